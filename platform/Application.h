@@ -1,0 +1,60 @@
+#pragma once
+// The application object and the event loop.
+
+#include "platform/FolderItem.h"
+#include "platform/Ref.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class MenuBar;
+
+class Application {
+public:
+    Application();
+    virtual ~Application();
+
+    virtual void Event_Open() {}
+    virtual void Event_Activate() {}
+
+    Ref<::MenuBar> MenuBar;
+
+    void AddMenuHandler(const std::string& itemName, std::function<bool()> handler);
+    bool HasMenuHandler(const std::string& itemName) const;
+    bool HandleMenu(const std::string& itemName);
+
+    static Ref<FolderItem> ExecutableFile() { return ::ExecutableFile(); }
+
+private:
+    std::vector<std::pair<std::string, std::function<bool()>>> menuHandlers_;
+};
+
+// The registered application object (nullptr before start-up made it).
+Application* ApplicationObject();
+void RegisterApplicationObject(std::shared_ptr<Application> app);
+
+// A menu command by item name: the front window's handler first, then the
+// application's. True when a handler took it.
+bool DispatchMenuCommand(const std::string& itemName);
+
+// Sets up the framework (Qt), runs `startup`, raises the application's Open event and
+// runs the event loop until the program quits. Returns the process's exit code.
+int RunApplication(int argc, char** argv, const std::function<void()>& startup);
+// Sets up the framework without running a loop (tests).
+void InitFramework(int& argc, char** argv);
+// Raises the application's Open event (RunApplication does it when the loop starts).
+void RaiseApplicationOpen();
+// Raises the application's Activate event, as when the user switches to the program.
+void RaiseApplicationActivate();
+
+// Closes the open windows (each may refuse through CancelClose, which stops the quit),
+// then ends the event loop. A second Quit while quitting does nothing.
+void Quit();
+bool QuitRequested();
+
+// Module state that lives for the run and is released when the loop returns (and
+// between tests): each module registers how to release its own.
+void OnReleaseModuleState(std::function<void()> release);
+void ReleaseModuleState();

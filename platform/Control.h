@@ -1,0 +1,97 @@
+#pragma once
+// The base of every control: name, bounds in the window's content area (window
+// coordinates, whatever the parent), anchors, enabling and visibility. The Qt widget
+// that shows a control is made when the control is added to its window.
+
+#include "platform/Event.h"
+#include "platform/Ref.h"
+
+#include <memory>
+#include <string>
+
+class QWidget;
+class Window;
+
+class Control : public std::enable_shared_from_this<Control> {
+public:
+    Control();
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    std::string Name;
+    int Index = -1;  // -1: not part of a control array
+
+    // The window that holds the control (nil before it is added).
+    Ref<::Window> Window() const;
+    // The control inside which this one lies (nil: the window itself), and for a
+    // control on a page panel, the page (-1 when not on a page).
+    Ref<Control> Parent() const { return Ref<Control>(parent_.lock()); }
+    int PanelIndex() const { return panelIndex_; }
+    void SetParent(const Ref<Control>& parent, int panelIndex = -1);
+
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
+    void SetTop(int v) { SetBounds(left_, v, width_, height_); }
+    void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
+    void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
+    void SetBounds(int left, int top, int width, int height);
+
+    bool LockLeft = false, LockTop = false, LockRight = false, LockBottom = false;
+    void SetLocks(bool left, bool top, bool right, bool bottom);
+
+    bool Enabled() const { return enabled_; }
+    virtual void SetEnabled(bool enabled);
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible);
+    // Visible, and on the page its page panel shows, inside visible parents.
+    bool ShownOnScreen() const;
+
+    std::string HelpTag() const { return helpTag_; }
+    void SetHelpTag(const std::string& tag);
+
+    bool AutoDeactivate = true;
+    bool AcceptFocus() const { return acceptFocus_; }
+    void SetAcceptFocus(bool accept);
+    void SetFocus();
+
+    // Asks the control to draw itself again.
+    virtual void Refresh();
+
+    Event<void()> Open;
+
+    // --- for the layer ----------------------------------------------------------------
+    // Makes the Qt widget inside the window's content widget (nullptr for controls
+    // that show nothing).
+    virtual QWidget* MakeWidget(QWidget* content) = 0;
+    // Pushes the control's state into its widget.
+    virtual void SyncWidget() {}
+    // The page a page panel shows (-1 for every other control).
+    virtual int ShownPage() const { return -1; }
+    // Raises the control's Open event (some controls do their own work first).
+    virtual void RaiseOpen() { Open(); }
+    // The control's window is being closed: stop timers, end edits.
+    virtual void WindowClosing() {}
+    QWidget* widget() const;
+    void AttachTo(::Window* window, QWidget* content);
+    void DetachWidget();
+    // Puts the widget at the control's bounds and visibility.
+    void PlaceWidget();
+    ::Window* window() const { return window_; }
+
+protected:
+    void SetWidgetPointer(QWidget* w);
+
+private:
+    ::Window* window_ = nullptr;
+    std::weak_ptr<Control> parent_;
+    int panelIndex_ = -1;
+    int left_ = 0, top_ = 0, width_ = 80, height_ = 22;
+    bool enabled_ = true, visible_ = true, acceptFocus_ = false;
+    std::string helpTag_;
+    struct WidgetHolder;
+    std::unique_ptr<WidgetHolder> holder_;
+};

@@ -1,0 +1,73 @@
+#pragma once
+// File and folder references. A FolderItem names a path; it need not exist.
+
+#include "platform/Ref.h"
+#include "platform/TextStream.h"
+
+#include <string>
+
+class Picture;
+
+class FolderItem {
+public:
+    explicit FolderItem(std::string path);
+
+    // The entry `name` inside this folder. "/" in a name is stored as ":" (as the Mac
+    // stores it), so a child never leaves its folder; "", "." and ".." give nil.
+    Ref<FolderItem> Child(const std::string& name) const;
+    // The folder that holds this item; nil for the root.
+    Ref<FolderItem> Parent() const;
+
+    bool Exists() const;
+    bool Directory() const;
+    std::string Name() const;
+    const std::string& NativePath() const { return path_; }
+
+    // Items of a folder, counted from 1, sorted by name.
+    int Count() const;
+    Ref<FolderItem> Item(int index) const;
+
+    // The outcome of the last operation: 0 for success, otherwise an error number.
+    int LastErrorCode() const { return lastError_; }
+
+    bool CreateAsFolder();
+    bool Delete();
+    // Copies this file into the folder `destination` (keeping its name).
+    bool CopyFileTo(const Ref<FolderItem>& destination);
+    // Opens the item with the application the desktop assigns to it.
+    bool Launch();
+
+    // nil when the file cannot be opened.
+    Ref<TextInputStream> OpenAsTextFile();
+    // Writes a new file that replaces this one atomically on Close; nil when the
+    // temporary file cannot be made.
+    Ref<TextOutputStream> CreateTextFile();
+    Ref<Picture> OpenAsPicture() const;
+
+    // A saved reference: one line of text from which the same item is found again.
+    std::string GetSaveInfo(const Ref<FolderItem>& relativeTo) const;
+    static Ref<FolderItem> GetRelative(const std::string& saveInfo);
+
+private:
+    std::string path_;
+    mutable int lastError_ = 0;
+};
+
+namespace SpecialFolder {
+// $XDG_DATA_HOME/pennyloft/Preferences (by default ~/.local/share/pennyloft/Preferences).
+Ref<FolderItem> Preferences();
+// The system's temporary folder (TMPDIR).
+Ref<FolderItem> Temporary();
+} // namespace SpecialFolder
+
+// GetFolderItem("") is the application's own folder: the folder that holds the
+// application folder. Other paths are taken as they stand.
+Ref<FolderItem> GetFolderItem(const std::string& path);
+
+// The running program's executable file (Application.ExecutableFile). Tests point it at
+// a bundle folder of their own.
+Ref<FolderItem> ExecutableFile();
+void SetExecutablePath(const std::string& path);
+
+// The folder "Resources" of the application folder, or nil.
+Ref<FolderItem> BundleResourcesFolder();

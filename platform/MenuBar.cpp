@@ -1,0 +1,3 @@
+#include "platform/MenuBar.h"
+
+QWidget* MenuBar::MakeWidget(Window&) { return nullptr; }

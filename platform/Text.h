@@ -1,0 +1,55 @@
+#pragma once
+// Text and number functions with the framework's names. Texts are UTF-8; positions and
+// lengths count characters (code points), and positions start at 1.
+
+#include <cstdint>
+#include <string>
+
+// Number to text by a pattern such as "########0.00" or "-######0.00": no grouping,
+// as many decimals as the pattern has after ".", rounding half away from zero on the
+// decimal value (2.675 gives "2.68"), a leading "-" for every value below zero after
+// rounding whatever the pattern, never "-0.00", never "inf" or "nan" (those give 0).
+std::string Format(double value, const std::string& pattern);
+
+// The leading decimal number of a text (C locale; leading blanks, optional sign, digits,
+// ".", fraction, exponent). 0 when there is none; never inf or nan; -0 gives 0.
+double Val(const std::string& text);
+
+// A number as plain text: integers without decimals ("40", "-3"), other values in the
+// shortest form that reads back the same, without exponent for ordinary amounts.
+std::string Str(double value);
+std::string Str(int value);
+std::string Str(long value);
+std::string Str(long long value);
+
+// Fields of a text split at a separator, counted from 1. A text without the separator
+// is one field; an empty text has none. NthField beyond the last field gives "".
+std::string NthField(const std::string& text, const std::string& separator, int n);
+int CountFields(const std::string& text, const std::string& separator);
+
+std::string ReplaceAll(const std::string& text, const std::string& find, const std::string& replacement);
+std::string Left(const std::string& text, long count);
+std::string Right(const std::string& text, long count);
+std::string Mid(const std::string& text, long start);
+std::string Mid(const std::string& text, long start, long count);
+long Len(const std::string& text);
+// Position of find in text from start (1-based), without regard to case; 0 when absent.
+long InStr(const std::string& text, const std::string& find);
+long InStr(long start, const std::string& text, const std::string& find);
+
+std::string Trim(const std::string& text);
+std::string Uppercase(const std::string& text);
+std::string Lowercase(const std::string& text);
+std::string Chr(int codePoint);
+
+// The one comparison "without regard to case" of the program.
+bool SameText(const std::string& a, const std::string& b);
+
+// Double to integer, saturating at the type's limits; NaN gives 0. Fractions are cut
+// toward zero, as the framework converts.
+int32_t ToInt32(double value);
+int64_t ToInt64(double value);
+
+// An amount in whole cents, rounded half away from zero on the decimal value,
+// saturating. Money is summed in cents so that 1.10 + 2.20 - 3.30 is exactly 0.
+int64_t ToCents(double amount);

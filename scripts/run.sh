@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Pennyloft and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPENNYLOFT_TESTS=OFF -DPENNYLOFT_BENCH=OFF
+cmake --build build -j"$(nproc)" --target pennyloft
+exec build/app/Pennyloft/bin/pennyloft

@@ -1,0 +1,100 @@
+#include "shell/App.h"
+
+#include "platform/Interaction.h"
+#include "shell/Settings.h"
+#include "shell/Startup.h"
+#include "shell/smartWindowsGlobals.h"
+#include "storage/ListboxManager.h"
+#include "workspace/MainWindow.h"
+
+class App* App() { return dynamic_cast<class App*>(ApplicationObject()); }
+
+namespace {
+// The folder "Resources" of the bundle: the child of the folder that holds the
+// executable's folder.
+Ref<FolderItem> ResourcesFolderOf(const Ref<FolderItem>& executable) {
+    if (!executable) return nullptr;
+    auto bin = executable->Parent();
+    if (!bin) return nullptr;
+    auto contents = bin->Parent();
+    return contents ? contents->Child("Resources") : nullptr;
+}
+
+void CreateIfMissing(const Ref<FolderItem>& folder) {
+    if (folder && !folder->Exists()) folder->CreateAsFolder();
+}
+} // namespace
+
+void App::Event_Open() {
+    appOpening = true;
+    Ref<FolderItem> library;
+    if (auto prefs = SpecialFolder::Preferences()) library = prefs->Parent();
+    Ref<FolderItem> books;
+    if (auto support = library ? library->Child("Application Support") : nullptr) {
+        CreateIfMissing(support);
+        if (auto pennyloft = support->Child("Pennyloft")) {
+            CreateIfMissing(pennyloft);
+            books = pennyloft->Child("Books");
+            CreateIfMissing(books);
+        }
+    }
+    if (books) ListboxManager::ProgramDataFolder = books;
+    // Without the data folder every save would fail; say so once instead of silently.
+    if (!books || !books->Directory()) {
+        MsgBox("Pennyloft could not create the folder where it keeps your budgets, so budgets cannot be saved "
+               "in this session.");
+    }
+    InstallUserGuide();
+    smartWindowsGlobals::getWindowSpecs();
+    ShowSplash();
+}
+
+void App::Event_Activate() {
+    if (appOpening) return;
+    MainWindow()->SetVisible(true);
+}
+
+bool App::_FileAboutPennyloft_Action() {
+    ShowAbout();
+    return false;
+}
+
+bool App::_HelpUsersGuide_Action() {
+    auto resources = ResourcesFolderOf(ExecutableFile());
+    auto guide = resources ? resources->Child("User's Guide.pdf") : nullptr;
+    if (!guide) return false;
+    if (guide->Exists()) guide->Launch();
+    else MsgBox("User's Guide not found.");
+    return false;
+}
+
+bool App::_HelpSupport_Action() {
+    ShowURL(Settings::SupportURL());
+    return true;
+}
+
+void App::InstallUserGuide() {
+    auto exe = ExecutableFile();
+    auto contents = exe && exe->Parent() ? exe->Parent()->Parent() : nullptr;
+    if (!contents || !contents->Exists()) return;
+    auto resources = contents->Child("Resources");
+    if (!resources || !resources->Exists()) return;
+    auto installed = resources->Child("User's Guide.pdf");
+    if (!installed || installed->Exists()) return;
+    auto source = GetFolderItem("");
+    auto guide = source ? source->Child("User's Guide.pdf") : nullptr;
+    if (!guide || !guide->Exists()) return;
+    guide->CopyFileTo(resources);
+}
+
+void App::copyFileOrFolder(const Ref<FolderItem>& source, const Ref<FolderItem>& destination) {
+    if (!source || !destination) return;
+    if (!source->Directory()) {
+        source->CopyFileTo(destination);
+        return;
+    }
+    auto folder = destination->Child(source->Name());
+    if (!folder) return;
+    folder->CreateAsFolder();
+    for (int i = 1; i <= source->Count(); ++i) copyFileOrFolder(source->Item(i), folder);
+}

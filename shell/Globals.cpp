@@ -1,0 +1,5 @@
+#include "shell/Globals.h"
+
+namespace Globals {
+std::string ps;
+}

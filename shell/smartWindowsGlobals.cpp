@@ -1,0 +1,5 @@
+#include "shell/smartWindowsGlobals.h"
+
+namespace smartWindowsGlobals {
+void getWindowSpecs() {}
+}

@@ -1,0 +1,197 @@
+#include "platform/TextStream.h"
+#include "platform/FolderItem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TextFileTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "textstream-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        folder_ = New<FolderItem>(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    Ref<FolderItem> FileWith(const std::string& name, const std::string& contents) {
+        std::ofstream(root_ + "/" + name, std::ios::binary) << contents;
+        return folder_->Child(name);
+    }
+    static std::string Contents(const Ref<FolderItem>& file) {
+        std::ifstream in(file->NativePath(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Every entry of the folder; a temporary file left behind shows up here.
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(root_))
+            names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static unsigned ModeOf(const Ref<FolderItem>& file) {
+        struct stat info {};
+        ::stat(file->NativePath().c_str(), &info);
+        return info.st_mode & 07777;
+    }
+
+    std::string root_;
+    Ref<FolderItem> folder_;
+};
+
+struct LinesCase {
+    const char* label;
+    std::string contents;
+    std::vector<std::string> lines;
+};
+
+TEST_F(TextFileTest, ReadLineAcceptsEveryLineEndAndDropsTheByteOrderMark) {
+    const LinesCase cases[] = {
+        {"lf", "a\nb\n", {"a", "b"}},
+        {"crlf", "a\r\nb\r\n", {"a", "b"}},
+        {"cr", "a\rb\r", {"a", "b"}},
+        {"no final end", "a\nb", {"a", "b"}},
+        {"empty lines", "a\n\r\n\rb\n", {"a", "", "", "b"}},
+        {"cr then lf pair", "a\r\r\nb", {"a", "", "b"}},
+        {"bom",
+         "\xEF\xBB\xBF"
+         "a\r\nb",
+         {"a", "b"}},
+        {"only a bom", "\xEF\xBB\xBF", {}},
+        {"bom not at start",
+         "a\n\xEF\xBB\xBF"
+         "b",
+         {"a", "\xEF\xBB\xBF"
+               "b"}},
+    };
+    for (const LinesCase& c : cases) {
+        Ref<TextInputStream> in = FileWith("lines.txt", c.contents)->OpenAsTextFile();
+        ASSERT_TRUE(in) << c.label;
+        std::vector<std::string> read;
+        while (!in->EndOfFile())
+            read.push_back(in->ReadLine());
+        EXPECT_EQ(read, c.lines) << c.label;
+        EXPECT_EQ(in->ReadLine(), "") << c.label;
+    }
+}
+
+TEST_F(TextFileTest, EndOfFileComesRightAfterTheLastLine) {
+    Ref<TextInputStream> one = FileWith("one.txt", "a\n")->OpenAsTextFile();
+    EXPECT_FALSE(one->EndOfFile());
+    EXPECT_EQ(one->ReadLine(), "a");
+    EXPECT_TRUE(one->EndOfFile());
+
+    Ref<TextInputStream> empty = FileWith("empty.txt", "")->OpenAsTextFile();
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->EndOfFile());
+    EXPECT_EQ(empty->ReadLine(), "");
+
+    Ref<TextInputStream> rest = FileWith("rest.txt", "\xEF\xBB\xBFhead\r\nbody\rtail")->OpenAsTextFile();
+    EXPECT_EQ(rest->ReadLine(), "head");
+    EXPECT_EQ(rest->ReadAll(), "body\rtail");
+    EXPECT_TRUE(rest->EndOfFile());
+    EXPECT_EQ(rest->ReadAll(), "");
+}
+
+TEST_F(TextFileTest, OpenAsTextFileGivesNilForMissingFilesAndFolders) {
+    Ref<FolderItem> missing = folder_->Child("missing.txt");
+    EXPECT_TRUE(missing->OpenAsTextFile().IsNil());
+    EXPECT_EQ(missing->LastErrorCode(), ENOENT);
+    EXPECT_TRUE(folder_->OpenAsTextFile().IsNil());
+    EXPECT_EQ(folder_->LastErrorCode(), EISDIR);
+}
+
+TEST_F(TextFileTest, NewFileIsWrittenWithLineEndsAndOrdinaryPermissions) {
+    mode_t old = ::umask(022);
+    Ref<FolderItem> file = folder_->Child("new.txt");
+    Ref<TextOutputStream> out = file->CreateTextFile();
+    ::umask(old);
+    ASSERT_TRUE(out);
+    out->WriteLine("one");
+    out->Write("two");
+    out->WriteLine("");
+    EXPECT_FALSE(file->Exists()) << "nothing shows before Close";
+    EXPECT_TRUE(out->Close());
+    EXPECT_TRUE(out->Close()) << "a second Close reports the same outcome";
+    EXPECT_EQ(Contents(file), "one\ntwo\n");
+    EXPECT_EQ(ModeOf(file), 0644u);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"new.txt"});
+}
+
+TEST_F(TextFileTest, RewriteReplacesTheOldFileAndKeepsItsPermissions) {
+    Ref<FolderItem> file = FileWith("budget", "old\n");
+    ::chmod(file->NativePath().c_str(), 0600);
+    Ref<TextOutputStream> out = file->CreateTextFile();
+    ASSERT_TRUE(out);
+    std::string expected;
+    // Enough text to be handed to the disk in several pieces.
+    for (int i = 0; i < 20000; ++i) {
+        out->WriteLine("line " + std::to_string(i));
+        expected += "line " + std::to_string(i) + "\n";
+    }
+    EXPECT_EQ(Contents(file), "old\n") << "the old file stays whole while writing";
+    EXPECT_TRUE(out->Close());
+    EXPECT_EQ(Contents(file), expected);
+    EXPECT_EQ(ModeOf(file), 0600u);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"budget"});
+}
+
+TEST_F(TextFileTest, DroppedStreamStillCommits) {
+    Ref<FolderItem> file = FileWith("prefs", "old\n");
+    {
+        Ref<TextOutputStream> out = file->CreateTextFile();
+        ASSERT_TRUE(out);
+        out->WriteLine("new");
+    }
+    EXPECT_EQ(Contents(file), "new\n");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"prefs"});
+}
+
+TEST_F(TextFileTest, FailedCommitKeepsTheOldFileAndLeavesNoTemporary) {
+    Ref<FolderItem> file = FileWith("budget", "old\n");
+    Ref<TextOutputStream> out = file->CreateTextFile();
+    ASSERT_TRUE(out);
+    out->WriteLine("new");
+    // The temporary vanishing under the stream stands in for any failure before the rename.
+    for (const std::string& name : Entries())
+        if (name != "budget") fs::remove(root_ + "/" + name);
+    EXPECT_FALSE(out->Close());
+    EXPECT_TRUE(out->Failed());
+    EXPECT_EQ(Contents(file), "old\n");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"budget"});
+}
+
+TEST_F(TextFileTest, FailedRenameOverAFolderIsReported) {
+    Ref<FolderItem> target = folder_->Child("target");
+    Ref<TextOutputStream> out = target->CreateTextFile();
+    ASSERT_TRUE(out);
+    out->WriteLine("new");
+    fs::create_directories(root_ + "/target/inside");
+    EXPECT_FALSE(out->Close());
+    EXPECT_TRUE(fs::is_directory(root_ + "/target/inside"));
+    EXPECT_EQ(Entries(), std::vector<std::string>{"target"});
+}
+
+TEST_F(TextFileTest, CreateTextFileGivesNilWhenNoTemporaryCanBeMade) {
+    Ref<FolderItem> inMissing = folder_->Child("missing")->Child("file.txt");
+    EXPECT_TRUE(inMissing->CreateTextFile().IsNil());
+    EXPECT_EQ(inMissing->LastErrorCode(), ENOENT);
+
+    ASSERT_TRUE(folder_->Child("sub")->CreateAsFolder());
+    Ref<FolderItem> isFolder = folder_->Child("sub");
+    EXPECT_TRUE(isFolder->CreateTextFile().IsNil());
+    EXPECT_EQ(isFolder->LastErrorCode(), EISDIR);
+}
+
+} // namespace

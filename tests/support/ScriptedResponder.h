@@ -1,0 +1,47 @@
+#pragma once
+// Answers everything modal in tests: records what was shown and answers from a script.
+
+#include "platform/Interaction.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+class ScriptedResponder : public Responder {
+public:
+    std::vector<MessageRequest> messages;
+    std::vector<std::string> urls, launched;
+    int beeps = 0;
+    // Answers for the next messages (button index); a plain notice needs none.
+    std::deque<int> answers;
+    // Acts on windows shown with ShowModal; it must close the window.
+    std::function<void(Window&)> modal;
+
+    int Message(const MessageRequest& request) override {
+        messages.push_back(request);
+        if (answers.empty()) return 0;
+        int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    bool OpenURL(const std::string& url) override {
+        urls.push_back(url);
+        return true;
+    }
+    bool LaunchFile(const std::string& path) override {
+        launched.push_back(path);
+        return true;
+    }
+    void Beep() override { ++beeps; }
+    void RunModal(Window& window) override;
+
+    std::vector<std::string> MessageTexts() const {
+        std::vector<std::string> texts;
+        for (auto& m : messages) texts.push_back(m.message);
+        return texts;
+    }
+};
+
+// The responder of the running test.
+ScriptedResponder& Script();
