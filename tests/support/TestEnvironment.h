@@ -18,6 +18,8 @@ std::string AppRoot();
 std::string ResourcesDir();
 // Copies the built bundle resources (pictures, "Landscape") into ResourcesDir().
 void InstallBuiltResources();
+// A file of the built bundle resources.
+std::string BuiltResource(const std::string& name);
 // The built "User's Guide.pdf".
 std::string BuiltGuide();
 

@@ -58,6 +58,8 @@ void InstallBuiltResources() {
                       fs::copy_options::overwrite_existing);
 }
 
+std::string BuiltResource(const std::string& name) { return std::string(PENNYLOFT_BUILT_RESOURCES) + "/" + name; }
+
 std::string BuiltGuide() { return std::string(PENNYLOFT_BUILT_APP_ROOT) + "/User's Guide.pdf"; }
 
 void WriteFile(const std::string& path, const std::string& contents) {

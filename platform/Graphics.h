@@ -1,0 +1,72 @@
+#pragma once
+// Drawing on a picture, a canvas, a list cell or a printed page. Coordinates are
+// pixels (72 to the inch on printed pages) from the top left of what is drawn on.
+
+#include "platform/Color.h"
+#include "platform/Ref.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class Picture;
+class QPainter;
+class QPaintDevice;
+
+class Graphics {
+public:
+    // Draws on `device` (a picture's image, a widget in its paint event, a printer),
+    // clipped to width by height at the offset (for list cells).
+    Graphics(QPaintDevice* device, int width, int height, int offsetX = 0, int offsetY = 0);
+    // Draws through a painter someone else owns (a paint event's).
+    Graphics(QPainter* painter, int width, int height, int offsetX = 0, int offsetY = 0);
+    ~Graphics();
+    Graphics(const Graphics&) = delete;
+    Graphics& operator=(const Graphics&) = delete;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    Color ForeColor;
+    int PenWidth = 1;
+    int PenHeight = 1;
+    std::string TextFont = "System";
+    double TextSize = 0;  // 0: the default size
+    bool Bold = false, Italic = false, Underline = false;
+
+    void DrawLine(int x1, int y1, int x2, int y2);
+    void DrawRect(int x, int y, int width, int height);
+    void FillRect(int x, int y, int width, int height);
+    void ClearRect(int x, int y, int width, int height);
+    void DrawRoundRect(int x, int y, int width, int height, int arcWidth, int arcHeight);
+    void FillRoundRect(int x, int y, int width, int height, int arcWidth, int arcHeight);
+    void DrawOval(int x, int y, int width, int height);
+    void FillOval(int x, int y, int width, int height);
+    // Points as x1, y1, x2, y2 ...
+    void DrawPolygon(const std::vector<int>& points);
+    void FillPolygon(const std::vector<int>& points);
+    // Draws text with its baseline at y; a wrap width above 0 wraps lines at that width.
+    void DrawString(const std::string& text, int x, int y, int wrapWidth = 0, bool condense = false);
+    int StringWidth(const std::string& text);
+    int StringHeight(const std::string& text, int wrapWidth);
+    int TextHeight();
+    int TextAscent();
+    void DrawPicture(const Ref<Picture>& picture, int x, int y);
+    void DrawPicture(const Ref<Picture>& picture, int x, int y, int width, int height, int sourceX, int sourceY,
+                     int sourceWidth, int sourceHeight);
+    Color Pixel(int x, int y) const;
+    void SetPixel(int x, int y, Color color);
+
+    // For printed pages: starts a new page.
+    void NextPage();
+
+    QPainter& painter();
+
+private:
+    void ApplyPen();
+    void ApplyFont();
+    QPaintDevice* device_ = nullptr;
+    std::unique_ptr<QPainter> owned_;
+    QPainter* painter_ = nullptr;
+    int width_, height_;
+};
