@@ -12,7 +12,8 @@ struct Control::WidgetHolder {
 Control::Control() : holder_(std::make_unique<WidgetHolder>()) {}
 
 Control::~Control() {
-    if (holder_->widget) holder_->widget->deleteLater();
+    // Controls die with their window, outside every handler of it.
+    delete holder_->widget.data();
 }
 
 Ref<::Window> Control::Window() const {
@@ -98,11 +99,6 @@ void Control::AttachTo(::Window* window, QWidget* content) {
     if (!helpTag_.empty()) w->setToolTip(QString::fromStdString(helpTag_).toHtmlEscaped());
     SyncWidget();
     PlaceWidget();
-}
-
-void Control::DetachWidget() {
-    if (holder_->widget) holder_->widget->deleteLater();
-    holder_->widget = nullptr;
 }
 
 void Control::PlaceWidget() {

@@ -77,7 +77,6 @@ public:
     virtual void WindowClosing() {}
     QWidget* widget() const;
     void AttachTo(::Window* window, QWidget* content);
-    void DetachWidget();
     // Puts the widget at the control's bounds and visibility.
     void PlaceWidget();
     ::Window* window() const { return window_; }

@@ -4,11 +4,9 @@
 #include "platform/Ref.h"
 
 #include <exception>
-#include <vector>
 
 namespace {
 int depth = 0;
-std::vector<std::function<void()>> idleWork;
 
 void Report(const std::string& what) {
     MessageRequest request;
@@ -33,13 +31,6 @@ void Guarded(const std::function<void()>& work) {
     }
 }
 
-void RunIdleWork() {
-    while (!idleWork.empty()) {
-        auto work = std::move(idleWork);
-        idleWork.clear();
-        for (auto& w : work) Guarded(w);
-    }
-}
 } // namespace
 
 std::string UnhandledErrorText(const std::string& what) {
@@ -50,15 +41,6 @@ void Dispatch(const std::function<void()>& handler) {
     ++depth;
     Guarded(handler);
     --depth;
-    if (depth == 0) RunIdleWork();
 }
 
 int DispatchDepth() { return depth; }
-
-void WhenIdle(std::function<void()> work) {
-    if (depth == 0) {
-        Guarded(work);
-        return;
-    }
-    idleWork.push_back(std::move(work));
-}

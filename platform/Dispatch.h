@@ -18,9 +18,5 @@ template <class R> R DispatchResult(const std::function<R()>& handler, R fallbac
 // How many dispatches are running (nested events raise the count).
 int DispatchDepth();
 
-// Runs `work` once no handler is running any more: at once when none is, otherwise when
-// the outermost dispatch returns. Used to release windows that closed themselves.
-void WhenIdle(std::function<void()> work);
-
 // The text shown for an error that reached the boundary.
 std::string UnhandledErrorText(const std::string& what);

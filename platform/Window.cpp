@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -94,7 +95,9 @@ struct Window::Impl {
 Window::Window() : impl_(std::make_unique<Impl>()) {}
 
 Window::~Window() {
-    if (impl_->top) impl_->top->deleteLater();
+    // Windows are released only outside their own handlers (see FinishClose), so the
+    // widgets can go at once.
+    delete impl_->top.data();
 }
 
 void Window::SetDesignSize(int width, int height) {
@@ -189,12 +192,9 @@ void Window::FinishClose() {
     list.erase(std::remove_if(list.begin(), list.end(), [this](const Ref<Window>& r) { return r.get() == this; }),
                list.end());
     ForgetImplicitInstance(this);
-    // The window may be closing from inside one of its own handlers: its widgets go
-    // only once every handler has returned.
-    WhenIdle([keep] {
-        for (auto& c : keep->controls_) c->DetachWidget();
-        if (keep->impl_->top) keep->impl_->top->deleteLater();
-    });
+    // The window may be closing from inside one of its own handlers, even from inside
+    // a Qt event of one of its widgets: it is released from the event loop itself.
+    QTimer::singleShot(0, QCoreApplication::instance(), [keep]() mutable { keep = nullptr; });
 }
 
 void Window::Refresh() {
