@@ -3,7 +3,13 @@
 #include "platform/Window.h"
 
 #include <QPointer>
+#include <QTextDocument>
 #include <QWidget>
+
+namespace {
+// Tool tips guess their format; this keeps a help tag plain text.
+QString PlainToolTip(const std::string& tag) { return Qt::convertFromPlainText(QString::fromStdString(tag)); }
+} // namespace
 
 struct Control::WidgetHolder {
     QPointer<QWidget> widget;
@@ -68,7 +74,7 @@ bool Control::ShownOnScreen() const {
 
 void Control::SetHelpTag(const std::string& tag) {
     helpTag_ = tag;
-    if (holder_->widget) holder_->widget->setToolTip(QString::fromStdString(tag).toHtmlEscaped());
+    if (holder_->widget) holder_->widget->setToolTip(PlainToolTip(tag));
 }
 
 void Control::SetAcceptFocus(bool accept) {
@@ -96,7 +102,7 @@ void Control::AttachTo(::Window* window, QWidget* content) {
     w->setObjectName(QString::fromStdString(Name));
     w->setEnabled(enabled_);
     w->setFocusPolicy(acceptFocus_ ? Qt::StrongFocus : Qt::NoFocus);
-    if (!helpTag_.empty()) w->setToolTip(QString::fromStdString(helpTag_).toHtmlEscaped());
+    if (!helpTag_.empty()) w->setToolTip(PlainToolTip(helpTag_));
     SyncWidget();
     PlaceWidget();
 }

@@ -31,8 +31,11 @@ public:
     int PenWidth = 1;
     int PenHeight = 1;
     std::string TextFont = "System";
-    double TextSize = 0;  // 0: the default size
+    double TextSize = 0;  // 0: the default size; sizes are pixel sizes
     bool Bold = false, Italic = false, Underline = false;
+    // Smooth edges for lines, ovals and polygons; off by default, so that edges fall on
+    // whole pixels as the program's layouts assume.
+    bool AntiAlias = false;
 
     void DrawLine(int x1, int y1, int x2, int y2);
     void DrawRect(int x, int y, int width, int height);
@@ -60,13 +63,20 @@ public:
     // For printed pages: starts a new page.
     void NextPage();
 
+    // The painter, begun on first use when the graphics owns it.
     QPainter& painter();
+    // Ends the painting of a graphics that owns its painter, so that the pixels can be
+    // read or copied; the next drawing begins it again. A picture calls this before
+    // anyone looks at its pixels.
+    void EndPainting();
 
 private:
     void ApplyPen();
     void ApplyFont();
+    void ApplyBrush();
     QPaintDevice* device_ = nullptr;
     std::unique_ptr<QPainter> owned_;
     QPainter* painter_ = nullptr;
     int width_, height_;
+    int offsetX_ = 0, offsetY_ = 0;
 };

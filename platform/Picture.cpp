@@ -1,5 +1,7 @@
 #include "platform/Picture.h"
 
+#include "platform/Graphics.h"
+
 #include <QImage>
 #include <QImageReader>
 
@@ -10,7 +12,10 @@ Picture::Picture(int width, int height, int depth)
     image_->fill(Qt::white);
 }
 
-Picture::~Picture() = default;
+Picture::~Picture() {
+    // The graphics' painter works on image_: it ends before the pixels go.
+    graphics_.reset();
+}
 
 Ref<Picture> Picture::Open(const std::string& path) {
     QImageReader reader(QString::fromStdString(path));
@@ -23,5 +28,56 @@ Ref<Picture> Picture::Open(const std::string& path) {
 
 int Picture::Width() const { return image_->width(); }
 int Picture::Height() const { return image_->height(); }
-QImage& Picture::image() { return *image_; }
-const QImage& Picture::image() const { return *image_; }
+
+void Picture::FinishDrawing() const {
+    if (graphics_) graphics_->EndPainting();
+}
+
+QImage& Picture::image() {
+    FinishDrawing();
+    return *image_;
+}
+
+const QImage& Picture::image() const {
+    FinishDrawing();
+    return *image_;
+}
+
+Ref<Picture> Picture::Mask() {
+    if (!mask_) {
+        mask_ = New<Picture>(Width(), Height());
+        mask_->image_->fill(Qt::black);
+    }
+    return mask_;
+}
+
+Ref<::Graphics> Picture::Graphics() {
+    if (!graphics_) graphics_ = std::make_unique<::Graphics>(image_.get(), Width(), Height());
+    // The handle shares the picture's ownership: a graphics kept after its picture was
+    // dropped still has pixels to draw on.
+    std::shared_ptr<Picture> self = weak_from_this().lock();
+    return Ref<::Graphics>(std::shared_ptr<::Graphics>(self, graphics_.get()));
+}
+
+QImage Picture::DrawnImage() const {
+    const QImage& pixels = image();
+    bool dropWhite = Transparent == 1;
+    if (!dropWhite && !mask_) return pixels;
+    QImage drawn = pixels.convertToFormat(QImage::Format_ARGB32);
+    const QImage* mask = mask_ ? &mask_->image() : nullptr;
+    for (int y = 0; y < drawn.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(drawn.scanLine(y));
+        const QRgb* maskLine =
+            mask && y < mask->height() ? reinterpret_cast<const QRgb*>(mask->constScanLine(y)) : nullptr;
+        for (int x = 0; x < drawn.width(); ++x) {
+            QRgb p = line[x];
+            int alpha = qAlpha(p);
+            if (dropWhite && (p & 0x00FFFFFFu) == 0x00FFFFFFu) alpha = 0;
+            else if (maskLine && x < mask->width()) alpha = alpha * (255 - qGray(maskLine[x])) / 255;
+            line[x] = qRgba(qRed(p), qGreen(p), qBlue(p), alpha);
+        }
+    }
+    return drawn;
+}
+
+Ref<Picture> NewPicture(int width, int height, int depth) { return New<Picture>(width, height, depth); }

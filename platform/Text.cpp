@@ -86,7 +86,20 @@ std::string withoutSigns(std::string_view text, bool& sawPlus) {
     return out;
 }
 
-NumberPattern parsePattern(const std::string& pattern) {
+NumberPattern parsePatternText(const std::string& pattern);
+
+// The program formats with a handful of patterns, over and over: the last one is kept.
+const NumberPattern& parsePattern(const std::string& pattern) {
+    static std::string lastText;
+    static NumberPattern last = parsePatternText(lastText);
+    if (pattern != lastText) {
+        last = parsePatternText(pattern);
+        lastText = pattern;
+    }
+    return last;
+}
+
+NumberPattern parsePatternText(const std::string& pattern) {
     NumberPattern p;
     const size_t first = pattern.find_first_of(numberChars);
     if (first == std::string::npos) {
@@ -308,6 +321,19 @@ int CountFields(const std::string& text, const std::string& separator) {
     return count;
 }
 
+std::vector<std::string> Split(const std::string& text, const std::string& separator) {
+    std::vector<std::string> fields;
+    if (text.empty()) return fields;
+    if (separator.empty()) return {text};
+    size_t begin = 0;
+    for (size_t found = text.find(separator); found != std::string::npos; found = text.find(separator, begin)) {
+        fields.emplace_back(text, begin, found - begin);
+        begin = found + separator.size();
+    }
+    fields.emplace_back(text, begin);
+    return fields;
+}
+
 // Without regard to case, as the framework replaces.
 std::string ReplaceAll(const std::string& text, const std::string& find, const std::string& replacement) {
     if (find.empty()) return text;
@@ -428,4 +454,49 @@ int64_t ToCents(double amount) {
     constexpr auto max = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
     if (amount >= 0) return cents > max ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(cents);
     return cents > max ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(cents);
+}
+
+int64_t TextToCents(const std::string& text) {
+    size_t pos = text.find_first_not_of(" \t\r\n\v\f");
+    if (pos == std::string::npos) return 0;
+    const bool negative = text[pos] == '-';
+    if (text[pos] == '+' || text[pos] == '-') ++pos;
+    const size_t integerStart = pos;
+    pos = skipDigits(text, pos);
+    const size_t integerDigits = pos - integerStart;
+    size_t fractionStart = pos, fractionDigits = 0;
+    if (pos < text.size() && text[pos] == '.') {
+        fractionStart = pos + 1;
+        pos = skipDigits(text, fractionStart);
+        fractionDigits = pos - fractionStart;
+    }
+    const bool exponent = pos < text.size() && (text[pos] == 'e' || text[pos] == 'E');
+    // Up to 15 digits a double keeps the digits as typed, so this reads what Val would;
+    // anything longer, or with an exponent, goes the long way.
+    if (exponent || integerDigits + fractionDigits > 15) return ToCents(Val(text));
+    if (integerDigits == 0 && fractionDigits == 0) return 0;
+    int64_t cents = 0;
+    for (size_t i = integerStart; i < integerStart + integerDigits; ++i) cents = cents * 10 + (text[i] - '0');
+    for (size_t i = 0; i < 2; ++i)
+        cents = cents * 10 + (i < fractionDigits ? text[fractionStart + i] - '0' : 0);
+    if (fractionDigits > 2 && text[fractionStart + 2] >= '5') ++cents;
+    return negative ? -cents : cents;
+}
+
+std::string FormatCents(int64_t cents, const std::string& pattern) {
+    const NumberPattern& p = parsePattern(pattern);
+    if (p.decimals != 2 || p.minDecimals != 2 || p.grouping || p.plusSign || !p.prefix.empty() || !p.suffix.empty())
+        return Format(static_cast<double>(cents) / 100.0, pattern);
+    const uint64_t magnitude = cents < 0 ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
+    std::string integer = magnitude >= 100 ? std::to_string(magnitude / 100) : std::string();
+    if (static_cast<int>(integer.size()) < p.minIntegerDigits)
+        integer.insert(0, static_cast<size_t>(p.minIntegerDigits) - integer.size(), '0');
+    std::string out;
+    out.reserve(integer.size() + 4);
+    if (cents < 0) out += '-';
+    out += integer;
+    out += '.';
+    out += static_cast<char>('0' + magnitude % 100 / 10);
+    out += static_cast<char>('0' + magnitude % 10);
+    return out;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Number to text by a pattern such as "########0.00" or "-######0.00": no grouping,
 // as many decimals as the pattern has after ".", rounding half away from zero on the
@@ -26,6 +27,8 @@ std::string Str(long long value);
 // is one field; an empty text has none. NthField beyond the last field gives "".
 std::string NthField(const std::string& text, const std::string& separator, int n);
 int CountFields(const std::string& text, const std::string& separator);
+// All fields at once: element i is NthField(text, separator, i + 1).
+std::vector<std::string> Split(const std::string& text, const std::string& separator);
 
 std::string ReplaceAll(const std::string& text, const std::string& find, const std::string& replacement);
 std::string Left(const std::string& text, long count);
@@ -53,3 +56,8 @@ int64_t ToInt64(double value);
 // An amount in whole cents, rounded half away from zero on the decimal value,
 // saturating. Money is summed in cents so that 1.10 + 2.20 - 3.30 is exactly 0.
 int64_t ToCents(double amount);
+// The same as ToCents(Val(text)), read straight from the decimal digits where it can.
+int64_t TextToCents(const std::string& text);
+// The same as Format(cents / 100.0, pattern), written straight from the integer where
+// the pattern has two decimals (and so exact also beyond what a double holds).
+std::string FormatCents(int64_t cents, const std::string& pattern);

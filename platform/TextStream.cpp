@@ -89,6 +89,11 @@ void TextOutputStream::Write(const std::string& text) {
         return;
     }
     if (failed_) return;
+    if (buffer_.empty() && text.size() >= kFlushThreshold) {
+        // A whole file in one piece goes straight out, without a copy.
+        if (!WriteFully(fd_, text)) failed_ = true;
+        return;
+    }
     buffer_ += text;
     if (buffer_.size() >= kFlushThreshold) {
         if (!WriteFully(fd_, buffer_)) failed_ = true;

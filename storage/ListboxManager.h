@@ -1,10 +1,36 @@
 #pragma once
-// The budget files.
+// The budget files: where they lie, and the writer and reader of the category and
+// expense lists. Every budget file is written through WriteTextFile, which replaces the
+// file atomically and says once per file and run when it could not.
 
 #include "platform/FolderItem.h"
+#include "platform/Listbox.h"
+#include "platform/Picture.h"
 #include "platform/Ref.h"
+
+#include <string>
+#include <vector>
 
 namespace ListboxManager {
 // The data folder "Books"; nil until start-up has set it.
 extern Ref<FolderItem> ProgramDataFolder;
+
+// Writes every row of the list to the file of that name in the data folder: each cell
+// followed by "@@@", one line per row.
+void saveListBox(const Ref<Listbox>& list, const std::string& fileName);
+// Empties the list and, for the main window's category or expense list, fills it from the
+// file of that name in the data folder (or from the name without its first two
+// characters, where older files lie).
+void loadListBox(const Ref<Listbox>& list, const std::string& fileName);
+// The colour chip of a category row: row 1 pc5, rows 2 to 4 pc2 to pc4, row 5 pc1,
+// rows 6 to 20 their own chip; nil for any other row.
+Ref<Picture> getRowPic(int row);
+
+// The one writer of budget files: replaces the file `name` in `folder` with the lines.
+// False when it could not; the user is told once per file and run.
+bool WriteTextFile(const Ref<FolderItem>& folder, const std::string& name, const std::vector<std::string>& lines);
+// The same with the lines already joined, each ended by "\n".
+bool WriteFileContents(const Ref<FolderItem>& folder, const std::string& name, const std::string& contents);
+// The support folder (the parent of the data folder), or nil.
+Ref<FolderItem> SupportFolder();
 } // namespace ListboxManager

@@ -177,6 +177,12 @@ TEST(TextFields, OneBasedFieldsAtAnExactSeparator) {
     EXPECT_EQ(CountFields("aXb", "x"), 1);
     EXPECT_EQ(NthField(",x", ",", 1), "");
     EXPECT_EQ(NthField("Food\tGroceries\t12.50", "\t", 3), "12.50");
+    // Split agrees with NthField and CountFields.
+    for (const char* text : {"a###b###", "", "abc", "###", "a######b"}) {
+        auto fields = Split(text, "###");
+        ASSERT_EQ(static_cast<int>(fields.size()), CountFields(text, "###")) << text;
+        for (size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(fields[i], NthField(text, "###", int(i) + 1));
+    }
 }
 
 TEST(TextChars, PositionsAndLengthsCountCodePoints) {
@@ -235,3 +241,16 @@ TEST(TextMisc, TrimAndChr) {
 }
 
 } // namespace
+
+TEST(TextMoney, FastCentsPathsAgreeWithTheGeneralOnes) {
+    for (const char* text : {"", "abc", "12abc", "1e3", "-0", " 7.5", "2.675", "-2.675", "0.005", "-0.004", ".5", "-.", "12.",
+                             "1.10", "+3.999", "123456789012345.99", "1234567890123456", "0.1234567890123456",
+                             "1e999", "inf", "99.995", "-0.005"})
+        EXPECT_EQ(TextToCents(text), ToCents(Val(text))) << text;
+    for (const char* pattern : {"########0.00", "-########0.00", "######0.00", "-######0.00", "0.00", "#.##", "#,##0.00", "0"})
+        for (int64_t cents : {int64_t(0), int64_t(5), int64_t(-5), int64_t(100), int64_t(-12345), int64_t(123456789),
+                              int64_t(1) << 53, -(int64_t(1) << 53)})
+            EXPECT_EQ(FormatCents(cents, pattern), Format(static_cast<double>(cents) / 100.0, pattern))
+                << pattern << " " << cents;
+    EXPECT_EQ(FormatCents(std::numeric_limits<int64_t>::min(), "######0.00"), "-92233720368547758.08");
+}

@@ -13,6 +13,9 @@
 
 namespace fs = std::filesystem;
 
+// Under LeakSanitizer: memory fontconfig keeps for the life of the process is no leak.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 namespace {
 std::shared_ptr<ScriptedResponder> responder;
 std::string root;

@@ -1,0 +1,85 @@
+#pragma once
+// What the text-showing controls share in turning their state into Qt's: fonts, colours,
+// captions, key names and character positions. For the layer's own use.
+
+#include "platform/Color.h"
+#include "platform/Dispatch.h"
+
+#include <QColor>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QString>
+
+#include <memory>
+#include <string>
+
+class QWidget;
+
+// Applies a design font: "System" or "" is the desktop's font, a size of 0 its size;
+// other sizes are pixel sizes, so that texts fit the pixel-placed controls.
+void ApplyTextFont(QWidget* widget, const std::string& family, int size, bool bold = false,
+                   bool italic = false, bool underline = false);
+
+inline QColor ToQColor(const Color& c) {
+    return QColor(c.red, c.green, c.blue);
+}
+inline QString ToQString(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// A button caption shown as typed: "&" is not a mnemonic marker.
+QString CaptionText(const std::string& caption);
+
+// The key as the program's KeyDown handlers receive it: the typed character, or the
+// classic control character of a special key (Return 13, Enter 3, Backspace 8,
+// Tab 9, Escape 27, arrows 28 to 31, Delete 127). Empty for keys that type nothing and
+// have no such character (modifier keys alone, function keys) and for shortcuts.
+std::string KeyDownText(const QKeyEvent& event);
+
+// Positions in the program count characters (code points); Qt counts UTF-16 units.
+int CharactersBefore(const QString& text, int utf16Index);
+int Utf16Index(const QString& text, int characters);
+
+// The Qt editor of a text control (TextField, TextArea): raises the owner's KeyDown
+// before the key reaches the editor, so that the handler sees the text as it was and
+// may consume the key, and GotFocus/LostFocus when the focus moves between controls
+// (not when the whole window is activated or a pop-up opens).
+template <class Editor, class Owner> class TextEditorWidget : public Editor {
+  public:
+    TextEditorWidget(std::weak_ptr<Owner> owner, QWidget* parent)
+        : Editor(parent), owner_(std::move(owner)) {}
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        std::string key = KeyDownText(*e);
+        if (!key.empty()) {
+            bool consumed = DispatchResult<bool>(
+                [&] {
+                    auto owner = owner_.lock();
+                    return owner && owner->KeyDown(key);
+                },
+                false);
+            if (consumed) return e->accept();
+        }
+        Editor::keyPressEvent(e);
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        Editor::focusInEvent(e);
+        if (MovedBetweenControls(*e)) Raise(&Owner::GotFocus);
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        Editor::focusOutEvent(e);
+        if (MovedBetweenControls(*e)) Raise(&Owner::LostFocus);
+    }
+
+  private:
+    static bool MovedBetweenControls(const QFocusEvent& e) {
+        return e.reason() != Qt::ActiveWindowFocusReason && e.reason() != Qt::PopupFocusReason;
+    }
+    template <class E> void Raise(E Owner::*event) {
+        Dispatch([&] {
+            if (auto owner = owner_.lock()) ((*owner).*event)();
+        });
+    }
+    std::weak_ptr<Owner> owner_;
+};

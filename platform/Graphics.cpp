@@ -1,0 +1,304 @@
+#include "platform/Graphics.h"
+
+#include "platform/Picture.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// The size of "System" text when the program sets none, as the designs were laid out.
+constexpr int DefaultTextPixelSize = 12;
+
+QColor ToQColor(const Color& c) {
+    return QColor(std::clamp(c.red, 0, 255), std::clamp(c.green, 0, 255), std::clamp(c.blue, 0, 255));
+}
+
+QImage* ImageOf(QPaintDevice* device) {
+    if (device && device->devType() == QInternal::Image) return static_cast<QImage*>(device);
+    return nullptr;
+}
+
+QPolygon ToPolygon(const std::vector<int>& points) {
+    QPolygon polygon;
+    for (size_t i = 0; i + 1 < points.size(); i += 2) polygon << QPoint(points[i], points[i + 1]);
+    return polygon;
+}
+
+// Splits a text at its hard line breaks ("\r\n", "\r" or "\n").
+QStringList HardLines(const QString& text) {
+    QString unified = text;
+    unified.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    unified.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return unified.split(QLatin1Char('\n'));
+}
+
+// Breaks a text into lines no wider than `width`: at spaces where it can, inside a word
+// that is wider than a whole line.
+QStringList WrapLines(const QString& text, int width, const QFontMetrics& metrics) {
+    QStringList lines;
+    for (const QString& paragraph : HardLines(text)) {
+        QString line;
+        bool started = false;
+        auto startWith = [&](const QString& word) {
+            started = true;
+            if (metrics.horizontalAdvance(word) <= width) {
+                line = word;
+                return;
+            }
+            for (QChar ch : word) {
+                if (!line.isEmpty() && metrics.horizontalAdvance(line + ch) > width) {
+                    lines << line;
+                    line.clear();
+                }
+                line += ch;
+            }
+        };
+        for (const QString& word : paragraph.split(QLatin1Char(' '))) {
+            if (!started) {
+                startWith(word);
+                continue;
+            }
+            QString candidate = line + QLatin1Char(' ') + word;
+            if (metrics.horizontalAdvance(candidate) <= width) {
+                line = candidate;
+            } else {
+                lines << line;
+                line.clear();
+                startWith(word);
+            }
+        }
+        lines << line;
+    }
+    return lines;
+}
+} // namespace
+
+Graphics::Graphics(QPaintDevice* device, int width, int height, int offsetX, int offsetY)
+    : device_(device), width_(width), height_(height), offsetX_(offsetX), offsetY_(offsetY) {}
+
+Graphics::Graphics(QPainter* painter, int width, int height, int offsetX, int offsetY)
+    : device_(painter->device()), painter_(painter), width_(width), height_(height), offsetX_(offsetX),
+      offsetY_(offsetY) {
+    // The painter is someone else's: what this graphics sets on it is undone at the end.
+    painter_->save();
+    painter_->translate(offsetX_, offsetY_);
+    painter_->setClipRect(0, 0, width_, height_, Qt::IntersectClip);
+}
+
+Graphics::~Graphics() {
+    if (owned_) EndPainting();
+    else if (painter_) painter_->restore();
+}
+
+QPainter& Graphics::painter() {
+    if (painter_) return *painter_;
+    if (!owned_) owned_ = std::make_unique<QPainter>();
+    if (!owned_->isActive()) {
+        owned_->begin(device_);
+        owned_->translate(offsetX_, offsetY_);
+        owned_->setClipRect(0, 0, width_, height_);
+    }
+    return *owned_;
+}
+
+void Graphics::EndPainting() {
+    if (owned_ && owned_->isActive()) owned_->end();
+}
+
+void Graphics::ApplyPen() {
+    QPainter& p = painter();
+    QPen pen(ToQColor(ForeColor));
+    pen.setWidth(std::max(1, std::max(PenWidth, PenHeight)));
+    pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.setRenderHint(QPainter::Antialiasing, AntiAlias);
+}
+
+void Graphics::ApplyBrush() {
+    QPainter& p = painter();
+    p.setPen(Qt::NoPen);
+    p.setBrush(ToQColor(ForeColor));
+    p.setRenderHint(QPainter::Antialiasing, AntiAlias);
+}
+
+void Graphics::ApplyFont() {
+    QFont font = QGuiApplication::font();
+    if (!TextFont.empty() && TextFont != "System" && TextFont != "SmallSystem")
+        font.setFamily(QString::fromStdString(TextFont));
+    int size = TextSize > 0 ? static_cast<int>(std::lround(TextSize)) : DefaultTextPixelSize;
+    font.setPixelSize(std::max(1, size));
+    font.setBold(Bold);
+    font.setItalic(Italic);
+    font.setUnderline(Underline);
+    QPainter& p = painter();
+    p.setFont(font);
+    p.setPen(ToQColor(ForeColor));
+}
+
+void Graphics::DrawLine(int x1, int y1, int x2, int y2) {
+    ApplyPen();
+    painter().drawLine(x1, y1, x2, y2);
+}
+
+void Graphics::DrawRect(int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    // The frame lies inside the rectangle, as wide as the pen.
+    int pw = std::min(std::max(1, PenWidth), width), ph = std::min(std::max(1, PenHeight), height);
+    QColor c = ToQColor(ForeColor);
+    QPainter& p = painter();
+    p.fillRect(x, y, width, ph, c);
+    p.fillRect(x, y + height - ph, width, ph, c);
+    p.fillRect(x, y, pw, height, c);
+    p.fillRect(x + width - pw, y, pw, height, c);
+}
+
+void Graphics::FillRect(int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    painter().fillRect(x, y, width, height, ToQColor(ForeColor));
+}
+
+void Graphics::ClearRect(int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    QColor background = Qt::white;
+    if (device_ && device_->devType() == QInternal::Widget)
+        background = static_cast<QWidget*>(device_)->palette().color(QPalette::Window);
+    painter().fillRect(x, y, width, height, background);
+}
+
+void Graphics::DrawRoundRect(int x, int y, int width, int height, int arcWidth, int arcHeight) {
+    if (width <= 0 || height <= 0) return;
+    ApplyPen();
+    painter().drawRoundedRect(QRectF(x + 0.5, y + 0.5, width - 1, height - 1), arcWidth / 2.0, arcHeight / 2.0);
+}
+
+void Graphics::FillRoundRect(int x, int y, int width, int height, int arcWidth, int arcHeight) {
+    if (width <= 0 || height <= 0) return;
+    ApplyBrush();
+    painter().drawRoundedRect(QRectF(x, y, width, height), arcWidth / 2.0, arcHeight / 2.0);
+}
+
+void Graphics::DrawOval(int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    ApplyPen();
+    painter().drawEllipse(QRectF(x + 0.5, y + 0.5, width - 1, height - 1));
+}
+
+void Graphics::FillOval(int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    ApplyBrush();
+    painter().drawEllipse(QRectF(x, y, width, height));
+}
+
+void Graphics::DrawPolygon(const std::vector<int>& points) {
+    QPolygon polygon = ToPolygon(points);
+    if (polygon.size() < 2) return;
+    ApplyPen();
+    painter().drawPolygon(polygon);
+}
+
+void Graphics::FillPolygon(const std::vector<int>& points) {
+    QPolygon polygon = ToPolygon(points);
+    if (polygon.size() < 3) return;
+    ApplyBrush();
+    painter().drawPolygon(polygon, Qt::WindingFill);
+}
+
+void Graphics::DrawString(const std::string& text, int x, int y, int wrapWidth, bool condense) {
+    ApplyFont();
+    QPainter& p = painter();
+    QFontMetrics metrics(p.font(), device_);
+    QString s = QString::fromStdString(text);
+    if (wrapWidth <= 0) {
+        p.drawText(x, y, s);
+        return;
+    }
+    if (condense) {
+        // Kept on one line, cut short with an ellipsis where it does not fit.
+        p.drawText(x, y, metrics.elidedText(s, Qt::ElideRight, wrapWidth));
+        return;
+    }
+    int baseline = y;
+    for (const QString& line : WrapLines(s, wrapWidth, metrics)) {
+        p.drawText(x, baseline, line);
+        baseline += metrics.lineSpacing();
+    }
+}
+
+int Graphics::StringWidth(const std::string& text) {
+    ApplyFont();
+    return QFontMetrics(painter().font(), device_).horizontalAdvance(QString::fromStdString(text));
+}
+
+int Graphics::StringHeight(const std::string& text, int wrapWidth) {
+    ApplyFont();
+    QFontMetrics metrics(painter().font(), device_);
+    QString s = QString::fromStdString(text);
+    auto lines = wrapWidth > 0 ? WrapLines(s, wrapWidth, metrics) : HardLines(s);
+    return static_cast<int>(lines.size()) * metrics.lineSpacing();
+}
+
+int Graphics::TextHeight() {
+    ApplyFont();
+    return QFontMetrics(painter().font(), device_).lineSpacing();
+}
+
+int Graphics::TextAscent() {
+    ApplyFont();
+    return QFontMetrics(painter().font(), device_).ascent();
+}
+
+void Graphics::DrawPicture(const Ref<Picture>& picture, int x, int y) {
+    QImage drawn = picture->DrawnImage();
+    painter().drawImage(x, y, drawn);
+}
+
+void Graphics::DrawPicture(const Ref<Picture>& picture, int x, int y, int width, int height, int sourceX,
+                           int sourceY, int sourceWidth, int sourceHeight) {
+    QImage drawn = picture->DrawnImage();
+    QPainter& p = painter();
+    bool scaled = width != sourceWidth || height != sourceHeight;
+    p.setRenderHint(QPainter::SmoothPixmapTransform, scaled);
+    p.drawImage(QRect(x, y, width, height), drawn, QRect(sourceX, sourceY, sourceWidth, sourceHeight));
+}
+
+Color Graphics::Pixel(int x, int y) const {
+    QImage* image = ImageOf(device_);
+    if (!image || x < 0 || y < 0 || x >= width_ || y >= height_) return Color{};
+    if (owned_ && owned_->isActive()) owned_->end();
+    int ix = x + offsetX_, iy = y + offsetY_;
+    if (ix >= image->width() || iy >= image->height()) return Color{};
+    QRgb p = image->pixel(ix, iy);
+    return Color{qRed(p), qGreen(p), qBlue(p)};
+}
+
+void Graphics::SetPixel(int x, int y, Color color) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    QImage* image = ImageOf(device_);
+    int ix = x + offsetX_, iy = y + offsetY_;
+    if (image && !painter_) {
+        EndPainting();
+        if (ix < image->width() && iy < image->height())
+            image->setPixel(ix, iy, ToQColor(color).rgb());
+        return;
+    }
+    QPainter& p = painter();
+    p.fillRect(x, y, 1, 1, ToQColor(color));
+}
+
+void Graphics::NextPage() {
+    auto* paged = dynamic_cast<QPagedPaintDevice*>(device_);
+    if (!paged) return;
+    painter();  // the page that ends now exists even when nothing was drawn on it
+    paged->newPage();
+}

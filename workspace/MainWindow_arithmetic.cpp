@@ -1,0 +1,112 @@
+// The balance arithmetic: totals, balances and differences of the open budget. Amounts
+// live as the text of list cells; they are summed in whole cents, each amount rounded
+// half away from zero first, so the Totals row always equals the sum of the amounts on
+// show and 1.10 + 2.20 against 3.30 leaves exactly 0.00.
+
+#include "workspace/MainWindow.h"
+
+#include "platform/Text.h"
+#include "storage/ListboxManager.h"
+
+#include <limits>
+
+namespace {
+constexpr const char* kSum = "######0.00";
+constexpr const char* kSumSigned = "-######0.00";
+constexpr const char* kAmount = "########0.00";
+constexpr const char* kAmountSigned = "-########0.00";
+
+int64_t CentsOf(const std::string& text) { return TextToCents(text); }
+
+int64_t Add(int64_t a, int64_t b) {
+    int64_t sum;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return sum;
+}
+
+int64_t Subtract(int64_t a, int64_t b) {
+    int64_t difference;
+    if (__builtin_sub_overflow(a, b, &difference))
+        return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return difference;
+}
+
+std::string Written(int64_t cents, const char* pattern) { return FormatCents(cents, pattern); }
+
+// The pattern with the minus below zero, the plain one otherwise.
+std::string WrittenSigned(int64_t cents, const char* plain, const char* withMinus) {
+    return Written(cents, cents < 0 ? withMinus : plain);
+}
+
+int64_t ColumnSum(const Ref<Listbox>& list, int column, int fromRow) {
+    int64_t sum = 0;
+    for (int row = fromRow; row < list->ListCount(); ++row) sum = Add(sum, CentsOf(list->Cell(row, column)));
+    return sum;
+}
+} // namespace
+
+void MainWindow::calcAll() {
+    if (budgetList->ListIndex() == -1 || categoryBox->ListCount() == 0) return;
+    const int64_t estimates = ColumnSum(expenseBox, 1, 0);
+    const int64_t spent = ColumnSum(expenseBox, 2, 0);
+
+    // With no category selected there is no row to write the expense sums into.
+    if (int selected = categoryBox->ListIndex(); selected >= 0) {
+        categoryBox->SetCell(selected, 3, Written(estimates, kSum));
+        categoryBox->SetCell(selected, 4, Written(spent, kSum));
+        const int64_t balance = Subtract(CentsOf(categoryBox->Cell(selected, 2)), spent);
+        categoryBox->SetCell(selected, 5, WrittenSigned(balance, kSum, kSumSigned));
+    }
+
+    const int64_t totalSpent = ColumnSum(categoryBox, 4, 1);
+    const int64_t totalAllotted = ColumnSum(categoryBox, 2, 1);
+    categoryBox->SetCell(0, 4, WrittenSigned(totalSpent, kSum, kSumSigned));
+    categoryBox->SetCell(0, 3, Written(ColumnSum(categoryBox, 3, 1), kSum));
+    categoryBox->SetCell(0, 2, Written(totalAllotted, kSum));
+    categoryBox->SetCell(0, 5, WrittenSigned(Subtract(totalAllotted, totalSpent), kSum, kSumSigned));
+
+    formatAllAmounts();
+    ListboxManager::saveListBox(categoryBox, theBudget + "CategoryData");
+    ListboxManager::saveListBox(expenseBox, theBudget + theCategory + "ExpenseData");
+}
+
+void MainWindow::doCategories() {
+    for (int row = 1; row < categoryBox->ListCount(); ++row) {
+        const int64_t balance = Subtract(CentsOf(categoryBox->Cell(row, 2)), CentsOf(categoryBox->Cell(row, 4)));
+        categoryBox->SetCell(row, 5, Written(balance, kAmount));
+    }
+}
+
+void MainWindow::getDiff(int row) {
+    // The row may have gone by the time an edit of it ends.
+    if (row < 0 || row >= expenseBox->ListCount()) return;
+    const int64_t estimate = CentsOf(expenseBox->Cell(row, 1));
+    const int64_t spent = CentsOf(expenseBox->Cell(row, 2));
+    if (estimate == 0 || spent == 0) {
+        expenseBox->SetCell(row, 3, "0.00");
+    } else {
+        expenseBox->SetCell(row, 3, WrittenSigned(Subtract(estimate, spent), kAmount, kAmountSigned));
+    }
+    expenseBox->SetCell(row, 1, Written(estimate, kAmount));
+    expenseBox->SetCell(row, 2, Written(spent, kAmount));
+    calcAll();
+}
+
+void MainWindow::formatAllAmounts() {
+    for (int row = 0; row < categoryBox->ListCount(); ++row) {
+        categoryBox->SetCell(row, 2, Written(CentsOf(categoryBox->Cell(row, 2)), kAmount));
+        categoryBox->SetCell(row, 4, WrittenSigned(CentsOf(categoryBox->Cell(row, 4)), kAmount, kAmountSigned));
+    }
+    for (int row = 0; row < expenseBox->ListCount(); ++row)
+        for (int column = 1; column <= 3; ++column)
+            expenseBox->SetCell(row, column,
+                                WrittenSigned(CentsOf(expenseBox->Cell(row, column)), kAmount, kAmountSigned));
+}
+
+void MainWindow::formatEstimates() {
+    for (int row = 0; row < categoryBox->ListCount(); ++row) {
+        std::string text = categoryBox->Cell(row, 3);
+        if (::Left(text, 1) != "(") categoryBox->SetCell(row, 3, "(" + text + ")");
+    }
+}

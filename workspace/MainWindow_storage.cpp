@@ -1,0 +1,196 @@
+// The main window's budget files beside the category and expense lists: the budget list,
+// links, notes and the window frame, and the deletion of a budget's files.
+
+#include "workspace/MainWindow.h"
+
+#include "platform/Icon.h"
+#include "platform/Text.h"
+#include "shell/Pictures.h"
+#include "storage/ListboxManager.h"
+#include "storage/StoredText.h"
+
+#include <set>
+
+namespace {
+// The category names (field 2 of each line) of a category file of the data folder.
+std::vector<std::string> CategoryNamesIn(const std::string& fileName) {
+    std::vector<std::string> names;
+    auto folder = ListboxManager::ProgramDataFolder;
+    auto file = folder ? folder->Child(fileName) : nullptr;
+    if (!file || !file->Exists()) return names;
+    auto stream = file->OpenAsTextFile();
+    if (!stream) return names;
+    while (!stream->EndOfFile()) {
+        std::string line = stream->ReadLine();
+        if (!line.empty()) names.push_back(NthField(line, "@@@", 2));
+    }
+    stream->Close();
+    return names;
+}
+
+// The expense files a budget's categories name, the file of no category included.
+std::set<std::string> ExpenseFilesOf(const std::string& key) {
+    std::set<std::string> files{key + "ExpenseData"};
+    for (const auto& name : CategoryNamesIn(key + "CategoryData")) files.insert(key + name + "ExpenseData");
+    return files;
+}
+
+// Every line break form a text may hold, as the notes file stores it.
+std::string NoteLine(const std::string& text) {
+    std::string line;
+    line.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            line += "@@@";
+        } else if (text.compare(i, 3, "\u2028") == 0 || text.compare(i, 3, "\u2029") == 0) {
+            line += "@@@";
+            i += 2;
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
+// "Application Support"/"Pennyloft"/"Notes", from the user's Library folder.
+Ref<FolderItem> NotesFolder(bool create) {
+    auto prefs = SpecialFolder::Preferences();
+    auto library = prefs ? prefs->Parent() : nullptr;
+    auto support = library ? library->Child("Application Support") : nullptr;
+    if (support && create && !support->Exists()) support->CreateAsFolder();
+    auto pennyloft = support ? support->Child("Pennyloft") : nullptr;
+    if (pennyloft && create && !pennyloft->Exists()) pennyloft->CreateAsFolder();
+    auto notes = pennyloft ? pennyloft->Child("Notes") : nullptr;
+    if (notes && create && !notes->Exists()) notes->CreateAsFolder();
+    return notes;
+}
+} // namespace
+
+void MainWindow::saveBooks() {
+    std::vector<std::string> lines;
+    for (int row = 1; row < budgetList->ListCount(); ++row) lines.push_back(budgetList->Cell(row, 0));
+    ListboxManager::WriteTextFile(ListboxManager::SupportFolder(), "BookList", lines);
+}
+
+void MainWindow::openABudget(const std::string&) {
+    if (budgetList->ListIndex() < 0) return;
+    categoryBox->DeleteAllRows();
+    expenseBox->DeleteAllRows();
+    std::string key = budgetList->Cell(budgetList->ListIndex(), 0);
+    ListboxManager::loadListBox(categoryBox, key + "CategoryData");
+    if (categoryBox->ListCount() > 0) {
+        categoryBox->SetListIndex(0);
+        categoryBox->SetListIndex(-1);
+    }
+}
+
+void MainWindow::removeFiles(const std::string& key) {
+    auto folder = ListboxManager::ProgramDataFolder;
+    if (key.empty() || !folder) return;
+    std::set<std::string> doomed = ExpenseFilesOf(key);
+    doomed.insert(key + "CategoryData");
+    // Keys and category names are joined with nothing between them, so budget "A" with a
+    // category "BC" and budget "AB" with a category "C" name the same expense file:
+    // a file that another budget still names stays.
+    for (int row = 1; row < budgetList->ListCount(); ++row) {
+        std::string other = budgetList->Cell(row, 0);
+        if (other == key) continue;
+        for (const auto& name : ExpenseFilesOf(other)) doomed.erase(name);
+    }
+    for (const auto& name : doomed) {
+        auto file = folder->Child(name);
+        if (file && file->Exists()) file->Delete();
+    }
+}
+
+void MainWindow::saveresources() {
+    if (theBudget.empty()) return;
+    auto support = ListboxManager::SupportFolder();
+    auto folder = support ? support->Child("Resources") : nullptr;
+    if (folder && !folder->Exists()) folder->CreateAsFolder();
+    std::string line;
+    for (int row = 0; row < resourceList->ListCount(); ++row)
+        line += resourceList->Cell(row, 0) + "@@@" + resourceList->Cell(row, 1) + "@@@" + resourceList->Cell(row, 2) +
+                "###";
+    ListboxManager::WriteTextFile(folder, theBudget + "Resources", {line});
+}
+
+void MainWindow::getResources() {
+    auto support = ListboxManager::SupportFolder();
+    auto folder = support ? support->Child("Resources") : nullptr;
+    auto file = folder && folder->Exists() ? folder->Child(theBudget + "Resources") : nullptr;
+    if (file && file->Exists()) {
+        std::string text;
+        if (auto stream = file->OpenAsTextFile()) {
+            text = stream->ReadAll();
+            stream->Close();
+        }
+        resourceList->DeleteAllRows();
+        for (const auto& record : Split(text, "###")) {
+            std::vector<std::string> fields = Split(record, "@@@");
+            fields.resize(3);
+            resourceList->AddRow(fields[0]);
+            int row = resourceList->LastIndex();
+            resourceList->SetCell(row, 1, fields[1]);
+            resourceList->SetCell(row, 2, fields[2]);
+            auto item = FolderItem::GetRelative(fields[1]);
+            if (item && item->Exists()) resourceList->SetRowPicture(row, getIconSm(item));
+            if (!resourceList->RowPicture(row)) {
+                if (SameText(fields[2], "email")) resourceList->SetRowPicture(row, user());
+                else if (SameText(fields[2], "web")) resourceList->SetRowPicture(row, web16());
+            }
+        }
+    }
+    Timer6->SetMode(Timer::ModeSingle);
+}
+
+void MainWindow::saveNotes(const std::string& key) {
+    // The field holds the notes of the budget they were loaded for, whichever budget is
+    // selected by now.
+    const std::string target = notesKey.empty() ? key : notesKey;
+    if (target.empty()) return;
+    if (!AcceptStoredText(notesFld->Text(), StoredTextKind::Note)) return;
+    ListboxManager::WriteTextFile(NotesFolder(true), target + "Notes", {NoteLine(notesFld->Text())});
+}
+
+void MainWindow::getNotes(const std::string& key) {
+    notesKey = key;
+    auto folder = NotesFolder(false);
+    auto file = folder ? folder->Child(key + "Notes") : nullptr;
+    if (!file || !file->Exists()) return;
+    auto stream = file->OpenAsTextFile();
+    if (!stream) return;
+    notesFld->SetText(ReplaceAll(stream->ReadLine(), "@@@", "\r"));
+    stream->Close();
+}
+
+void MainWindow::saveWindowData() {
+    ListboxManager::WriteTextFile(ListboxManager::ProgramDataFolder, "WindowData",
+                                  {Str(Top()), Str(Left()), Str(Width()), Str(Height())});
+}
+
+void MainWindow::getWindowData() {
+    auto folder = ListboxManager::ProgramDataFolder;
+    auto file = folder ? folder->Child("WindowData") : nullptr;
+    auto stream = file && file->Exists() ? file->OpenAsTextFile() : nullptr;
+    if (!stream) return;
+    SetTop(ToInt32(Val(stream->ReadLine())));
+    SetLeft(ToInt32(Val(stream->ReadLine())));
+    SetWidth(ToInt32(Val(stream->ReadLine())));
+    SetHeight(ToInt32(Val(stream->ReadLine())));
+    stream->Close();
+}
+
+Ref<Picture> MainWindow::getIconSm(const Ref<FolderItem>& item) {
+    auto picture = NewPicture(32, 32, 32);
+    if (item) Icon::DrawSmall(*picture->Graphics(), *item, 10, 7);
+    return picture;
+}
+
+Ref<Picture> MainWindow::getIconLrg(const Ref<FolderItem>& item) {
+    auto picture = NewPicture(32, 32, 32);
+    if (item) Icon::DrawLarge(*picture->Graphics(), *item, 0, 0);
+    return picture;
+}
