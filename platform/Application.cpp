@@ -26,18 +26,12 @@ Application::Application() = default;
 Application::~Application() = default;
 
 void Application::AddMenuHandler(const std::string& itemName, std::function<bool()> handler) {
-    menuHandlers_.emplace_back(itemName, std::move(handler));
+    menuHandlers_.Add(itemName, std::move(handler));
 }
 
-bool Application::HasMenuHandler(const std::string& itemName) const {
-    return std::any_of(menuHandlers_.begin(), menuHandlers_.end(), [&](auto& h) { return h.first == itemName; });
-}
+bool Application::HasMenuHandler(const std::string& itemName) const { return menuHandlers_.Has(itemName); }
 
-bool Application::HandleMenu(const std::string& itemName) {
-    for (auto& h : menuHandlers_)
-        if (h.first == itemName) return h.second();
-    return false;
-}
+bool Application::HandleMenu(const std::string& itemName) { return menuHandlers_.Handle(itemName); }
 
 Application* ApplicationObject() { return appObject().get(); }
 

@@ -2,6 +2,7 @@
 // The application object and the event loop.
 
 #include "platform/FolderItem.h"
+#include "platform/MenuHandlers.h"
 #include "platform/Ref.h"
 
 #include <functional>
@@ -28,7 +29,7 @@ public:
     static Ref<FolderItem> ExecutableFile() { return ::ExecutableFile(); }
 
 private:
-    std::vector<std::pair<std::string, std::function<bool()>>> menuHandlers_;
+    MenuHandlers menuHandlers_;
 };
 
 // The registered application object (nullptr before start-up made it).

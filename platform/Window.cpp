@@ -224,18 +224,12 @@ Ref<::Control> Window::Focus() const {
 }
 
 void Window::AddMenuHandler(const std::string& itemName, std::function<bool()> handler) {
-    menuHandlers_.emplace_back(itemName, std::move(handler));
+    menuHandlers_.Add(itemName, std::move(handler));
 }
 
-bool Window::HasMenuHandler(const std::string& itemName) const {
-    return std::any_of(menuHandlers_.begin(), menuHandlers_.end(), [&](auto& h) { return h.first == itemName; });
-}
+bool Window::HasMenuHandler(const std::string& itemName) const { return menuHandlers_.Has(itemName); }
 
-bool Window::HandleMenu(const std::string& itemName) {
-    for (auto& h : menuHandlers_)
-        if (h.first == itemName) return h.second();
-    return false;
-}
+bool Window::HandleMenu(const std::string& itemName) { return menuHandlers_.Handle(itemName); }
 
 QWidget* Window::content() const { return impl_->content.data(); }
 QWidget* Window::topLevel() const { return impl_->top.data(); }

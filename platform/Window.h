@@ -8,6 +8,7 @@
 #include "platform/Color.h"
 #include "platform/Control.h"
 #include "platform/Event.h"
+#include "platform/MenuHandlers.h"
 #include "platform/Ref.h"
 
 #include <functional>
@@ -146,7 +147,7 @@ private:
     int laidOutWidth_ = 0, laidOutHeight_ = 0;
     bool closed_ = false, closing_ = false, constructed_ = false;
     std::vector<Ref<::Control>> controls_;
-    std::vector<std::pair<std::string, std::function<bool()>>> menuHandlers_;
+    MenuHandlers menuHandlers_;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
