@@ -4,7 +4,8 @@
 #include "shell/App.h"
 #include "shell/FileTypes1.h"
 #include "shell/MenuBar1.h"
-#include "workspace/MainWindow.h"
+#include "shell/SplashWindow.h"
+#include "shell/aboutWindow.h"
 
 int _Main(int argc, char** argv) { return RunApplication(argc, argv, _Startup); }
 
@@ -29,6 +30,6 @@ void _ApplicationAddMenuHandlers() {
     app->AddMenuHandler("HelpSupport", [app] { return app->_HelpSupport_Action(); });
 }
 
-void ShowSplash() { MainWindow()->Show(); }
+void ShowSplash() { SplashWindow()->Show(); }
 
-void ShowAbout() {}
+void ShowAbout() { aboutWindow()->Show(); }
