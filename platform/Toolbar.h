@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class MenuItem;
+
 class ToolItem {
 public:
     virtual ~ToolItem() = default;
@@ -43,6 +45,8 @@ public:
     Ref<ToolButton> Item(int index) const;
 
     Event<void(Ref<ToolButton>)> Action;
+    // An item of a button's drop-down menu was chosen: the button, the item.
+    Event<void(Ref<ToolButton>, const Ref<MenuItem>&)> DropDownMenuAction;
 
     // Presses the item as a click does: raises Action when the toolbar and the item are
     // enabled and the item is a button. True when Action was raised.

@@ -261,17 +261,27 @@ void Window::ContentResized(int width, int height) {
     laidOutWidth_ = width;
     laidOutHeight_ = height;
     if (dx == 0 && dy == 0) return;
+    // A control's locked edges follow the same edges of its parent, and a control without
+    // a parent follows the window: a list locked to all four sides of a pane that keeps
+    // its height keeps its height too. Parents are made before the controls inside them,
+    // so each parent has moved by the time its controls are placed.
+    struct EdgeMoves {
+        int left = 0, top = 0, right = 0, bottom = 0;
+    };
+    const EdgeMoves windowMoves{0, 0, dx, dy};
+    std::map<const ::Control*, EdgeMoves> moved;
     for (auto& c : controls_) {
-        int l = c->Left(), t = c->Top(), w = c->Width(), h = c->Height();
-        if (c->LockRight) {
-            if (c->LockLeft) w += dx;
-            else l += dx;
-        }
-        if (c->LockBottom) {
-            if (c->LockTop) h += dy;
-            else t += dy;
-        }
-        if (l != c->Left() || t != c->Top() || w != c->Width() || h != c->Height()) c->SetBounds(l, t, w, h);
+        auto parent = moved.find(c->Parent().get());
+        const EdgeMoves& p = parent == moved.end() ? windowMoves : parent->second;
+        EdgeMoves m;
+        m.left = c->LockLeft || !c->LockRight ? p.left : p.right;
+        m.right = c->LockRight ? p.right : m.left;
+        m.top = c->LockTop || !c->LockBottom ? p.top : p.bottom;
+        m.bottom = c->LockBottom ? p.bottom : m.top;
+        moved[c.get()] = m;
+        if (m.left != 0 || m.top != 0 || m.right != 0 || m.bottom != 0)
+            c->SetBounds(c->Left() + m.left, c->Top() + m.top, c->Width() + m.right - m.left,
+                         c->Height() + m.bottom - m.top);
     }
     Dispatch([this] { Event_Resized(); });
 }

@@ -1,68 +1,21 @@
+// The main window's own events, its menu items and its File-menu commands.
+
 #include "workspace/MainWindow.h"
 
 #include "platform/Application.h"
+#include "platform/MenuBar.h"
 #include "shell/App.h"
-#include "shell/MenuBar1.h"
 #include "storage/ListboxManager.h"
 
-Ref<class MainWindow> MainWindow() { return ImplicitInstance<class MainWindow>(); }
-
-void MainWindow::Layout() {
-    MenuBar = MenuBar1();
-    SetTitle("Pennyloft");
-    SetDesignSize(971, 676);
-    MinWidth = 835;
-    MinHeight = 500;
-    MaxWidth = 32000;
-    MaxHeight = 32000;
-    Frame = DocumentWindow;
-    Placement = PlaceMainScreen;
+Ref<class MainWindow> MainWindow() {
+    return ImplicitInstance<class MainWindow>();
 }
 
-void MainWindow::CreateControls() {
-    budgetList = AddControl(New<Listbox>());
-    budgetList->Name = "budgetList";
-    budgetList->SetBounds(13, 0, 173, 428);
-    budgetList->SetEnableDragReorder(true);
-    budgetList->AddRow("BUDGETS");
-
-    categoryBox = AddControl(New<Listbox>());
-    categoryBox->Name = "categoryBox";
-    categoryBox->SetColumnCount(7);
-    categoryBox->SetBounds(227, 41, 717, 165);
-
-    expenseBox = AddControl(New<Listbox>());
-    expenseBox->Name = "expenseBox";
-    expenseBox->SetColumnCount(5);
-    expenseBox->SetSelectionType(Listbox::SelectionMultiple);
-    expenseBox->SetBounds(225, 300, 715, 300);
-
-    resourceList = AddControl(New<Listbox>());
-    resourceList->Name = "resourceList";
-    resourceList->SetColumnCount(3);
-    resourceList->SetVisible(false);
-
-    notesFld = AddControl(New<TextArea>());
-    notesFld->Name = "notesFld";
-    notesFld->SetVisible(false);
-
-    Timer1 = AddControl(New<Timer>());
-    Timer1->Name = "Timer1";
-    Timer1->SetPeriod(100);
-    Timer1->SetMode(Timer::ModeSingle);
-    Timer6 = AddControl(New<Timer>());
-    Timer6->Name = "Timer6";
-    Timer6->SetPeriod(100);
-    Timer6->SetMode(Timer::ModeOff);
-    Timer6->Action = [this] { Timer6_Action(); };
-    Timer7 = AddControl(New<Timer>());
-    Timer7->Name = "Timer7";
-    Timer7->SetPeriod(100);
-    Timer7->SetMode(Timer::ModeOff);
-}
+// --- window events ---------------------------------------------------------------------
 
 void MainWindow::Event_Open() {
     if (auto* app = App()) app->appOpening = false;
+    RedrawShadows();
 }
 
 void MainWindow::Event_Close() {
@@ -75,7 +28,149 @@ void MainWindow::Event_Close() {
     Quit();
 }
 
-void MainWindow::Timer6_Action() {
-    for (int row = resourceList->ListCount() - 1; row >= 0; --row)
-        if (resourceList->Cell(row, 1).empty()) resourceList->RemoveRow(row);
+// The six commands on budgets are enabled here alone (their items do not enable
+// themselves), and only while a budget is selected.
+void MainWindow::Event_EnableMenuItems() {
+    if (budgetList->ListIndex() < 0) return;
+    FileNewAccount()->Enabled = true;
+    FileNewTransaction()->Enabled = true;
+    if (expenseBox->ListCount() > 0) {
+        FilePrintTransactions()->Enabled = true;
+        FilePrint()->Enabled = true;
+    }
+    FilePirntCategories()->Enabled = true;
+    FilePageSetup()->Enabled = true;
+}
+
+bool MainWindow::Event_CancelClose(bool) {
+    return false;
+}
+
+void MainWindow::Event_Activate() {
+    RedrawShadows();
+}
+
+void MainWindow::Event_Deactivate() {
+    RedrawShadows();
+}
+
+bool MainWindow::Event_MouseDown(int, int) {
+    shadowCan11->Refresh();
+    return false;
+}
+
+void MainWindow::RedrawShadows() {
+    shadowCan1->Refresh();
+    shadowCan11->Refresh();
+}
+
+// --- File menu ----------------------------------------------------------------------------
+
+void MainWindow::AddMenuHandlers() {
+    AddMenuHandler("FilePrint", [this] { return _FilePrint_Action(); });
+    AddMenuHandler("FileNewAccount", [this] { return _FileNewAccount_Action(); });
+    AddMenuHandler("FileNewTransaction", [this] { return _FileNewTransaction_Action(); });
+    AddMenuHandler("FilePageSetup", [this] { return _FilePageSetup_Action(); });
+    AddMenuHandler("FilePirntCategories", [this] { return _FilePirntCategories_Action(); });
+    AddMenuHandler("FilePrintTransactions", [this] { return _FilePrintTransactions_Action(); });
+}
+
+bool MainWindow::_FilePrint_Action() {
+    printRequest = "all";
+    printAll();
+    return false;
+}
+
+// Shows the category dialog for a new category once that dialog exists.
+bool MainWindow::_FileNewAccount_Action() {
+    return false;
+}
+
+// Shows the expense dialog for a new item once that dialog exists.
+bool MainWindow::_FileNewTransaction_Action() {
+    return false;
+}
+
+// Shows the page-setup dialog once printing exists.
+bool MainWindow::_FilePageSetup_Action() {
+    return false;
+}
+
+bool MainWindow::_FilePirntCategories_Action() {
+    printRequest = "accounts";
+    printAll();
+    return true;
+}
+
+bool MainWindow::_FilePrintTransactions_Action() {
+    printRequest = "transactions";
+    printAll();
+    return true;
+}
+
+// Prints what printRequest names once printing exists.
+void MainWindow::printAll() {}
+
+// --- menu items ---------------------------------------------------------------------------
+
+Ref<MenuItem> MainWindow::MenuBarItem(const std::string& name) const {
+    return MenuBar ? MenuBar->FindItem(name) : nullptr;
+}
+
+Ref<MenuItem> MainWindow::HelpMenu() const {
+    return MenuBarItem("HelpMenu");
+}
+Ref<MenuItem> MainWindow::HelpSupport() const {
+    return MenuBarItem("HelpSupport");
+}
+Ref<MenuItem> MainWindow::HelpUsersGuide() const {
+    return MenuBarItem("HelpUsersGuide");
+}
+Ref<MenuItem> MainWindow::EditMenu() const {
+    return MenuBarItem("EditMenu");
+}
+Ref<MenuItem> MainWindow::EditSelectAll() const {
+    return MenuBarItem("EditSelectAll");
+}
+Ref<MenuItem> MainWindow::UntitledMenu0() const {
+    return MenuBarItem("UntitledMenu0");
+}
+Ref<MenuItem> MainWindow::EditPaste() const {
+    return MenuBarItem("EditPaste");
+}
+Ref<MenuItem> MainWindow::EditCopy() const {
+    return MenuBarItem("EditCopy");
+}
+Ref<MenuItem> MainWindow::EditCut() const {
+    return MenuBarItem("EditCut");
+}
+Ref<MenuItem> MainWindow::FileMenu() const {
+    return MenuBarItem("FileMenu");
+}
+Ref<AppleMenuItem> MainWindow::FileAboutPennyloft() const {
+    return MenuBarItem("FileAboutPennyloft").As<AppleMenuItem>();
+}
+Ref<MenuItem> MainWindow::FilePrint() const {
+    return MenuBarItem("FilePrint");
+}
+Ref<MenuItem> MainWindow::FilePrintTransactions() const {
+    return MenuBarItem("FilePrintTransactions");
+}
+Ref<MenuItem> MainWindow::FilePirntCategories() const {
+    return MenuBarItem("FilePirntCategories");
+}
+Ref<MenuItem> MainWindow::FilePageSetup() const {
+    return MenuBarItem("FilePageSetup");
+}
+Ref<MenuItem> MainWindow::UntitledSeparator1() const {
+    return MenuBarItem("UntitledSeparator1");
+}
+Ref<MenuItem> MainWindow::FileNewTransaction() const {
+    return MenuBarItem("FileNewTransaction");
+}
+Ref<MenuItem> MainWindow::FileNewAccount() const {
+    return MenuBarItem("FileNewAccount");
+}
+Ref<QuitMenuItem> MainWindow::FileQuit() const {
+    return MenuBarItem("FileQuit").As<QuitMenuItem>();
 }

@@ -3,17 +3,31 @@
 // lists are the program's data in memory; the storage methods copy them to and from the
 // budget files, and the arithmetic keeps their amounts consistent.
 
+#include "controls/AutoButton.h"
+#include "platform/BevelButton.h"
+#include "platform/Canvas.h"
+#include "platform/ContextualMenu.h"
+#include "platform/DragItem.h"
 #include "platform/FolderItem.h"
 #include "platform/Listbox.h"
+#include "platform/MenuItem.h"
+#include "platform/PagePanel.h"
 #include "platform/Picture.h"
+#include "platform/Rectangle.h"
+#include "platform/Separator.h"
+#include "platform/StaticText.h"
 #include "platform/TextArea.h"
 #include "platform/Timer.h"
+#include "platform/WindowSplitter.h"
+#include "shell/Toolbar1.h"
 #include "shell/smartWindow.h"
 
 #include <string>
 
+class Graphics;
+
 class MainWindow : public smartWindow {
-public:
+  public:
     // --- properties ---------------------------------------------------------------------
     std::string myBookName;
     std::string printRequest;
@@ -24,22 +38,158 @@ public:
     bool removingBudget = false;
     std::string theCategory;
     int catRow = 0;
+    // The allotment pie chart drawn into Canvas1; nil when there is nothing to chart.
+    Ref<Picture> barchart;
     bool notesChanged = false;
     // The budget whose notes the notes field holds: notes are always saved under the key
     // they were loaded for, whichever budget is selected by then.
     std::string notesKey;
 
-    // --- controls -----------------------------------------------------------------------
-    Ref<Listbox> budgetList;
-    Ref<Listbox> categoryBox;
-    Ref<Listbox> expenseBox;
-    Ref<Listbox> resourceList;
+    // --- controls, in creation order ------------------------------------------------------
+    Ref<PagePanel> PagePanel1;
+    Ref<::Rectangle> Rectangle6, Rectangle9;
     Ref<TextArea> notesFld;
-    Ref<Timer> Timer1, Timer6, Timer7;
+    Ref<StaticText> StaticText3;
+    Ref<BevelButton> BevelButton2;
+    Ref<AutoButton> deleteResbutton;
+    Ref<StaticText> StaticText4;
+    Ref<AutoButton> addResButton;
+    Ref<::Rectangle> Rectangle1, Rectangle2;
+    Ref<Listbox> expenseBox;
+    Ref<StaticText> StaticText1;
+    Ref<Canvas> shadowCan11;
+    Ref<AutoButton> addtransbtn, deltransbtn;
+    Ref<BevelButton> BevelButton1;
+    Ref<Listbox> resourceList;
+    Ref<::Rectangle> Rectangle7, Rectangle5;
+    Ref<Timer> Timer2;
+    Ref<ContextualMenu> ContextualMenu1;
+    Ref<Timer> Timer5;
+    Ref<Canvas> Canvas8;
+    Ref<AutoButton> addgroupbutton;
+    Ref<Separator> Separator2;
+    Ref<AutoButton> deletegroupbutton;
+    Ref<Separator> Separator1, Separator4, Separator5, Separator3;
+    Ref<Canvas> Canvas10;
+    Ref<class Toolbar1> Toolbar11;
+    Ref<Timer> Timer1;
+    Ref<Listbox> budgetList;
+    Ref<Separator> Separator6;
+    Ref<Timer> Timer6, Timer7;
+    Ref<Canvas> Canvas1;
+    Ref<::Rectangle> Rectangle8;
+    Ref<Listbox> categoryBox;
+    Ref<Canvas> Canvas12;
+    Ref<Canvas> shadowCan1;
+    Ref<StaticText> StaticText2;
+    Ref<WindowSplitter> WindowSplitter1;
+
+    // --- control event handlers, in binding order -----------------------------------------
+    void notesFld_TextChange();
+    void notesFld_LostFocus();
+    void BevelButton2_Action();
+    void deleteResbutton_Action();
+    void addResButton_Action();
+    void expenseBox_Open();
+    bool expenseBox_CellBackgroundPaint(Graphics& g, int row, int column);
+    bool expenseBox_HeaderPressed(int column);
+    bool expenseBox_CellClick(int row, int column, int x, int y);
+    void expenseBox_Change();
+    bool expenseBox_MouseWheel(int x, int y, int deltaX, int deltaY);
+    bool expenseBox_CompareRows(int row1, int row2, int column, int& result);
+    bool expenseBox_ConstructContextualMenu(const Ref<MenuItem>& base, int x, int y);
+    bool expenseBox_ContextualMenuAction(const Ref<MenuItem>& hitItem);
+    bool expenseBox_CellKeyDown(int row, int column, const std::string& key);
+    void expenseBox_LostFocus();
+    void expenseBox_CellLostFocus(int row, int column);
+    void shadowCan11_Paint(Graphics& g);
+    void addtransbtn_Action();
+    void deltransbtn_Action();
+    void BevelButton1_Action();
+    bool resourceList_CellBackgroundPaint(Graphics& g, int row, int column);
+    bool resourceList_CellTextPaint(Graphics& g, int row, int column, int x, int y);
+    void resourceList_Open();
+    void resourceList_DropObject(DragItem& obj, int action);
+    void resourceList_DoubleClick();
+    void resourceList_Change();
+    void resourceList_LostFocus();
+    void Timer2_Action();
+    void ContextualMenu1_Open();
+    void ContextualMenu1_Action(const std::string& item);
+    void Timer5_Action();
+    void addgroupbutton_Action();
+    void deletegroupbutton_Action();
+    void deletegroupbutton_open();
+    void Toolbar11_Open();
+    void Toolbar11_DropDownMenuAction(Ref<ToolButton> item, const Ref<MenuItem>& hitItem);
+    void Toolbar11_Action(Ref<ToolButton> item);
+    void Timer1_Action();
+    bool budgetList_CellBackgroundPaint(Graphics& g, int row, int column);
+    void budgetList_Change();
+    void budgetList_CellGotFocus(int row, int column);
+    void budgetList_CellLostFocus(int row, int column);
+    void budgetList_CellTextChange(int row, int column);
+    void budgetList_DoubleClick();
+    void budgetList_Open();
+    bool budgetList_CellTextPaint(Graphics& g, int row, int column, int x, int y);
+    bool budgetList_DragReorderRows(int newPosition, int parentRow);
+    void Timer6_Action();
+    void Timer7_Action();
+    void Canvas1_Paint(Graphics& g);
+    void categoryBox_CellTextChange(int row, int column);
+    void categoryBox_Open();
+    bool categoryBox_CellTextPaint(Graphics& g, int row, int column, int x, int y);
+    bool categoryBox_DragReorderRows(int newPosition, int parentRow);
+    void categoryBox_DoubleClick();
+    bool categoryBox_CellBackgroundPaint(Graphics& g, int row, int column);
+    void categoryBox_Change();
+    bool categoryBox_MouseWheel(int x, int y, int deltaX, int deltaY);
+    bool categoryBox_MouseDown(int x, int y);
+    void categoryBox_MouseUp(int x, int y);
+    bool Canvas12_MouseDown(int x, int y);
+    void shadowCan1_Paint(Graphics& g);
+    void WindowSplitter1_Open();
+
+    // --- the items of the window's menu bar -------------------------------------------------
+    Ref<MenuItem> HelpMenu() const;
+    Ref<MenuItem> HelpSupport() const;
+    Ref<MenuItem> HelpUsersGuide() const;
+    Ref<MenuItem> EditMenu() const;
+    Ref<MenuItem> EditSelectAll() const;
+    Ref<MenuItem> UntitledMenu0() const;
+    Ref<MenuItem> EditPaste() const;
+    Ref<MenuItem> EditCopy() const;
+    Ref<MenuItem> EditCut() const;
+    Ref<MenuItem> FileMenu() const;
+    Ref<AppleMenuItem> FileAboutPennyloft() const;
+    Ref<MenuItem> FilePrint() const;
+    Ref<MenuItem> FilePrintTransactions() const;
+    Ref<MenuItem> FilePirntCategories() const;
+    Ref<MenuItem> FilePageSetup() const;
+    Ref<MenuItem> UntitledSeparator1() const;
+    Ref<MenuItem> FileNewTransaction() const;
+    Ref<MenuItem> FileNewAccount() const;
+    Ref<QuitMenuItem> FileQuit() const;
 
     // --- window events ------------------------------------------------------------------
+    void Event_EnableMenuItems() override;
+    bool Event_CancelClose(bool appQuitting) override;
+    void Event_Activate() override;
+    void Event_Deactivate() override;
+    bool Event_MouseDown(int x, int y) override;
     void Event_Open() override;
     void Event_Close() override;
+
+    // --- File menu ----------------------------------------------------------------------
+    bool _FilePrint_Action();
+    bool _FileNewAccount_Action();
+    bool _FileNewTransaction_Action();
+    bool _FilePageSetup_Action();
+    bool _FilePirntCategories_Action();
+    bool _FilePrintTransactions_Action();
+
+    // --- printing and charts ------------------------------------------------------------
+    void printAll();
 
     // --- storage ------------------------------------------------------------------------
     void saveBooks();
@@ -61,12 +211,18 @@ public:
     void formatAllAmounts();
     void formatEstimates();
 
-    // --- handlers -----------------------------------------------------------------------
-    void Timer6_Action();
-
-protected:
+  protected:
     void Layout() override;
     void CreateControls() override;
+    void AddMenuHandlers() override;
+
+  private:
+    void _CreateControls0();
+    void _CreateControls1();
+    // The item of that name in the window's menu bar (nil when it has none).
+    Ref<MenuItem> MenuBarItem(const std::string& name) const;
+    // Redraws shadowCan1 and shadowCan11, the shadows under the two lists.
+    void RedrawShadows();
 };
 
 // The one main window, made and opened on first use.
