@@ -4,9 +4,21 @@
 // entry: name;left;top;width;height).
 
 #include "platform/Ref.h"
-#include "shell/windowSpecsClass.h"
 
+#include <cstdint>
+#include <string>
 #include <vector>
+
+// One remembered window: the title it belongs to and the bounds of its content area, in
+// screen pixels, as the window reports and accepts them.
+class windowSpecsClass {
+  public:
+    std::string theName;
+    int32_t theLeft = 0;
+    int32_t theTop = 0;
+    int32_t theWidth = 0;
+    int32_t theHeight = 0;
+};
 
 namespace smartWindowsGlobals {
 // The remembered entries in file order; entries are only ever appended. Several may
