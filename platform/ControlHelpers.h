@@ -76,7 +76,7 @@ template <class Editor, class Owner> class TextEditorWidget : public Editor {
     static bool MovedBetweenControls(const QFocusEvent& e) {
         return e.reason() != Qt::ActiveWindowFocusReason && e.reason() != Qt::PopupFocusReason;
     }
-    template <class E> void Raise(E Owner::*event) {
+    template <class Base, class E> void Raise(E Base::*event) {
         Dispatch([&] {
             if (auto owner = owner_.lock()) ((*owner).*event)();
         });

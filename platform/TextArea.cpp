@@ -28,9 +28,7 @@ QString ForEditor(const std::string& text) {
 }
 } // namespace
 
-TextArea::TextArea() {
-    SetAcceptFocus(true);
-}
+TextArea::TextArea() = default;
 
 void TextArea::SetText(const std::string& text) {
     ChangeByCode([&] {
@@ -41,10 +39,6 @@ void TextArea::SetText(const std::string& text) {
     });
 }
 
-void TextArea::SetReadOnly(bool v) {
-    readOnly_ = v;
-    SyncWidget();
-}
 void TextArea::SetScrollbarVertical(bool v) {
     scrollVertical_ = v;
     SyncWidget();
@@ -55,18 +49,6 @@ void TextArea::SetScrollbarHorizontal(bool v) {
 }
 void TextArea::SetAcceptTabs(bool v) {
     acceptTabs_ = v;
-    SyncWidget();
-}
-void TextArea::SetBorder(bool v) {
-    border_ = v;
-    SyncWidget();
-}
-void TextArea::SetTextFont(const std::string& family) {
-    font_ = family;
-    SyncWidget();
-}
-void TextArea::SetTextSize(int size) {
-    size_ = size;
     SyncWidget();
 }
 
@@ -120,22 +102,11 @@ void TextArea::SetSelText(const std::string& text) {
     });
 }
 
-// Changes made by the program raise TextChange directly, inside the caller's handler.
-void TextArea::ChangeByCode(const std::function<void()>& edit) {
-    std::string before = text_;
-    changingByCode_ = true;
-    edit();
-    changingByCode_ = false;
-    if (auto* e = EditorOf(*this)) text_ = RawText(*e).toStdString();
-    if (text_ != before) TextChange();
-}
-
-void TextArea::EditorChanged() {
-    if (changingByCode_) return;
-    std::string now = RawText(*EditorOf(*this)).toStdString();
-    if (now == text_) return;
-    text_ = now;
-    Dispatch([this] { TextChange(); });
+bool TextArea::ReadEditor(std::string& text) const {
+    auto* e = EditorOf(*this);
+    if (!e) return false;
+    text = RawText(*e).toStdString();
+    return true;
 }
 
 QWidget* TextArea::MakeWidget(QWidget* content) {
@@ -158,9 +129,5 @@ void TextArea::SyncWidget() {
     e->setTabChangesFocus(!acceptTabs_);
     e->setFrameShape(border_ ? QFrame::StyledPanel : QFrame::NoFrame);
     ApplyTextFont(e, font_, size_);
-    if (RawText(*e).toStdString() != text_) {
-        changingByCode_ = true;
-        e->setPlainText(ForEditor(text_));
-        changingByCode_ = false;
-    }
+    if (RawText(*e).toStdString() != text_) SetEditorQuietly([&] { e->setPlainText(ForEditor(text_)); });
 }

@@ -25,9 +25,7 @@ Qt::Alignment HorizontalAlignment(int align) {
 }
 } // namespace
 
-TextField::TextField() {
-    SetAcceptFocus(true);
-}
+TextField::TextField() = default;
 
 void TextField::SetText(const std::string& text) {
     ChangeByCode([&] {
@@ -46,28 +44,12 @@ void TextField::SetLimitText(int characters) {
     limit_ = characters;
     SyncWidget();
 }
-void TextField::SetReadOnly(bool v) {
-    readOnly_ = v;
-    SyncWidget();
-}
 void TextField::SetAlignment(int align) {
     align_ = align;
     SyncWidget();
 }
 void TextField::SetCueText(const std::string& cue) {
     cue_ = cue;
-    SyncWidget();
-}
-void TextField::SetBorder(bool v) {
-    border_ = v;
-    SyncWidget();
-}
-void TextField::SetTextFont(const std::string& family) {
-    font_ = family;
-    SyncWidget();
-}
-void TextField::SetTextSize(int size) {
-    size_ = size;
     SyncWidget();
 }
 
@@ -110,23 +92,11 @@ void TextField::SetSelText(const std::string& text) {
     });
 }
 
-// Changes made by the program raise TextChange directly, inside the caller's handler,
-// as every event the layer raises for a call of the program.
-void TextField::ChangeByCode(const std::function<void()>& edit) {
-    std::string before = text_;
-    changingByCode_ = true;
-    edit();
-    changingByCode_ = false;
-    if (auto* e = EditorOf(*this)) text_ = e->text().toStdString();
-    if (text_ != before) TextChange();
-}
-
-void TextField::EditorChanged() {
-    if (changingByCode_) return;
-    std::string now = EditorOf(*this)->text().toStdString();
-    if (now == text_) return;
-    text_ = now;
-    Dispatch([this] { TextChange(); });
+bool TextField::ReadEditor(std::string& text) const {
+    auto* e = EditorOf(*this);
+    if (!e) return false;
+    text = e->text().toStdString();
+    return true;
 }
 
 QWidget* TextField::MakeWidget(QWidget* content) {
@@ -149,9 +119,5 @@ void TextField::SyncWidget() {
     e->setPlaceholderText(ToQString(cue_));
     e->setFrame(border_);
     ApplyTextFont(e, font_, size_);
-    if (e->text() != ToQString(text_)) {
-        changingByCode_ = true;
-        e->setText(ToQString(text_));
-        changingByCode_ = false;
-    }
+    if (e->text() != ToQString(text_)) SetEditorQuietly([&] { e->setText(ToQString(text_)); });
 }
