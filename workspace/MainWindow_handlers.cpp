@@ -114,6 +114,8 @@ void MainWindow::Timer1_Action() {
 bool MainWindow::budgetList_CellBackgroundPaint(Graphics&, int, int) {
     return false;
 }
+// Before another budget's notes replace the field, the open budget's notes go to their
+// file: saveNotes(theBudget) comes first (it writes under notesKey).
 void MainWindow::budgetList_Change() {}
 void MainWindow::budgetList_CellGotFocus(int, int) {}
 void MainWindow::budgetList_CellLostFocus(int, int) {}
