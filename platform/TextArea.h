@@ -35,7 +35,6 @@ class TextArea : public TextControl {
     void SyncWidget() override;
 
   private:
-
     bool ReadEditor(std::string& text) const override;
 
     bool scrollVertical_ = true, scrollHorizontal_ = false, acceptTabs_ = false;

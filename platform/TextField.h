@@ -39,7 +39,6 @@ class TextField : public TextControl {
     void SyncWidget() override;
 
   private:
-
     bool ReadEditor(std::string& text) const override;
 
     std::string cue_;
