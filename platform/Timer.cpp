@@ -17,6 +17,14 @@ bool virtualTime = false;
 long long virtualNow = 0;
 std::vector<Timer*> scheduled;
 
+// The scheduled timer due first, if it is due by `upTo` (any time when upTo is -1).
+Timer* NextDue(long long upTo) {
+    Timer* next = nullptr;
+    for (Timer* t : scheduled)
+        if (t->due() >= 0 && (upTo < 0 || t->due() <= upTo) && (!next || t->due() < next->due())) next = t;
+    return next;
+}
+
 QTimer* wakeUp() {
     static QTimer* timer = nullptr;
     if (!timer && QCoreApplication::instance()) {
@@ -25,13 +33,7 @@ QTimer* wakeUp() {
         QObject::connect(timer, &QTimer::timeout, [] {
             long long now = LayerClock::Now();
             // Fire every timer that is due, earliest first.
-            for (;;) {
-                Timer* next = nullptr;
-                for (Timer* t : scheduled)
-                    if (t->due() >= 0 && t->due() <= now && (!next || t->due() < next->due())) next = t;
-                if (!next) break;
-                next->Fire();
-            }
+            while (Timer* next = NextDue(now)) next->Fire();
             RearmTimers();
         });
     }
@@ -43,14 +45,12 @@ void RearmTimers() {
     if (virtualTime) return;
     QTimer* timer = wakeUp();
     if (!timer) return;
-    long long earliest = -1;
-    for (Timer* t : scheduled)
-        if (t->due() >= 0 && (earliest < 0 || t->due() < earliest)) earliest = t->due();
-    if (earliest < 0) {
+    Timer* next = NextDue(-1);
+    if (!next) {
         timer->stop();
         return;
     }
-    timer->start(static_cast<int>(std::clamp<long long>(earliest - LayerClock::Now(), 0, 1 << 30)));
+    timer->start(static_cast<int>(std::clamp<long long>(next->due() - LayerClock::Now(), 0, 1 << 30)));
 }
 
 namespace LayerClock {
@@ -61,15 +61,10 @@ long long Now() {
 }
 
 void UseVirtualTime() { virtualTime = true; }
-bool IsVirtual() { return virtualTime; }
 
 void AdvanceTime(long long milliseconds) {
     long long target = virtualNow + milliseconds;
-    for (;;) {
-        Timer* next = nullptr;
-        for (Timer* t : scheduled)
-            if (t->due() >= 0 && t->due() <= target && (!next || t->due() < next->due())) next = t;
-        if (!next) break;
+    while (Timer* next = NextDue(target)) {
         virtualNow = std::max(virtualNow, next->due());
         next->Fire();
     }

@@ -41,6 +41,5 @@ namespace LayerClock {
 long long Now();
 // Tests: time stands still until AdvanceTime moves it, firing due timers in order.
 void UseVirtualTime();
-bool IsVirtual();
 void AdvanceTime(long long milliseconds);
 } // namespace LayerClock

@@ -10,16 +10,6 @@
 class App* App() { return dynamic_cast<class App*>(ApplicationObject()); }
 
 namespace {
-// The folder "Resources" of the bundle: the child of the folder that holds the
-// executable's folder.
-Ref<FolderItem> ResourcesFolderOf(const Ref<FolderItem>& executable) {
-    if (!executable) return nullptr;
-    auto bin = executable->Parent();
-    if (!bin) return nullptr;
-    auto contents = bin->Parent();
-    return contents ? contents->Child("Resources") : nullptr;
-}
-
 void CreateIfMissing(const Ref<FolderItem>& folder) {
     if (folder && !folder->Exists()) folder->CreateAsFolder();
 }
@@ -60,7 +50,7 @@ bool App::_FileAboutPennyloft_Action() {
 }
 
 bool App::_HelpUsersGuide_Action() {
-    auto resources = ResourcesFolderOf(ExecutableFile());
+    auto resources = BundleResourcesFolder();
     auto guide = resources ? resources->Child("User's Guide.pdf") : nullptr;
     if (!guide) return false;
     if (guide->Exists()) guide->Launch();
@@ -74,11 +64,9 @@ bool App::_HelpSupport_Action() {
 }
 
 void App::InstallUserGuide() {
-    auto exe = ExecutableFile();
-    auto contents = exe && exe->Parent() ? exe->Parent()->Parent() : nullptr;
-    if (!contents || !contents->Exists()) return;
-    auto resources = contents->Child("Resources");
-    if (!resources || !resources->Exists()) return;
+    auto resources = BundleResourcesFolder();
+    auto contents = resources ? resources->Parent() : nullptr;
+    if (!contents || !contents->Exists() || !resources->Exists()) return;
     auto installed = resources->Child("User's Guide.pdf");
     if (!installed || installed->Exists()) return;
     auto source = GetFolderItem("");

@@ -99,10 +99,7 @@ std::string Landscape() {
     auto& state = landscape();
     if (!state.loaded) {
         state.loaded = true;
-        auto exe = Application::ExecutableFile();
-        Ref<FolderItem> resources;
-        if (exe && exe->Parent() && exe->Parent()->Parent()) resources = exe->Parent()->Parent()->Child("Resources");
-        if (resources) {
+        if (auto resources = BundleResourcesFolder()) {
             if (auto file = resources->Child("Landscape")) {
                 if (auto stream = file->OpenAsTextFile()) {
                     state.permaText = stream->ReadAll();

@@ -11,10 +11,6 @@ Ref<class SplashWindow> SplashWindow() {
 
 void SplashWindow::Layout() {
     SetDesignSize(503, 201);
-    MinWidth = 64;
-    MinHeight = 64;
-    MaxWidth = 32000;
-    MaxHeight = 32000;
     Frame = MovableModal;
     // The design leaves the splash's place open; the middle of the screen is where a
     // starting program is looked for.

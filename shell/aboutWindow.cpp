@@ -10,10 +10,6 @@ Ref<class aboutWindow> aboutWindow() {
 void aboutWindow::Layout() {
     SetTitle("About Pennyloft");
     SetDesignSize(291, 200);
-    MinWidth = 64;
-    MinHeight = 64;
-    MaxWidth = 32000;
-    MaxHeight = 32000;
     Frame = DocumentWindow;
     Placement = PlaceMainScreen;
     CloseButton = true;

@@ -20,10 +20,6 @@ Ref<class disclaimerWindow> disclaimerWindow() {
 
 void disclaimerWindow::Layout() {
     SetDesignSize(566, 300);
-    MinWidth = 64;
-    MinHeight = 64;
-    MaxWidth = 32000;
-    MaxHeight = 32000;
     Frame = MovableModal;
     // The design leaves its place open; a modal question belongs in the middle.
     Placement = PlaceMainScreen;

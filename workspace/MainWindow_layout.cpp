@@ -118,8 +118,6 @@ void MainWindow::Layout() {
     SetDesignSize(971, 676);
     MinWidth = 835;
     MinHeight = 500;
-    MaxWidth = 32000;
-    MaxHeight = 32000;
     Frame = DocumentWindow;
     Placement = PlaceMainScreen;
     VisibleAtStart = true;

@@ -20,8 +20,6 @@ std::string ResourcesDir();
 void InstallBuiltResources();
 // A file of the built bundle resources.
 std::string BuiltResource(const std::string& name);
-// The built "User's Guide.pdf".
-std::string BuiltGuide();
 
 void WriteFile(const std::string& path, const std::string& contents);
 std::string ReadFile(const std::string& path);

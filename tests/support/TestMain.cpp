@@ -63,7 +63,6 @@ void InstallBuiltResources() {
 
 std::string BuiltResource(const std::string& name) { return std::string(PENNYLOFT_BUILT_RESOURCES) + "/" + name; }
 
-std::string BuiltGuide() { return std::string(PENNYLOFT_BUILT_APP_ROOT) + "/User's Guide.pdf"; }
 
 void WriteFile(const std::string& path, const std::string& contents) {
     fs::create_directories(fs::path(path).parent_path());
