@@ -222,6 +222,22 @@ TEST(BarChart, BarsStandOnTheBottomLineInProportionWithTheirLabels) {
     EXPECT_GT(tagInk, 10);
 }
 
+TEST(BarChart, ALabelTooTallForItsBarStandsAboveIt) {
+    auto chart = Chart(chartingPicture::BarChart, {9, 0.3});
+    chart->showValues = true;
+    chart->drawChart();
+    auto plot = chart->PlotArea();
+    std::vector<Stretch> green;
+    for (const Stretch& run : StretchesOf(plot, 149))
+        if (run.colour == Green) green.push_back(run);
+    ASSERT_EQ(green.size(), 1u);
+    int barTop = 150 - HeightOf(plot, green[0].first, 149, Green);
+    int dark = 0;
+    for (int y = barTop - 20; y < barTop; ++y)
+        for (int x = green[0].first - 4; x <= green[0].last + 4; ++x) dark += Dark(At(plot, x, y));
+    EXPECT_GT(dark, 5);
+}
+
 TEST(BarChart, RandomColoursChangeTheBarsOnly) {
     auto chart = Chart(chartingPicture::BarChart, {4, 4});
     chart->useRandomColors = true;
