@@ -9,7 +9,7 @@
 double Rnd();
 
 class Random {
-public:
+  public:
     // A new generator starts from a fresh seed of its own.
     Random();
     explicit Random(uint32_t seed);
@@ -17,6 +17,6 @@ public:
     // A whole number from low to high, both included; the bounds may come in either order.
     int InRange(int low, int high);
 
-private:
+  private:
     std::mt19937 engine_;
 };

@@ -19,7 +19,8 @@ constexpr int HeaderBand = 24;
 // The colour of row y of a gradient `height` rows high.
 Color GradientAt(int y, int height) {
     auto mix = [&](int top, int bottom) {
-        return ToInt32(static_cast<double>(bottom) * y / height + static_cast<double>(top) * (height - y) / height);
+        return ToInt32(static_cast<double>(bottom) * y / height +
+                       static_cast<double>(top) * (height - y) / height);
     };
     return RGB(mix(GradientTop.red, GradientBottom.red), mix(GradientTop.green, GradientBottom.green),
                mix(GradientTop.blue, GradientBottom.blue));
@@ -37,7 +38,8 @@ void DrawGradient(Graphics& g, int from, int width, int height) {
 
 chartingPicture::chartingPicture(int width, int height, int depth) : Picture(width, height, depth) {}
 
-void chartingPicture::addColoredValue(double value, const std::string& caption, Color color, const std::string& tag) {
+void chartingPicture::addColoredValue(double value, const std::string& caption, Color color,
+                                      const std::string& tag) {
     values.push_back(value);
     captions.push_back(caption);
     yTag.push_back(tag);
@@ -82,10 +84,17 @@ void chartingPicture::drawChart() {
     setYScale();
     if (chartType != PieChart) drawChartLines();
     switch (chartType) {
-    case BarChart: barChart(); break;
-    case PieChart: pieChart(); break;
-    case LineChart: lineChart(); break;
-    default: break;
+    case BarChart:
+        barChart();
+        break;
+    case PieChart:
+        pieChart();
+        break;
+    case LineChart:
+        lineChart();
+        break;
+    default:
+        break;
     }
     Graphics()->DrawPicture(chartPicture, 5, headerHeight + 5);
 }
@@ -113,8 +122,10 @@ void chartingPicture::drawHeader() {
 // values, or only zeros) a scale of 0, so that no position is ever infinite or not a number.
 void chartingPicture::setYScale() {
     for (double value : values) {
-        if (value > max) max = value;
-        else if (value < min) min = value;
+        if (value > max)
+            max = value;
+        else if (value < min)
+            min = value;
     }
     double range = max - min;
     numberOfLines = range >= 4 ? 4 : std::max(1, ToInt32(range));

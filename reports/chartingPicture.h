@@ -13,7 +13,7 @@
 #include <vector>
 
 class chartingPicture : public Picture {
-public:
+  public:
     enum ChartType { BarChart = 1, PieChart = 2, LineChart = 3 };
 
     chartingPicture(int width, int height, int depth = 32);
@@ -64,7 +64,7 @@ public:
     // Shortens a label to the width as the axis labels are shortened.
     std::string ShortenedLabel(const std::string& text, int width) { return createEllipse(text, width); }
 
-private:
+  private:
     void pieChart();
     void setYScale();
     void lineChart();

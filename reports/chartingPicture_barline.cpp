@@ -19,7 +19,8 @@ constexpr int PlotTextSize = 9;
 
 void chartingPicture::drawChartLines() {
     std::vector<double> axisValues;
-    for (int k = numberOfLines; k >= 0; --k) axisValues.push_back(k * (max / numberOfLines));
+    for (int k = numberOfLines; k >= 0; --k)
+        axisValues.push_back(k * (max / numberOfLines));
 
     auto g = chartPicture->Graphics();
     auto measure = Graphics();
@@ -28,8 +29,10 @@ void chartingPicture::drawChartLines() {
     const std::string widest = Format(max, yFormat);
     for (int i = 0; i <= numberOfLines; ++i) {
         double y = interval * i + chartYMargin / 2.0;
-        if (i == 0) topOfChart = ToInt32(y);
-        else if (i == numberOfLines) bottomOfChart = ToInt32(y);
+        if (i == 0)
+            topOfChart = ToInt32(y);
+        else if (i == numberOfLines)
+            bottomOfChart = ToInt32(y);
         g->TextSize = PlotTextSize;
         xOffset = ToInt32(measure->StringWidth(widest) + 5.0);
         std::string label = Format(axisValues[static_cast<size_t>(i)], yFormat);
@@ -125,7 +128,8 @@ void chartingPicture::createXAxisTags() {
         std::string text = createEllipse(i < yTag.size() ? yTag[i] : std::string(), ToInt32(2 * s));
         int tx = ToInt32((2.0 * i - 1) * s + start);
         double measured = measure->StringWidth(text);
-        int x = chartType == BarChart ? ToInt32(tx + s / 2 - measured / 2.5 + 10) : ToInt32(tx - measured / 3);
+        int x =
+            chartType == BarChart ? ToInt32(tx + s / 2 - measured / 2.5 + 10) : ToInt32(tx - measured / 3);
         g->ForeColor = StoredColor(i);
         g->DrawString(text, x, baseline);
     }

@@ -19,7 +19,9 @@ constexpr double ArcStep = FullTurn / 360;
 // A black value would vanish against the frame of the chart: it is drawn in this instead.
 const Color BlackStandIn = RGB(0, 64, 128);
 
-bool Charted(double value) { return std::isfinite(value) && value > 0; }
+bool Charted(double value) {
+    return std::isfinite(value) && value > 0;
+}
 
 struct Pie {
     int cx, cy, d;
@@ -63,7 +65,8 @@ void chartingPicture::pieChart() {
 
         std::vector<int> points{pie.cx, pie.cy};
         int steps = std::max(1, ToInt32(std::ceil((to - from) / ArcStep)));
-        for (int k = 0; k < steps; ++k) pie.AddRimPoint(points, from + (to - from) * k / steps);
+        for (int k = 0; k < steps; ++k)
+            pie.AddRimPoint(points, from + (to - from) * k / steps);
         pie.AddRimPoint(points, i == last ? 0 : to);
 
         Color color = StoredColor(i);

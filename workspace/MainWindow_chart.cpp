@@ -13,10 +13,10 @@ namespace {
 // The slice colour of each category row; row 0, the Totals row, is not charted, and rows 21
 // to 25 are black, which the pie draws in its stand-in colour.
 constexpr std::array<Color, 26> AllotmentPalette = {{
-    {0, 0, 0},       {126, 164, 29}, {255, 196, 15}, {255, 128, 0},  {1, 1, 1},     {128, 0, 64},
-    {128, 0, 255},   {102, 204, 255}, {255, 0, 0},   {128, 128, 0},  {0, 128, 255}, {102, 102, 102},
-    {204, 102, 255}, {64, 0, 128},   {255, 255, 0},  {204, 255, 102}, {102, 102, 255}, {204, 204, 204},
-    {0, 0, 255},     {128, 64, 0},   {255, 111, 207}, {0, 0, 0},     {0, 0, 0},     {0, 0, 0},
+    {0, 0, 0},       {126, 164, 29},  {255, 196, 15},  {255, 128, 0},   {1, 1, 1},       {128, 0, 64},
+    {128, 0, 255},   {102, 204, 255}, {255, 0, 0},     {128, 128, 0},   {0, 128, 255},   {102, 102, 102},
+    {204, 102, 255}, {64, 0, 128},    {255, 255, 0},   {204, 255, 102}, {102, 102, 255}, {204, 204, 204},
+    {0, 0, 255},     {128, 64, 0},    {255, 111, 207}, {0, 0, 0},       {0, 0, 0},       {0, 0, 0},
     {0, 0, 0},       {0, 0, 0},
 }};
 
@@ -27,7 +27,9 @@ Color AllotmentColour(int row) {
     return AllotmentPalette[static_cast<size_t>(row)];
 }
 
-double Allotment(const Ref<Listbox>& categories, int row) { return Val(categories->Cell(row, 2)); }
+double Allotment(const Ref<Listbox>& categories, int row) {
+    return Val(categories->Cell(row, 2));
+}
 } // namespace
 
 void MainWindow::drawPieChart() {

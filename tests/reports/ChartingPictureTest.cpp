@@ -18,15 +18,20 @@ const Color Green = RGB(20, 160, 20);
 const Color Blue = RGB(20, 20, 220);
 const Color GridColour = RGB(120, 60, 30);
 
-Color At(const Ref<Picture>& picture, int x, int y) { return picture->Graphics()->Pixel(x, y); }
+Color At(const Ref<Picture>& picture, int x, int y) {
+    return picture->Graphics()->Pixel(x, y);
+}
 
-bool Dark(Color c) { return c.red < 90 && c.green < 90 && c.blue < 90; }
+bool Dark(Color c) {
+    return c.red < 90 && c.green < 90 && c.blue < 90;
+}
 
 Ref<chartingPicture> Chart(int type, const std::vector<double>& values, int width = 300, int height = 200) {
     auto chart = New<chartingPicture>(width, height, 32);
     const Color colours[] = {Red, Green, Blue};
     const char* tags[] = {"Food", "Fun", "Travel"};
-    for (size_t i = 0; i < values.size(); ++i) chart->addColoredValue(values[i], "", colours[i % 3], tags[i % 3]);
+    for (size_t i = 0; i < values.size(); ++i)
+        chart->addColoredValue(values[i], "", colours[i % 3], tags[i % 3]);
     chart->chartType = type;
     chart->titleColor = GridColour;
     chart->yFormat = "0.00";
@@ -43,8 +48,10 @@ std::vector<Stretch> StretchesOf(const Ref<Picture>& picture, int y) {
     std::vector<Stretch> stretches;
     for (int x = 0; x < picture->Width(); ++x) {
         Color c = At(picture, x, y);
-        if (!stretches.empty() && stretches.back().colour == c) stretches.back().last = x;
-        else stretches.push_back({c, x, x});
+        if (!stretches.empty() && stretches.back().colour == c)
+            stretches.back().last = x;
+        else
+            stretches.push_back({c, x, x});
     }
     return stretches;
 }
@@ -54,8 +61,10 @@ int HeightOf(const Ref<Picture>& picture, int x, int fromY, Color colour) {
     int h = 0;
     for (int y = fromY; y >= 0; --y) {
         Color c = At(picture, x, y);
-        if (c == colour) ++h;
-        else if (c != RGB(255, 255, 255)) break;  // the white value label inside the bar
+        if (c == colour)
+            ++h;
+        else if (c != RGB(255, 255, 255))
+            break; // the white value label inside the bar
     }
     return h;
 }
@@ -81,7 +90,7 @@ void Keep(const Ref<Picture>& picture, const std::string& name) {
 
 TEST(ChartPicture, FrameHeaderAndGradients) {
     auto chart = Chart(chartingPicture::PieChart, {});
-    chart->headerHeight = 50;  // replaced by the chart's own
+    chart->headerHeight = 50; // replaced by the chart's own
     chart->drawChart();
     auto plot = chart->PlotArea();
     ASSERT_TRUE(plot);
@@ -94,9 +103,11 @@ TEST(ChartPicture, FrameHeaderAndGradients) {
     EXPECT_EQ(At(chart, 150, 23), Grey);
     int bright = 0;
     for (int y = 0; y < 24; ++y)
-        for (int x = 5; x < 80; ++x) bright += At(chart, x, y).red > 200;
+        for (int x = 5; x < 80; ++x)
+            bright += At(chart, x, y).red > 200;
     EXPECT_GT(bright, 10);
-    for (auto [x, y] : {std::pair{0, 100}, {299, 100}, {150, 199}, {0, 199}}) EXPECT_EQ(At(chart, x, y), Grey);
+    for (auto [x, y] : {std::pair{0, 100}, {299, 100}, {150, 199}, {0, 199}})
+        EXPECT_EQ(At(chart, x, y), Grey);
 
     // The picture's gradient runs from the band to white at the bottom; the plot area's
     // starts again at the top colour at its own top edge.
@@ -111,7 +122,8 @@ TEST(ChartPicture, FrameHeaderAndGradients) {
     auto untitled = Chart(chartingPicture::PieChart, {});
     untitled->title = "";
     untitled->drawChart();
-    for (int x = 1; x < 80; ++x) EXPECT_EQ(At(untitled, x, 12), Grey);
+    for (int x = 1; x < 80; ++x)
+        EXPECT_EQ(At(untitled, x, 12), Grey);
 }
 
 TEST(ChartPicture, ScaleKeepsItsExtremesAndIncludesZero) {
@@ -121,11 +133,9 @@ TEST(ChartPicture, ScaleKeepsItsExtremesAndIncludesZero) {
         int lines;
     };
     const Case cases[] = {
-        {{5, 3, 9}, 9, 0, 4},
-        {{-2, 1}, 1, -2, 3},
-        {{0.5}, 0.5, 0, 1},  // less than one unit still gets one interval
-        {{}, 0, 0, 1},
-        {{0, 0}, 0, 0, 1},
+        {{5, 3, 9}, 9, 0, 4}, {{-2, 1}, 1, -2, 3},
+        {{0.5}, 0.5, 0, 1}, // less than one unit still gets one interval
+        {{}, 0, 0, 1},        {{0, 0}, 0, 0, 1},
     };
     for (const auto& c : cases) {
         auto chart = Chart(chartingPicture::BarChart, c.values);
@@ -155,7 +165,8 @@ TEST(ChartPicture, ScaleKeepsItsExtremesAndIncludesZero) {
 
 TEST(ChartPicture, AddValueTakesARandomColourAndAnEmptyTag) {
     auto chart = New<chartingPicture>(100, 100, 32);
-    for (int i = 0; i < 20; ++i) chart->addValue(i, "caption");
+    for (int i = 0; i < 20; ++i)
+        chart->addValue(i, "caption");
     ASSERT_EQ(chart->Values().size(), 20u);
     EXPECT_EQ(chart->Tags(), std::vector<std::string>(20, ""));
     EXPECT_EQ(chart->Captions(), std::vector<std::string>(20, "caption"));
@@ -194,7 +205,8 @@ TEST(BarChart, BarsStandOnTheBottomLineInProportionWithTheirLabels) {
     EXPECT_EQ(bars[2].colour, Blue);
     EXPECT_GT(bars[0].first, chart->XOffset());
     // Each bar is half its room wide, with a gap as wide after it.
-    for (const Stretch& bar : bars) EXPECT_NEAR(bar.last - bar.first + 1, bars[1].first - bars[0].last - 1, 2);
+    for (const Stretch& bar : bars)
+        EXPECT_NEAR(bar.last - bar.first + 1, bars[1].first - bars[0].last - 1, 2);
 
     // Heights in proportion; the tallest reaches the top line.
     auto heightOf = [&](const Stretch& bar) { return HeightOf(plot, bar.first + 1, 149, bar.colour); };
@@ -215,9 +227,11 @@ TEST(BarChart, BarsStandOnTheBottomLineInProportionWithTheirLabels) {
     // The grid labels stand left of the axis, the tags under the bars.
     int labelInk = 0, tagInk = 0;
     for (int y = 0; y < plot->Height(); ++y)
-        for (int x = 0; x < chart->XOffset() - 2; ++x) labelInk += At(plot, x, y).blue < 150;
+        for (int x = 0; x < chart->XOffset() - 2; ++x)
+            labelInk += At(plot, x, y).blue < 150;
     for (int y = 152; y < plot->Height(); ++y)
-        for (int x = bars[0].first; x <= bars[2].last; ++x) tagInk += At(plot, x, y).blue < 150;
+        for (int x = bars[0].first; x <= bars[2].last; ++x)
+            tagInk += At(plot, x, y).blue < 150;
     EXPECT_GT(labelInk, 10);
     EXPECT_GT(tagInk, 10);
 }
@@ -234,7 +248,8 @@ TEST(BarChart, ALabelTooTallForItsBarStandsAboveIt) {
     int barTop = 150 - HeightOf(plot, green[0].first, 149, Green);
     int dark = 0;
     for (int y = barTop - 20; y < barTop; ++y)
-        for (int x = green[0].first - 4; x <= green[0].last + 4; ++x) dark += Dark(At(plot, x, y));
+        for (int x = green[0].first - 4; x <= green[0].last + 4; ++x)
+            dark += Dark(At(plot, x, y));
     EXPECT_GT(dark, 5);
 }
 
@@ -301,7 +316,8 @@ TEST(LineChart, ALabelThatWouldRiseAboveTheTopLineGoesBelowItsVertex) {
 
 TEST(BarAndLineCharts, NoValuesOrOnlyZerosDrawTheGridAlone) {
     for (int type : {chartingPicture::BarChart, chartingPicture::LineChart})
-        for (const auto& values : {std::vector<double>{}, std::vector<double>{0, 0}, std::vector<double>{-3, -3}}) {
+        for (const auto& values :
+             {std::vector<double>{}, std::vector<double>{0, 0}, std::vector<double>{-3, -3}}) {
             auto chart = Chart(type, values);
             chart->showValues = true;
             chart->drawChart();
@@ -317,12 +333,13 @@ TEST(ChartPicture, TypeZeroDrawsTheGridButNoChart) {
     chart->drawChart();
     auto plot = chart->PlotArea();
     EXPECT_EQ(At(plot, plot->Width() - 6, 10), GridColour);
-    for (const Stretch& run : StretchesOf(plot, 148)) EXPECT_TRUE(run.colour != Red && run.colour != Blue);
+    for (const Stretch& run : StretchesOf(plot, 148))
+        EXPECT_TRUE(run.colour != Red && run.colour != Blue);
 }
 
 TEST(AxisLabels, ShortenedToTheirRoomForAnyWidth) {
     auto chart = Chart(chartingPicture::BarChart, {1});
-    chart->drawChart();  // the header leaves size 11 bold, with which labels are measured
+    chart->drawChart(); // the header leaves size 11 bold, with which labels are measured
     const std::string tag = "Entertainment and dining";
     auto g = chart->Graphics();
     EXPECT_EQ(chart->ShortenedLabel("Fun", 200), "Fun");

@@ -15,7 +15,7 @@ const Color Row3 = RGB(255, 128, 0);
 const Color BlackStandIn = RGB(0, 64, 128);
 
 class PieChart : public BudgetFixture {
-protected:
+  protected:
     void SetUp() override {
         TestEnv::InstallBuiltResources();
         BudgetFixture::SetUp();
@@ -45,7 +45,9 @@ protected:
     }
 };
 
-std::tuple<int, int, int> T(Color c) { return {c.red, c.green, c.blue}; }
+std::tuple<int, int, int> T(Color c) {
+    return {c.red, c.green, c.blue};
+}
 } // namespace
 
 TEST_F(PieChart, ThreeCategoriesTakeThePaletteColoursOfTheirChips) {
@@ -132,9 +134,10 @@ TEST_F(PieChart, EveryCategoryGetsAColourWhateverTheAmounts) {
     ASSERT_TRUE(main->barchart);
     auto slice = [&](int row) { return PieAt((row - 0.5) * 2 * Pi / 27, 60); };
     EXPECT_EQ(slice(1), Row1);
-    EXPECT_EQ(slice(4), RGB(1, 1, 1));  // near-black, drawn as it is
+    EXPECT_EQ(slice(4), RGB(1, 1, 1)); // near-black, drawn as it is
     EXPECT_EQ(slice(20), RGB(255, 111, 207));
-    for (int row = 21; row <= 25; ++row) EXPECT_EQ(slice(row), BlackStandIn) << row;
+    for (int row = 21; row <= 25; ++row)
+        EXPECT_EQ(slice(row), BlackStandIn) << row;
     // Past the palette the colours start again from its beginning.
     EXPECT_EQ(slice(26), RGB(128, 0, 255));
     EXPECT_EQ(slice(27), RGB(102, 204, 255));
