@@ -26,6 +26,10 @@ Ref<Picture> Picture::Open(const std::string& path) {
     return Ref<Picture>(picture);
 }
 
+bool Picture::Save(const std::string& path) const {
+    return image().save(QString::fromStdString(path), "PNG");
+}
+
 int Picture::Width() const { return image_->width(); }
 int Picture::Height() const { return image_->height(); }
 

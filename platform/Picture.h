@@ -21,6 +21,9 @@ public:
     // Loads a PNG or TIFF file; nil when the file is missing or not a picture.
     static Ref<Picture> Open(const std::string& path);
 
+    // Writes the picture to a PNG file; false when it could not.
+    bool Save(const std::string& path) const;
+
     int Width() const;
     int Height() const;
     int Depth() const { return depth_; }

@@ -19,6 +19,7 @@
 #include "platform/TextArea.h"
 #include "platform/Timer.h"
 #include "platform/WindowSplitter.h"
+#include "reports/chartingPicture.h"
 #include "shell/Toolbar1.h"
 #include "shell/smartWindow.h"
 
@@ -39,7 +40,7 @@ class MainWindow : public smartWindow {
     std::string theCategory;
     int catRow = 0;
     // The allotment pie chart drawn into Canvas1; nil when there is nothing to chart.
-    Ref<Picture> barchart;
+    Ref<chartingPicture> barchart;
     bool notesChanged = false;
     // The budget whose notes the notes field holds: notes are always saved under the key
     // they were loaded for, whichever budget is selected by then.
@@ -190,6 +191,11 @@ class MainWindow : public smartWindow {
 
     // --- printing and charts ------------------------------------------------------------
     void printAll();
+    // Draws the pie chart of the category allotments into barchart, or drops it and shows
+    // the backdrop when no category has a positive allotment.
+    void drawPieChart();
+    // Gives every category row the colour chip of its position.
+    void redoRowColors();
 
     // --- storage ------------------------------------------------------------------------
     void saveBooks();
