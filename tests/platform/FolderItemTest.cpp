@@ -1,6 +1,7 @@
+#include "ScriptedResponder.h"
+
 #include "platform/FolderItem.h"
 #include "platform/Interaction.h"
-#include "ScriptedResponder.h"
 
 #include <gtest/gtest.h>
 
