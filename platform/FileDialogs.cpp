@@ -11,9 +11,13 @@ Ref<FolderItem> FileDialogBase::Ask(FileDialogRequest::Kind kind, const Ref<File
     return CurrentResponder().ChooseFile(request);
 }
 
-Ref<FolderItem> OpenDialog::ShowModal() const { return Ask(FileDialogRequest::OpenFile, Filter); }
+Ref<FolderItem> OpenDialog::ShowModal() const {
+    return Ask(FileDialogRequest::OpenFile, Filter);
+}
 
-Ref<FolderItem> SelectFolderDialog::ShowModal() const { return Ask(FileDialogRequest::SelectFolder, nullptr); }
+Ref<FolderItem> SelectFolderDialog::ShowModal() const {
+    return Ask(FileDialogRequest::SelectFolder, nullptr);
+}
 
 Ref<FolderItem> GetOpenFolderItem(const Ref<FileType>& filter) {
     OpenDialog dialog;
@@ -21,4 +25,6 @@ Ref<FolderItem> GetOpenFolderItem(const Ref<FileType>& filter) {
     return dialog.ShowModal();
 }
 
-Ref<FolderItem> SelectFolder() { return SelectFolderDialog().ShowModal(); }
+Ref<FolderItem> SelectFolder() {
+    return SelectFolderDialog().ShowModal();
+}

@@ -22,15 +22,22 @@
 #include <map>
 
 namespace {
-QString Plain(const std::string& text) { return QString::fromStdString(text); }
+QString Plain(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 QMessageBox::Icon BoxIcon(MessageIcon icon) {
     switch (icon) {
-    case MessageIcon::Note: return QMessageBox::Information;
-    case MessageIcon::Caution: return QMessageBox::Warning;
-    case MessageIcon::Stop: return QMessageBox::Critical;
-    case MessageIcon::Question: return QMessageBox::Question;
-    case MessageIcon::None: break;
+    case MessageIcon::Note:
+        return QMessageBox::Information;
+    case MessageIcon::Caution:
+        return QMessageBox::Warning;
+    case MessageIcon::Stop:
+        return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -67,7 +74,7 @@ void FillMenu(QMenu& menu, const MenuItem& parent, std::map<QAction*, Ref<MenuIt
 }
 
 class QtResponder : public Responder {
-public:
+  public:
     int Message(const MessageRequest& request) override {
         QMessageBox box(QApplication::activeWindow());
         box.setIcon(BoxIcon(request.icon));
@@ -75,13 +82,16 @@ public:
         if (!request.explanation.empty()) box.setInformativeText(Plain(request.explanation));
         // Every text of the box as typed: no label guesses at markup.
         box.setTextFormat(Qt::PlainText);
-        for (QLabel* label : box.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+        for (QLabel* label : box.findChildren<QLabel*>())
+            label->setTextFormat(Qt::PlainText);
         box.setWindowTitle(request.title.empty() ? QStringLiteral("Pennyloft") : Plain(request.title));
         std::vector<QAbstractButton*> buttons;
         auto captions = request.buttons.empty() ? std::vector<std::string>{"OK"} : request.buttons;
         for (size_t i = 0; i < captions.size(); ++i) {
             bool cancel = static_cast<int>(i) == request.cancelIndex;
-            auto role = cancel ? QMessageBox::RejectRole : i == 0 ? QMessageBox::AcceptRole : QMessageBox::ActionRole;
+            auto role = cancel   ? QMessageBox::RejectRole
+                        : i == 0 ? QMessageBox::AcceptRole
+                                 : QMessageBox::ActionRole;
             QPushButton* b = box.addButton(Plain(captions[i]), role);
             buttons.push_back(b);
             if (i == 0) box.setDefaultButton(b);
@@ -99,7 +109,8 @@ public:
     void Beep() override { QApplication::beep(); }
     void RunModal(Window& window) override {
         QEventLoop loop;
-        while (!window.IsClosed() && window.Visible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
+        while (!window.IsClosed() && window.Visible())
+            loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
     Ref<FolderItem> ChooseFile(const FileDialogRequest& request) override {
         QFileDialog dialog(QApplication::activeWindow(), Plain(request.title), Plain(request.initialFolder));
@@ -110,7 +121,8 @@ public:
             dialog.setFileMode(QFileDialog::ExistingFile);
             dialog.setNameFilter(NameFilter(request.filter));
         }
-        if (!request.actionCaption.empty()) dialog.setLabelText(QFileDialog::Accept, Plain(request.actionCaption));
+        if (!request.actionCaption.empty())
+            dialog.setLabelText(QFileDialog::Accept, Plain(request.actionCaption));
         if (!request.prompt.empty()) dialog.setLabelText(QFileDialog::LookIn, Plain(request.prompt));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return nullptr;
         return New<FolderItem>(dialog.selectedFiles().first().toStdString());
@@ -153,7 +165,9 @@ Responder& CurrentResponder() {
     return *r;
 }
 
-void InstallResponder(std::shared_ptr<Responder> responder) { Installed() = std::move(responder); }
+void InstallResponder(std::shared_ptr<Responder> responder) {
+    Installed() = std::move(responder);
+}
 
 void MsgBox(const std::string& text) {
     MessageRequest request;
@@ -162,6 +176,10 @@ void MsgBox(const std::string& text) {
     CurrentResponder().Message(request);
 }
 
-void ShowURL(const std::string& url) { CurrentResponder().OpenURL(url); }
+void ShowURL(const std::string& url) {
+    CurrentResponder().OpenURL(url);
+}
 
-void Beep() { CurrentResponder().Beep(); }
+void Beep() {
+    CurrentResponder().Beep();
+}

@@ -22,10 +22,10 @@ enum class MessageIcon { None, Note, Caution, Stop, Question };
 
 // Texts are shown as they are: plain text, never markup.
 struct MessageRequest {
-    std::string message;                // the main text
-    std::string explanation;            // the smaller text below it (may be empty)
-    std::vector<std::string> buttons;   // button captions, default button first
-    int cancelIndex = -1;               // the button that Escape presses, -1 for none
+    std::string message;              // the main text
+    std::string explanation;          // the smaller text below it (may be empty)
+    std::vector<std::string> buttons; // button captions, default button first
+    int cancelIndex = -1;             // the button that Escape presses, -1 for none
     std::string title;
     MessageIcon icon = MessageIcon::None;
 };
@@ -33,10 +33,10 @@ struct MessageRequest {
 struct FileDialogRequest {
     enum Kind { OpenFile, SelectFolder };
     Kind kind = OpenFile;
-    std::string title;          // empty: the desktop's
-    std::string prompt;         // a line above the files (may be empty)
-    std::string actionCaption;  // the confirming button; empty: the desktop's
-    std::string initialFolder;  // a path; empty: the desktop's choice
+    std::string title;         // empty: the desktop's
+    std::string prompt;        // a line above the files (may be empty)
+    std::string actionCaption; // the confirming button; empty: the desktop's
+    std::string initialFolder; // a path; empty: the desktop's choice
     // The files an open dialog offers; nil, or a type without extensions, offers every file.
     Ref<FileType> filter;
 };
@@ -50,7 +50,7 @@ struct PopUpRequest {
 };
 
 class Responder {
-public:
+  public:
     virtual ~Responder() = default;
     // Shows a message and returns the index of the button pressed (0 for a plain notice).
     virtual int Message(const MessageRequest& request) = 0;

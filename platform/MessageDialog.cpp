@@ -5,11 +5,16 @@
 namespace {
 MessageIcon IconOf(int graphic) {
     switch (graphic) {
-    case MessageDialog::GraphicNote: return MessageIcon::Note;
-    case MessageDialog::GraphicCaution: return MessageIcon::Caution;
-    case MessageDialog::GraphicStop: return MessageIcon::Stop;
-    case MessageDialog::GraphicQuestion: return MessageIcon::Question;
-    default: return MessageIcon::None;
+    case MessageDialog::GraphicNote:
+        return MessageIcon::Note;
+    case MessageDialog::GraphicCaution:
+        return MessageIcon::Caution;
+    case MessageDialog::GraphicStop:
+        return MessageIcon::Stop;
+    case MessageDialog::GraphicQuestion:
+        return MessageIcon::Question;
+    default:
+        return MessageIcon::None;
     }
 }
 } // namespace
@@ -31,6 +36,7 @@ Ref<MessageDialogButton> MessageDialog::ShowModal() {
         if (shown[i] == CancelButton) request.cancelIndex = static_cast<int>(i);
     }
     int pressed = CurrentResponder().Message(request);
-    if (pressed < 0 || pressed >= static_cast<int>(shown.size())) pressed = request.cancelIndex >= 0 ? request.cancelIndex : 0;
+    if (pressed < 0 || pressed >= static_cast<int>(shown.size()))
+        pressed = request.cancelIndex >= 0 ? request.cancelIndex : 0;
     return shown[static_cast<size_t>(pressed)];
 }

@@ -32,7 +32,8 @@ void ApplyLayout(QPrinter& printer, const PageLayout& layout) {
     QPageSize paper(QSizeF(layout.paperWidth, layout.paperHeight), QPageSize::Point, QString(),
                     QPageSize::FuzzyOrientationMatch);
     QMarginsF margins(layout.marginLeft, layout.marginTop, layout.marginRight, layout.marginBottom);
-    printer.setPageLayout(QPageLayout(paper, layout.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+    printer.setPageLayout(QPageLayout(paper,
+                                      layout.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                       margins, QPageLayout::Point));
 }
 
@@ -53,14 +54,18 @@ PageLayout LayoutOf(const QPrinter& printer) {
 
 PrintDestination DestinationOf(const QPrinter& printer) {
     PrintDestination destination;
-    if (printer.outputFormat() == QPrinter::PdfFormat) destination.pdfFile = printer.outputFileName().toStdString();
-    else destination.printerName = printer.printerName().toStdString();
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        destination.pdfFile = printer.outputFileName().toStdString();
+    else
+        destination.printerName = printer.printerName().toStdString();
     destination.copies = printer.copyCount();
     destination.layout = LayoutOf(printer);
     return destination;
 }
 
-bool ShowPageSetupDialog(PageLayout& layout) { return CurrentResponder().PageSetup(layout); }
+bool ShowPageSetupDialog(PageLayout& layout) {
+    return CurrentResponder().PageSetup(layout);
+}
 
 Ref<Graphics> ShowPrintDialog(const PageLayout& layout) {
     std::optional<PrintDestination> destination = CurrentResponder().Print(layout);
@@ -74,7 +79,8 @@ Ref<Graphics> OpenPages(const PrintDestination& destination) {
         printer->setOutputFileName(QString::fromStdString(destination.pdfFile));
     } else {
         printer->setOutputFormat(QPrinter::NativeFormat);
-        if (!destination.printerName.empty()) printer->setPrinterName(QString::fromStdString(destination.printerName));
+        if (!destination.printerName.empty())
+            printer->setPrinterName(QString::fromStdString(destination.printerName));
     }
     if (!printer->isValid()) return nullptr;
     printer->setCopyCount(std::max(1, destination.copies));

@@ -8,8 +8,18 @@ void TextStyle::Change(auto& field, auto value) {
     TextStyleChanged();
 }
 
-void TextStyle::SetTextFont(const std::string& family) { Change(font_, family); }
-void TextStyle::SetTextSize(int size) { Change(size_, std::max(0, size)); }
-void TextStyle::SetBold(bool v) { Change(bold_, v); }
-void TextStyle::SetItalic(bool v) { Change(italic_, v); }
-void TextStyle::SetUnderline(bool v) { Change(underline_, v); }
+void TextStyle::SetTextFont(const std::string& family) {
+    Change(font_, family);
+}
+void TextStyle::SetTextSize(int size) {
+    Change(size_, std::max(0, size));
+}
+void TextStyle::SetBold(bool v) {
+    Change(bold_, v);
+}
+void TextStyle::SetItalic(bool v) {
+    Change(italic_, v);
+}
+void TextStyle::SetUnderline(bool v) {
+    Change(underline_, v);
+}

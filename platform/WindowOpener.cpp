@@ -35,5 +35,6 @@ void Window::BecomeModalOverOpener() {
     top->winId();
     if (top->windowHandle() && openerTop->windowHandle())
         top->windowHandle()->setTransientParent(openerTop->windowHandle());
-    if (Frame == Sheet) SetBounds(opener->Left() + (opener->Width() - Width()) / 2, opener->Top(), Width(), Height());
+    if (Frame == Sheet)
+        SetBounds(opener->Left() + (opener->Width() - Width()) / 2, opener->Top(), Width(), Height());
 }

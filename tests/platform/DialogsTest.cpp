@@ -95,10 +95,10 @@ TEST(Dialogs, QtMessageDialogShowsTheVisibleButtonsAndReturnsThePressedOne) {
 TEST(Dialogs, MessageDialogAsksTheResponderAndMapsItsAnswer) {
     struct Case {
         bool cancelVisible, alternateVisible;
-        std::vector<int> answers;  // the index the script presses
+        std::vector<int> answers; // the index the script presses
         std::vector<std::string> captions;
         int cancelIndex;
-        std::vector<std::string> pressed;  // "action", "cancel", "alternate"
+        std::vector<std::string> pressed; // "action", "cancel", "alternate"
     };
     const std::vector<Case> cases = {
         {true, false, {0, 1}, {"Delete", "Cancel"}, 1, {"action", "cancel"}},
@@ -129,8 +129,8 @@ TEST(Dialogs, MessageDialogAsksTheResponderAndMapsItsAnswer) {
             EXPECT_EQ(asked.cancelIndex, c.cancelIndex);
             EXPECT_EQ(asked.explanation, "This action cannot be undone.");
             EXPECT_EQ(asked.icon, MessageIcon::Caution);
-            std::string name = b == dialog.ActionButton   ? "action"
-                               : b == dialog.CancelButton ? "cancel"
+            std::string name = b == dialog.ActionButton            ? "action"
+                               : b == dialog.CancelButton          ? "cancel"
                                : b == dialog.AlternateActionButton ? "alternate"
                                                                    : "?";
             EXPECT_EQ(name, c.pressed[i]);
@@ -290,8 +290,10 @@ TEST(Dialogs, PrintDialogGivesPageGraphicsInPointsThatWriteThePDF) {
     const std::string written = TestEnv::ReadFile(pdf);
     EXPECT_EQ(written.rfind("%PDF", 0), 0u);
     const std::regex page(R"(/Type\s*/Page\b)");
-    EXPECT_EQ(std::distance(std::sregex_iterator(written.begin(), written.end(), page), std::sregex_iterator()), 2);
+    EXPECT_EQ(
+        std::distance(std::sregex_iterator(written.begin(), written.end(), page), std::sregex_iterator()), 2);
     // Both pages are landscape Letter, in points.
     const std::regex box(R"(/MediaBox \[0 0 792(\.0+)? 612(\.0+)?\])");
-    EXPECT_EQ(std::distance(std::sregex_iterator(written.begin(), written.end(), box), std::sregex_iterator()), 2);
+    EXPECT_EQ(
+        std::distance(std::sregex_iterator(written.begin(), written.end(), box), std::sregex_iterator()), 2);
 }

@@ -29,12 +29,14 @@ class StyleWindow : public Window {
   protected:
     void Layout() override { SetDesignSize(400, 400); }
     void CreateControls() override {
-        made = {AddControl(New<Listbox>()),   AddControl(New<StaticText>()), AddControl(New<TextField>()),
-                AddControl(New<TextArea>()),  AddControl(New<PushButton>()), AddControl(New<BevelButton>())};
+        made = {AddControl(New<Listbox>()),  AddControl(New<StaticText>()), AddControl(New<TextField>()),
+                AddControl(New<TextArea>()), AddControl(New<PushButton>()), AddControl(New<BevelButton>())};
     }
 };
 
-TextStyle& StyleOf(const Ref<Control>& control) { return dynamic_cast<TextStyle&>(*control); }
+TextStyle& StyleOf(const Ref<Control>& control) {
+    return dynamic_cast<TextStyle&>(*control);
+}
 
 QFont ShownFont(const Ref<Control>& control) {
     LayerTesting::ProcessEvents();
@@ -46,8 +48,9 @@ QFont ShownFont(const Ref<Control>& control) {
 TEST(TextStyle, EveryTextControlShowsWhatItIsSet) {
     auto window = New<StyleWindow>();
     window->Construct();
-    const int desktopSize = QApplication::font().pixelSize() > 0 ? QApplication::font().pixelSize()
-                                                                  : QFontInfo(QApplication::font()).pixelSize();
+    const int desktopSize = QApplication::font().pixelSize() > 0
+                                ? QApplication::font().pixelSize()
+                                : QFontInfo(QApplication::font()).pixelSize();
     for (const Ref<Control>& control : window->made) {
         SCOPED_TRACE(typeid(*control).name());
         TextStyle& style = StyleOf(control);

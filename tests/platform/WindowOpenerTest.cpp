@@ -63,7 +63,7 @@ TEST(WindowOpener, TheOpenerIsTheOneGivenOrTheFrontWindowAtTheFirstShow) {
     auto first = Make(Window::DocumentWindow, 300, 300, true);
     auto second = Make(Window::DocumentWindow, 300, 300, true);
 
-    auto dialog = Make(Window::MovableModal, 200, 100, true);  // shown while it is made
+    auto dialog = Make(Window::MovableModal, 200, 100, true); // shown while it is made
     EXPECT_EQ(dialog->Opener(), second);
     EXPECT_EQ(QApplication::activeModalWidget(), dialog->topLevel());
     dialog->Hide();

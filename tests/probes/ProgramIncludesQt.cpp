@@ -4,4 +4,6 @@
 
 #include <QWidget>
 
-int main() { return QWidget().isVisible() ? 1 : 0; }
+int main() {
+    return QWidget().isVisible() ? 1 : 0;
+}
