@@ -73,10 +73,12 @@ void FillMenu(QMenu& menu, const MenuItem& parent, std::map<QAction*, Ref<MenuIt
     }
 }
 
+// The dialogs have no parent widget: a window closed and released while one is up (from its
+// own timer) must not take the dialog with it.
 class QtResponder : public Responder {
   public:
     int Message(const MessageRequest& request) override {
-        QMessageBox box(QApplication::activeWindow());
+        QMessageBox box;
         box.setIcon(BoxIcon(request.icon));
         box.setText(Plain(request.message));
         if (!request.explanation.empty()) box.setInformativeText(Plain(request.explanation));
@@ -113,7 +115,7 @@ class QtResponder : public Responder {
             loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
     Ref<FolderItem> ChooseFile(const FileDialogRequest& request) override {
-        QFileDialog dialog(QApplication::activeWindow(), Plain(request.title), Plain(request.initialFolder));
+        QFileDialog dialog(nullptr, Plain(request.title), Plain(request.initialFolder));
         if (request.kind == FileDialogRequest::SelectFolder) {
             dialog.setFileMode(QFileDialog::Directory);
             dialog.setOption(QFileDialog::ShowDirsOnly);
@@ -139,7 +141,7 @@ class QtResponder : public Responder {
     bool PageSetup(PageLayout& layout) override {
         QPrinter printer;
         ApplyLayout(printer, layout);
-        QPageSetupDialog dialog(&printer, QApplication::activeWindow());
+        QPageSetupDialog dialog(&printer);
         if (dialog.exec() != QDialog::Accepted) return false;
         layout = LayoutOf(printer);
         return true;
@@ -147,7 +149,7 @@ class QtResponder : public Responder {
     std::optional<PrintDestination> Print(const PageLayout& layout) override {
         QPrinter printer;
         ApplyLayout(printer, layout);
-        QPrintDialog dialog(&printer, QApplication::activeWindow());
+        QPrintDialog dialog(&printer);
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         return DestinationOf(printer);
     }
