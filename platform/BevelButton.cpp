@@ -24,14 +24,6 @@ void BevelButton::SetValue(bool down) {
     value_ = down;
     SyncWidget();
 }
-void BevelButton::SetTextFont(const std::string& family) {
-    font_ = family;
-    SyncWidget();
-}
-void BevelButton::SetTextSize(int size) {
-    size_ = size;
-    SyncWidget();
-}
 void BevelButton::SetTextColor(const Color& c) {
     textColor_ = c;
     SyncWidget();
@@ -76,7 +68,7 @@ void BevelButton::SyncWidget() {
     // own Value, set afterwards, is what shows.
     button->setCheckable(type_ != TypeButton);
     button->setChecked(value_ && type_ != TypeButton);
-    ApplyTextFont(button, font_, size_);
+    ApplyTextFont(button, *this);
     QPalette palette = button->palette();
     palette.setColor(QPalette::ButtonText, ToQColor(textColor_));
     if (hasBackColor_)

@@ -7,10 +7,11 @@
 #include "platform/Control.h"
 #include "platform/Event.h"
 #include "platform/Picture.h"
+#include "platform/TextStyle.h"
 
 #include <string>
 
-class BevelButton : public Control {
+class BevelButton : public Control, public TextStyle {
   public:
     enum { TypeButton = 0, TypeToggle = 1, TypeSticky = 2 };
 
@@ -23,10 +24,6 @@ class BevelButton : public Control {
     // Down (true) or up; only toggle and sticky buttons stay down.
     bool Value() const { return value_; }
     void SetValue(bool down);
-    std::string TextFont() const { return font_; }
-    void SetTextFont(const std::string& family);
-    int TextSize() const { return size_; }
-    void SetTextSize(int size);
     Color TextColor() const { return textColor_; }
     void SetTextColor(const Color& c);
     bool HasBackColor() const { return hasBackColor_; }
@@ -48,10 +45,11 @@ class BevelButton : public Control {
 
   private:
     void Pressed();
+    void TextStyleChanged() override { SyncWidget(); }
 
-    std::string caption_, font_ = "System";
+    std::string caption_;
     Ref<Picture> icon_;
-    int type_ = TypeButton, size_ = 0;
+    int type_ = TypeButton;
     bool value_ = false, hasBackColor_ = false;
     Color textColor_{0, 0, 0}, backColor_{0, 0, 0};
 };

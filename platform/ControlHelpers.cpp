@@ -9,14 +9,14 @@
 
 #include <algorithm>
 
-void ApplyTextFont(QWidget* widget, const std::string& family, int size, bool bold, bool italic,
-                   bool underline) {
+void ApplyTextFont(QWidget* widget, const TextStyle& style) {
     QFont font = QApplication::font(widget);
+    const std::string family = style.TextFont();
     if (!family.empty() && family != "System" && family != "SmallSystem") font.setFamily(ToQString(family));
-    if (size > 0) font.setPixelSize(size);
-    font.setBold(bold);
-    font.setItalic(italic);
-    font.setUnderline(underline);
+    if (style.TextSize() > 0) font.setPixelSize(style.TextSize());
+    font.setBold(style.Bold());
+    font.setItalic(style.Italic());
+    font.setUnderline(style.Underline());
     widget->setFont(font);
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/Color.h"
 #include "platform/Dispatch.h"
+#include "platform/TextStyle.h"
 
 #include <QColor>
 #include <QFocusEvent>
@@ -15,10 +16,8 @@
 
 class QWidget;
 
-// Applies a design font: "System" or "" is the desktop's font, a size of 0 its size;
-// other sizes are pixel sizes, so that texts fit the pixel-placed controls.
-void ApplyTextFont(QWidget* widget, const std::string& family, int size, bool bold = false,
-                   bool italic = false, bool underline = false);
+// Shows a control's text style in its widget.
+void ApplyTextFont(QWidget* widget, const TextStyle& style);
 
 inline QColor ToQColor(const Color& c) {
     return QColor(c.red, c.green, c.blue);

@@ -1,36 +1,103 @@
 #include "platform/Interaction.h"
 
+#include "platform/FolderItem.h"
+#include "platform/MenuItem.h"
+#include "platform/Printing.h"
 #include "platform/Window.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QUrl>
 
-namespace {
-QString Plain(const std::string& text) { return QString::fromStdString(text); }
+#include <map>
 
+namespace {
+QString Plain(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QMessageBox::Icon BoxIcon(MessageIcon icon) {
+    switch (icon) {
+    case MessageIcon::Note:
+        return QMessageBox::Information;
+    case MessageIcon::Caution:
+        return QMessageBox::Warning;
+    case MessageIcon::Stop:
+        return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// "all (*)" or "text (*.txt *.csv)": the files a type admits, for Qt's name filter.
+QString NameFilter(const Ref<FileType>& type) {
+    if (!type) return QStringLiteral("(*)");
+    QStringList patterns;
+    for (const QString& ext : Plain(type->Extensions).split(',', Qt::SkipEmptyParts)) {
+        QString e = ext.trimmed();
+        if (e.startsWith('.')) e.remove(0, 1);
+        if (!e.isEmpty()) patterns << "*." + e;
+    }
+    if (patterns.isEmpty()) patterns << "*";
+    return Plain(type->Name) + " (" + patterns.join(' ') + ")";
+}
+
+// The menu's items as Qt actions; the map finds the item of the action chosen.
+void FillMenu(QMenu& menu, const MenuItem& parent, std::map<QAction*, Ref<MenuItem>>& items) {
+    for (int i = 0; i < parent.Count(); ++i) {
+        Ref<MenuItem> item = parent.Item(i);
+        if (item->IsSeparator()) {
+            menu.addSeparator();
+        } else if (item->Count() > 0) {
+            QMenu* sub = menu.addMenu(Plain(item->Text));
+            sub->setEnabled(item->Enabled);
+            FillMenu(*sub, *item, items);
+        } else {
+            QAction* action = menu.addAction(Plain(item->Text));
+            action->setEnabled(item->Enabled);
+            items[action] = item;
+        }
+    }
+}
+
+// The dialogs have no parent widget: a window closed and released while one is up (from its
+// own timer) must not take the dialog with it.
 class QtResponder : public Responder {
-public:
+  public:
     int Message(const MessageRequest& request) override {
         QMessageBox box;
-        box.setTextFormat(Qt::PlainText);
+        box.setIcon(BoxIcon(request.icon));
         box.setText(Plain(request.message));
-        if (!request.explanation.empty()) {
-            // The informative text guesses its format; escaping keeps it plain.
-            box.setInformativeText(Plain(request.explanation).toHtmlEscaped().replace('\n', "<br>"));
-        }
+        if (!request.explanation.empty()) box.setInformativeText(Plain(request.explanation));
+        // Every text of the box as typed: no label guesses at markup.
+        box.setTextFormat(Qt::PlainText);
+        for (QLabel* label : box.findChildren<QLabel*>())
+            label->setTextFormat(Qt::PlainText);
         box.setWindowTitle(request.title.empty() ? QStringLiteral("Pennyloft") : Plain(request.title));
         std::vector<QAbstractButton*> buttons;
         auto captions = request.buttons.empty() ? std::vector<std::string>{"OK"} : request.buttons;
         for (size_t i = 0; i < captions.size(); ++i) {
-            auto role = static_cast<int>(i) == request.cancelIndex ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
+            bool cancel = static_cast<int>(i) == request.cancelIndex;
+            auto role = cancel   ? QMessageBox::RejectRole
+                        : i == 0 ? QMessageBox::AcceptRole
+                                 : QMessageBox::ActionRole;
             QPushButton* b = box.addButton(Plain(captions[i]), role);
             buttons.push_back(b);
             if (i == 0) box.setDefaultButton(b);
-            if (static_cast<int>(i) == request.cancelIndex) box.setEscapeButton(b);
+            if (cancel) box.setEscapeButton(b);
         }
         box.exec();
         for (size_t i = 0; i < buttons.size(); ++i)
@@ -44,7 +111,47 @@ public:
     void Beep() override { QApplication::beep(); }
     void RunModal(Window& window) override {
         QEventLoop loop;
-        while (!window.IsClosed() && window.Visible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
+        while (!window.IsClosed() && window.Visible())
+            loop.processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    Ref<FolderItem> ChooseFile(const FileDialogRequest& request) override {
+        QFileDialog dialog(nullptr, Plain(request.title), Plain(request.initialFolder));
+        if (request.kind == FileDialogRequest::SelectFolder) {
+            dialog.setFileMode(QFileDialog::Directory);
+            dialog.setOption(QFileDialog::ShowDirsOnly);
+        } else {
+            dialog.setFileMode(QFileDialog::ExistingFile);
+            dialog.setNameFilter(NameFilter(request.filter));
+        }
+        if (!request.actionCaption.empty())
+            dialog.setLabelText(QFileDialog::Accept, Plain(request.actionCaption));
+        if (!request.prompt.empty()) dialog.setLabelText(QFileDialog::LookIn, Plain(request.prompt));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return nullptr;
+        return New<FolderItem>(dialog.selectedFiles().first().toStdString());
+    }
+    Ref<MenuItem> PopUp(const PopUpRequest& request) override {
+        if (!request.menu) return nullptr;
+        QMenu menu;
+        std::map<QAction*, Ref<MenuItem>> items;
+        FillMenu(menu, *request.menu, items);
+        QAction* chosen = menu.exec(request.atMouse ? QCursor::pos() : QPoint(request.x, request.y));
+        auto found = items.find(chosen);
+        return found == items.end() ? nullptr : found->second;
+    }
+    bool PageSetup(PageLayout& layout) override {
+        QPrinter printer;
+        ApplyLayout(printer, layout);
+        QPageSetupDialog dialog(&printer);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        layout = LayoutOf(printer);
+        return true;
+    }
+    std::optional<PrintDestination> Print(const PageLayout& layout) override {
+        QPrinter printer;
+        ApplyLayout(printer, layout);
+        QPrintDialog dialog(&printer);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return DestinationOf(printer);
     }
 };
 
@@ -60,7 +167,9 @@ Responder& CurrentResponder() {
     return *r;
 }
 
-void InstallResponder(std::shared_ptr<Responder> responder) { Installed() = std::move(responder); }
+void InstallResponder(std::shared_ptr<Responder> responder) {
+    Installed() = std::move(responder);
+}
 
 void MsgBox(const std::string& text) {
     MessageRequest request;
@@ -69,6 +178,10 @@ void MsgBox(const std::string& text) {
     CurrentResponder().Message(request);
 }
 
-void ShowURL(const std::string& url) { CurrentResponder().OpenURL(url); }
+void ShowURL(const std::string& url) {
+    CurrentResponder().OpenURL(url);
+}
 
-void Beep() { CurrentResponder().Beep(); }
+void Beep() {
+    CurrentResponder().Beep();
+}

@@ -1,25 +1,56 @@
 #pragma once
 // The one seam for everything that waits on a person or leaves the program: message
-// boxes, opening addresses and files with the desktop, beeps. The program shows Qt's
-// dialogs through the default responder; tests install a scripted one that records
-// what was shown and answers without blocking.
+// boxes and message dialogs, open-file and select-folder dialogs, pop-up menus, the
+// page-setup and print dialogs, windows run with ShowModal, opening addresses and files
+// with the desktop, beeps. The program shows Qt's dialogs through the default responder;
+// tests install a scripted one that records what was asked and answers without blocking.
+
+#include "platform/FileType.h"
+#include "platform/PageLayout.h"
+#include "platform/Ref.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+class FolderItem;
+class MenuItem;
 class Window;
 
+enum class MessageIcon { None, Note, Caution, Stop, Question };
+
+// Texts are shown as they are: plain text, never markup.
 struct MessageRequest {
-    std::string message;                // the main text
-    std::string explanation;            // the smaller text below it (may be empty)
-    std::vector<std::string> buttons;   // button captions, default button first
-    int cancelIndex = -1;               // the button that Escape presses, -1 for none
+    std::string message;              // the main text
+    std::string explanation;          // the smaller text below it (may be empty)
+    std::vector<std::string> buttons; // button captions, default button first
+    int cancelIndex = -1;             // the button that Escape presses, -1 for none
     std::string title;
+    MessageIcon icon = MessageIcon::None;
+};
+
+struct FileDialogRequest {
+    enum Kind { OpenFile, SelectFolder };
+    Kind kind = OpenFile;
+    std::string title;         // empty: the desktop's
+    std::string prompt;        // a line above the files (may be empty)
+    std::string actionCaption; // the confirming button; empty: the desktop's
+    std::string initialFolder; // a path; empty: the desktop's choice
+    // The files an open dialog offers; nil, or a type without extensions, offers every file.
+    Ref<FileType> filter;
+};
+
+// A menu popped up at a point of the screen, or where the mouse is; its children are
+// the items offered.
+struct PopUpRequest {
+    Ref<MenuItem> menu;
+    bool atMouse = true;
+    int x = 0, y = 0;
 };
 
 class Responder {
-public:
+  public:
     virtual ~Responder() = default;
     // Shows a message and returns the index of the button pressed (0 for a plain notice).
     virtual int Message(const MessageRequest& request) = 0;
@@ -31,6 +62,15 @@ public:
     // Runs a window shown with ShowModal until it closes. A scripted responder acts on
     // the window (presses its buttons) instead of waiting for a person.
     virtual void RunModal(Window& window) = 0;
+    // The file or folder chosen, or nil when the dialog was cancelled.
+    virtual Ref<FolderItem> ChooseFile(const FileDialogRequest& request) = 0;
+    // The item chosen (one of the menu's, at any depth), or nil when dismissed.
+    virtual Ref<MenuItem> PopUp(const PopUpRequest& request) = 0;
+    // The page-setup dialog: true when confirmed, `layout` then holding the choice;
+    // `layout` is left alone when cancelled.
+    virtual bool PageSetup(PageLayout& layout) = 0;
+    // The print dialog for a page layout: where to print, or nothing when cancelled.
+    virtual std::optional<PrintDestination> Print(const PageLayout& layout) = 0;
 };
 
 // The responder in use; the Qt one until another is installed.

@@ -691,26 +691,6 @@ void Listbox::MoveRow(int from, int to) {
 
 // --- appearance -------------------------------------------------------------------------------
 
-void Listbox::SetTextFont(const std::string& family) {
-    textFont_ = family;
-    ViewSettingsChanged();
-}
-void Listbox::SetTextSize(int size) {
-    textSize_ = std::max(0, size);
-    ViewSettingsChanged();
-}
-void Listbox::SetBold(bool v) {
-    bold_ = v;
-    ViewSettingsChanged();
-}
-void Listbox::SetItalic(bool v) {
-    italic_ = v;
-    ViewSettingsChanged();
-}
-void Listbox::SetUnderline(bool v) {
-    underline_ = v;
-    ViewSettingsChanged();
-}
 void Listbox::SetDefaultRowHeight(int height) {
     defaultRowHeight_ = height > 0 ? height : -1;
     ViewSettingsChanged();
@@ -718,7 +698,7 @@ void Listbox::SetDefaultRowHeight(int height) {
 
 int Listbox::RowHeight() const {
     if (defaultRowHeight_ > 0) return defaultRowHeight_;
-    return (textSize_ > 0 ? textSize_ : 13) + 7;
+    return (TextSize() > 0 ? TextSize() : 13) + 7;
 }
 
 void Listbox::SetGridLinesHorizontal(int style) {

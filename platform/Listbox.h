@@ -19,6 +19,7 @@
 #include "platform/DragItem.h"
 #include "platform/Event.h"
 #include "platform/Ref.h"
+#include "platform/TextStyle.h"
 
 #include <stdexcept>
 #include <string>
@@ -45,7 +46,7 @@ struct ListColumn {
 // contextual one: the right button, or Ctrl with the left button.
 bool IsContextualClick();
 
-class Listbox : public Control {
+class Listbox : public Control, public TextStyle {
   public:
     enum Alignments { AlignDefault = 0, AlignLeft = 1, AlignCenter = 2, AlignRight = 3, AlignDecimal = 4 };
     enum CellTypes {
@@ -197,16 +198,6 @@ class Listbox : public Control {
     bool AcceptsFile(const std::string& path) const;
 
     // --- appearance -------------------------------------------------------------------------
-    std::string TextFont() const { return textFont_; }
-    void SetTextFont(const std::string& family);
-    int TextSize() const { return textSize_; }
-    void SetTextSize(int size);
-    bool Bold() const { return bold_; }
-    void SetBold(bool v);
-    bool Italic() const { return italic_; }
-    void SetItalic(bool v);
-    bool Underline() const { return underline_; }
-    void SetUnderline(bool v);
     // -1: from the font.
     int DefaultRowHeight() const { return defaultRowHeight_; }
     void SetDefaultRowHeight(int height);
@@ -352,6 +343,7 @@ class Listbox : public Control {
     void ViewRowsChanged();
     void ViewCellsChanged();
     void ViewSettingsChanged();
+    void TextStyleChanged() override { ViewSettingsChanged(); }
 
     std::vector<Row> rows_;
     std::vector<ColumnSettings> columns_;
@@ -374,9 +366,6 @@ class Listbox : public Control {
     bool acceptsFiles_ = false, acceptsText_ = false;
     std::vector<std::string> fileExtensions_; // empty: every file
 
-    std::string textFont_ = "System";
-    int textSize_ = 0;
-    bool bold_ = false, italic_ = false, underline_ = false;
     int defaultRowHeight_ = -1;
     int gridHorizontal_ = GridDefault, gridVertical_ = GridDefault;
     bool scrollBarVertical_ = true, scrollBarHorizontal_ = false, useFocusRing_ = true, border_ = true;

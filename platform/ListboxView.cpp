@@ -207,8 +207,7 @@ void ListboxView::Flush() {
 }
 
 void ListboxView::ApplySettings() {
-    ApplyTextFont(this, list_->TextFont(), list_->TextSize(), list_->Bold(), list_->Italic(),
-                  list_->Underline());
+    ApplyTextFont(this, *list_);
     verticalHeader()->setDefaultSectionSize(list_->RowHeight());
     horizontalHeader()->setVisible(list_->HasHeading());
     horizontalHeader()->setSectionResizeMode(list_->ColumnsResizable() ? QHeaderView::Interactive

@@ -1,6 +1,7 @@
 #include "platform/MenuItem.h"
 
 #include "platform/Application.h"
+#include "platform/Interaction.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -68,4 +69,17 @@ bool MenuItem::DefaultAction() {
 bool QuitMenuItem::DefaultAction() {
     Quit();
     return true;
+}
+
+Ref<MenuItem> MenuItem::PopUp() { return PopUpAt(true, 0, 0); }
+
+Ref<MenuItem> MenuItem::PopUp(int x, int y) { return PopUpAt(false, x, y); }
+
+Ref<MenuItem> MenuItem::PopUpAt(bool atMouse, int x, int y) {
+    PopUpRequest request;
+    request.menu = Ref<MenuItem>(shared_from_this());
+    request.atMouse = atMouse;
+    request.x = x;
+    request.y = y;
+    return CurrentResponder().PopUp(request);
 }

@@ -40,10 +40,17 @@ public:
     // The item of that name anywhere below this one, depth first (nil when none).
     Ref<MenuItem> FindItem(const std::string& name) const;
 
+    // Shows the item's children as a pop-up menu where the mouse is, or at a point of
+    // the screen, and waits: the item chosen, or nil when the menu was dismissed.
+    Ref<MenuItem> PopUp();
+    Ref<MenuItem> PopUp(int x, int y);
+
     // What the item does when no handler takes it; true when it did something.
     virtual bool DefaultAction();
 
 private:
+    Ref<MenuItem> PopUpAt(bool atMouse, int x, int y);
+
     std::vector<Ref<MenuItem>> children_;
 };
 

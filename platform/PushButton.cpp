@@ -50,18 +50,6 @@ void PushButton::SetCancel(bool v) {
     cancel_ = v;
     SyncWidget();
 }
-void PushButton::SetTextFont(const std::string& family) {
-    font_ = family;
-    SyncWidget();
-}
-void PushButton::SetTextSize(int size) {
-    size_ = size;
-    SyncWidget();
-}
-void PushButton::SetBold(bool v) {
-    bold_ = v;
-    SyncWidget();
-}
 
 void PushButton::Push() {
     if (!Enabled()) return;
@@ -88,5 +76,5 @@ void PushButton::SyncWidget() {
     if (!button) return;
     button->setText(CaptionText(caption_));
     button->setDefault(default_);
-    ApplyTextFont(button, font_, size_, bold_);
+    ApplyTextFont(button, *this);
 }

@@ -5,10 +5,11 @@
 
 #include "platform/Control.h"
 #include "platform/Event.h"
+#include "platform/TextStyle.h"
 
 #include <string>
 
-class PushButton : public Control {
+class PushButton : public Control, public TextStyle {
   public:
     PushButton();
 
@@ -18,12 +19,6 @@ class PushButton : public Control {
     void SetDefault(bool v);
     bool Cancel() const { return cancel_; }
     void SetCancel(bool v);
-    std::string TextFont() const { return font_; }
-    void SetTextFont(const std::string& family);
-    int TextSize() const { return size_; }
-    void SetTextSize(int size);
-    bool Bold() const { return bold_; }
-    void SetBold(bool v);
 
     Event<void()> Action;
 
@@ -34,7 +29,8 @@ class PushButton : public Control {
     void SyncWidget() override;
 
   private:
-    std::string caption_, font_ = "System";
-    int size_ = 0;
-    bool default_ = false, cancel_ = false, bold_ = false;
+    void TextStyleChanged() override { SyncWidget(); }
+
+    std::string caption_;
+    bool default_ = false, cancel_ = false;
 };

@@ -21,26 +21,6 @@ void StaticText::SetText(const std::string& text) {
     text_ = text;
     SyncWidget();
 }
-void StaticText::SetTextFont(const std::string& family) {
-    font_ = family;
-    SyncWidget();
-}
-void StaticText::SetTextSize(int size) {
-    size_ = size;
-    SyncWidget();
-}
-void StaticText::SetBold(bool v) {
-    bold_ = v;
-    SyncWidget();
-}
-void StaticText::SetItalic(bool v) {
-    italic_ = v;
-    SyncWidget();
-}
-void StaticText::SetUnderline(bool v) {
-    underline_ = v;
-    SyncWidget();
-}
 void StaticText::SetTextColor(const Color& c) {
     color_ = c;
     SyncWidget();
@@ -75,7 +55,7 @@ void StaticText::SyncWidget() {
     label->setText(text);
     label->setWordWrap(multiline_);
     label->setAlignment(HorizontalAlignment(align_) | (multiline_ ? Qt::AlignTop : Qt::AlignVCenter));
-    ApplyTextFont(label, font_, size_, bold_, italic_, underline_);
+    ApplyTextFont(label, *this);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, ToQColor(color_));
     palette.setColor(QPalette::Window, ToQColor(backColor_));

@@ -4,25 +4,16 @@
 
 #include "platform/Color.h"
 #include "platform/Control.h"
+#include "platform/TextStyle.h"
 
 #include <string>
 
-class StaticText : public Control {
+class StaticText : public Control, public TextStyle {
   public:
     enum { AlignDefault = 0, AlignLeft = 1, AlignCenter = 2, AlignRight = 3 };
 
     std::string Text() const { return text_; }
     void SetText(const std::string& text);
-    std::string TextFont() const { return font_; }
-    void SetTextFont(const std::string& family);
-    int TextSize() const { return size_; }
-    void SetTextSize(int size);
-    bool Bold() const { return bold_; }
-    void SetBold(bool v);
-    bool Italic() const { return italic_; }
-    void SetItalic(bool v);
-    bool Underline() const { return underline_; }
-    void SetUnderline(bool v);
     Color TextColor() const { return color_; }
     void SetTextColor(const Color& c);
     int TextAlign() const { return align_; }
@@ -40,8 +31,10 @@ class StaticText : public Control {
     void SyncWidget() override;
 
   private:
-    std::string text_, font_ = "System";
-    int size_ = 0, align_ = AlignDefault;
-    bool bold_ = false, italic_ = false, underline_ = false, multiline_ = false, hasBackColor_ = false;
+    void TextStyleChanged() override { SyncWidget(); }
+
+    std::string text_;
+    int align_ = AlignDefault;
+    bool multiline_ = false, hasBackColor_ = false;
     Color color_{0, 0, 0}, backColor_{255, 255, 255};
 };

@@ -128,6 +128,6 @@ void TextArea::SyncWidget() {
     e->setLineWrapMode(scrollHorizontal_ ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
     e->setTabChangesFocus(!acceptTabs_);
     e->setFrameShape(border_ ? QFrame::StyledPanel : QFrame::NoFrame);
-    ApplyTextFont(e, font_, size_);
+    ApplyTextFont(e, *this);
     if (RawText(*e).toStdString() != text_) SetEditorQuietly([&] { e->setPlainText(ForEditor(text_)); });
 }

@@ -14,16 +14,6 @@ void TextControl::SetBorder(bool v) {
     SyncWidget();
 }
 
-void TextControl::SetTextFont(const std::string& family) {
-    font_ = family;
-    SyncWidget();
-}
-
-void TextControl::SetTextSize(int size) {
-    size_ = size;
-    SyncWidget();
-}
-
 void TextControl::ChangeByCode(const std::function<void()>& edit) {
     std::string before = text_;
     SetEditorQuietly(edit);

@@ -1,14 +1,15 @@
 #pragma once
-// What the text field and the text area share: their text, font, border and read-only
-// setting, their events, and how a change of the text raises TextChange.
+// What the text field and the text area share: their text, text style, border and
+// read-only setting, their events, and how a change of the text raises TextChange.
 
 #include "platform/Control.h"
 #include "platform/Event.h"
+#include "platform/TextStyle.h"
 
 #include <functional>
 #include <string>
 
-class TextControl : public Control {
+class TextControl : public Control, public TextStyle {
   public:
     std::string Text() const { return text_; }
 
@@ -16,10 +17,6 @@ class TextControl : public Control {
     void SetReadOnly(bool v);
     bool Border() const { return border_; }
     void SetBorder(bool v);
-    std::string TextFont() const { return font_; }
-    void SetTextFont(const std::string& family);
-    int TextSize() const { return size_; }
-    void SetTextSize(int size);
 
     Event<void()> TextChange;
     // Raised before the key changes the text; True keeps the key from the text.
@@ -39,10 +36,11 @@ class TextControl : public Control {
     // Sets the editor's text without raising anything.
     void SetEditorQuietly(const std::function<void()>& set);
 
-    std::string text_, font_ = "System";
-    int size_ = 0;
+    std::string text_;
     bool readOnly_ = false, border_ = true;
 
   private:
+    void TextStyleChanged() override { SyncWidget(); }
+
     bool changingByCode_ = false;
 };

@@ -118,6 +118,6 @@ void TextField::SyncWidget() {
     e->setAlignment(HorizontalAlignment(align_) | Qt::AlignVCenter);
     e->setPlaceholderText(ToQString(cue_));
     e->setFrame(border_);
-    ApplyTextFont(e, font_, size_);
+    ApplyTextFont(e, *this);
     if (e->text() != ToQString(text_)) SetEditorQuietly([&] { e->setText(ToQString(text_)); });
 }

@@ -139,7 +139,7 @@ void Window::SetVisible(bool visible) {
 
 void Window::Show() {
     if (closed_ || !impl_->top) return;
-    if (IsModalFrame()) impl_->top->setWindowModality(Qt::ApplicationModal);
+    if (IsModalFrame()) BecomeModalOverOpener();
     impl_->top->show();
     impl_->top->raise();
     impl_->top->activateWindow();

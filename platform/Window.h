@@ -73,6 +73,13 @@ public:
     // Shows the window and waits until it closes (answered by the responder in tests).
     void ShowModal();
     void Hide() { SetVisible(false); }
+    // A sheet or movable-modal window knows its opener: the window given here, or the
+    // window in front when it was first shown. It is modal while shown, yet Show returns
+    // at once; only ShowModal waits. A sheet drops from the top of its opener.
+    void ShowWithin(const Ref<Window>& opener);
+    void ShowModalWithin(const Ref<Window>& opener);
+    // nil for other windows, and once the opener has gone.
+    Ref<Window> Opener() const { return Ref<Window>(opener_.lock()); }
     // Closes the window: CancelClose, then Close, then it goes away.
     void Close();
     bool IsClosed() const { return closed_; }
@@ -140,6 +147,7 @@ protected:
 
 private:
     void ApplyPlacement();
+    void BecomeModalOverOpener();
     void FinishClose();
 
     std::string title_;
@@ -148,6 +156,7 @@ private:
     bool closed_ = false, closing_ = false, constructed_ = false;
     std::vector<Ref<::Control>> controls_;
     MenuHandlers menuHandlers_;
+    std::weak_ptr<Window> opener_;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,3 +1,5 @@
+#include "ScriptedResponder.h"
+
 #include "platform/FolderItem.h"
 #include "platform/Interaction.h"
 
@@ -137,22 +139,8 @@ TEST_F(FolderItemTest, CopyFileToGoesIntoAFolderOrToANewPathButNeverOverwrites) 
 }
 
 TEST_F(FolderItemTest, LaunchGoesThroughTheResponder) {
-    struct Recorder : Responder {
-        std::vector<std::string> launched;
-        int Message(const MessageRequest&) override { return 0; }
-        bool OpenURL(const std::string&) override { return false; }
-        bool LaunchFile(const std::string& path) override {
-            launched.push_back(path);
-            return true;
-        }
-        void Beep() override {}
-        void RunModal(Window&) override {}
-    };
-    auto recorder = std::make_shared<Recorder>();
-    InstallResponder(recorder);
     EXPECT_TRUE(folder_->Child("User's Guide.pdf")->Launch());
-    InstallResponder(nullptr);
-    EXPECT_EQ(recorder->launched, std::vector<std::string>{root_ + "/User's Guide.pdf"});
+    EXPECT_EQ(Script().launched, std::vector<std::string>{root_ + "/User's Guide.pdf"});
 }
 
 TEST_F(FolderItemTest, SaveInfoIsOneSafeLineThatFindsTheSamePath) {

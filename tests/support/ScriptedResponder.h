@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,22 @@ public:
     }
     void Beep() override { ++beeps; }
     void RunModal(Window& window) override;
+
+    // --- dialogs: each records what it was asked and takes the next answer of its
+    // script; with no answer left it is cancelled (nothing chosen).
+    std::vector<FileDialogRequest> fileDialogs;
+    std::deque<std::optional<std::string>> fileAnswers;  // the path chosen
+    std::vector<PopUpRequest> popUps;
+    std::deque<std::optional<std::string>> popUpAnswers;  // the text of the item chosen
+    std::vector<PageLayout> pageSetups;
+    std::deque<std::optional<PageLayout>> pageSetupAnswers;
+    std::vector<PageLayout> printDialogs;
+    std::deque<std::optional<PrintDestination>> printAnswers;
+
+    Ref<FolderItem> ChooseFile(const FileDialogRequest& request) override;
+    Ref<MenuItem> PopUp(const PopUpRequest& request) override;
+    bool PageSetup(PageLayout& layout) override;
+    std::optional<PrintDestination> Print(const PageLayout& layout) override;
 
     std::vector<std::string> MessageTexts() const {
         std::vector<std::string> texts;
