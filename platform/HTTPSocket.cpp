@@ -29,7 +29,8 @@ std::vector<std::shared_ptr<Control>>& busySockets() {
         OnReleaseModuleState([] {
             std::vector<std::shared_ptr<Control>> running;
             running.swap(sockets);
-            for (auto& s : running) std::static_pointer_cast<HTTPSocket>(s)->Cancel();
+            for (auto& s : running)
+                std::static_pointer_cast<HTTPSocket>(s)->Cancel();
         });
     }
     return sockets;
@@ -74,7 +75,7 @@ struct HTTPSocket::Transfer {
     Ref<FolderItem> file;
     int fd = -1;
     bool writeFailed = false;
-    int failure = 0;  // a failure found before the request was sent
+    int failure = 0; // a failure found before the request was sent
     QPointer<QNetworkReply> reply;
 
     void WriteAvailable() {
@@ -106,7 +107,9 @@ HTTPSocket::~HTTPSocket() {
     if (transfer_) transfer_->Drop();
 }
 
-bool HTTPSocket::Busy() const { return transfer_ != nullptr; }
+bool HTTPSocket::Busy() const {
+    return transfer_ != nullptr;
+}
 
 void HTTPSocket::Get(const std::string& url, const Ref<FolderItem>& file) {
     if (!file) throw NilObjectException();
@@ -125,7 +128,8 @@ void HTTPSocket::Get(const std::string& url, const Ref<FolderItem>& file) {
         t->failure = ErrorInvalidAddress;
     } else {
         // O_NOFOLLOW: a link planted under the file's name is never written through.
-        t->fd = ::open(file->NativePath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        t->fd =
+            ::open(file->NativePath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (t->fd < 0) t->failure = ErrorFileNotWritable;
     }
     if (t->failure != 0) {
@@ -177,7 +181,8 @@ void HTTPSocket::Finished() {
             headers.lines.emplace_back(key.toStdString(), value.toStdString());
         QNetworkReply::NetworkError error = t->reply->error();
         if (status == 0 || TransportFailure(error))
-            failure = static_cast<int>(error == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : error);
+            failure = static_cast<int>(error == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError
+                                                                       : error);
         t->reply->disconnect();
         t->reply->deleteLater();
     }

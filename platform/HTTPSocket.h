@@ -25,7 +25,7 @@
 
 // The header lines of a response, in the order received.
 class InternetHeaders {
-public:
+  public:
     std::vector<std::pair<std::string, std::string>> lines;
     // The value of the first header of that name (compared without regard to case), or
     // empty text.
@@ -33,7 +33,7 @@ public:
 };
 
 class HTTPSocket : public Control {
-public:
+  public:
     // Error codes of our own; network failures pass the transport's positive number.
     enum { ErrorFileNotWritable = -1, ErrorInvalidAddress = -2 };
 
@@ -49,13 +49,14 @@ public:
     // The code of the last Error (0 when there was none).
     int ErrorCode() const { return errorCode_; }
 
-    Event<void(const std::string& url, int httpStatus, const InternetHeaders& headers, const Ref<FolderItem>& file)>
+    Event<void(const std::string& url, int httpStatus, const InternetHeaders& headers,
+               const Ref<FolderItem>& file)>
         DownloadComplete;
     Event<void(int code)> Error;
 
     // --- the socket's handling of its events: a subclass overrides these ----------------
-    virtual void Event_DownloadComplete(const std::string& url, int httpStatus, const InternetHeaders& headers,
-                                        const Ref<FolderItem>& file) {
+    virtual void Event_DownloadComplete(const std::string& url, int httpStatus,
+                                        const InternetHeaders& headers, const Ref<FolderItem>& file) {
         // A copy: the window may close, and let go of its handlers, while one runs.
         auto handler = DownloadComplete;
         handler(url, httpStatus, headers, file);
@@ -72,7 +73,7 @@ public:
 
     struct Transfer;
 
-private:
+  private:
     friend struct Transfer;
     void Finished();
 

@@ -18,8 +18,8 @@ namespace {
 
 // What reached a socket, in order.
 struct Report {
-    std::string kind;  // "complete" or "error"
-    int value = 0;     // the status or the error code
+    std::string kind; // "complete" or "error"
+    int value = 0;    // the status or the error code
     std::string url, contentType, body;
 };
 
@@ -32,7 +32,8 @@ class RecordingSocket : public HTTPSocket {
     std::shared_ptr<std::vector<Report>> log = std::make_shared<std::vector<Report>>();
     void Event_DownloadComplete(const std::string& url, int status, const InternetHeaders& headers,
                                 const Ref<FolderItem>& file) override {
-        reports.push_back({"complete", status, url, headers.Value("content-type"), TestEnv::ReadFile(file->NativePath())});
+        reports.push_back(
+            {"complete", status, url, headers.Value("content-type"), TestEnv::ReadFile(file->NativePath())});
         log->push_back(reports.back());
         HTTPSocket::Event_DownloadComplete(url, status, headers, file);
     }
@@ -53,9 +54,8 @@ class SocketWindow : public Window {
     void CreateControls() override {
         socket = AddControl(New<RecordingSocket>());
         socket->Name = "socket";
-        socket->DownloadComplete = [this](const std::string&, int, const InternetHeaders&, const Ref<FolderItem>&) {
-            ++windowHandlerCalls;
-        };
+        socket->DownloadComplete = [this](const std::string&, int, const InternetHeaders&,
+                                          const Ref<FolderItem>&) { ++windowHandlerCalls; };
         socket->Error = [this](int) { ++windowHandlerCalls; };
     }
 };
@@ -119,15 +119,15 @@ TEST_F(HTTPSocketTest, RequestsWithoutAWholeResponseRaiseErrorOnce) {
         const char* what;
         std::string url;
         Ref<FolderItem> into;
-        int code;  // 0: any code of the transport
+        int code; // 0: any code of the transport
     };
     for (const Case& c : std::vector<Case>{
              {"refused", LoopbackServer::RefusedURL("/v.txt"), file, 0},
              {"closed early", server.URL("/v.txt"), file, 0},
              {"not an address", "no address at all", file, HTTPSocket::ErrorInvalidAddress},
              {"not http", "ftp://127.0.0.1/v.txt", file, HTTPSocket::ErrorInvalidAddress},
-             {"file not writable", server.URL("/v.txt"), New<FolderItem>(TestEnv::Root() + "/missing/download"),
-              HTTPSocket::ErrorFileNotWritable},
+             {"file not writable", server.URL("/v.txt"),
+              New<FolderItem>(TestEnv::Root() + "/missing/download"), HTTPSocket::ErrorFileNotWritable},
          }) {
         SCOPED_TRACE(c.what);
         socket->reports.clear();

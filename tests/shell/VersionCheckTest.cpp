@@ -71,19 +71,24 @@ TEST_F(VersionCheckTest, OffersOnlyAHigherPublishedVersionAndLeavesNoFile) {
         bool offered;
     };
     const std::vector<Case> cases = {
-        {"Pennyloft\n1.0\n", false},     {"Pennyloft\n1.0.0\n", false}, {"Pennyloft\n10\n", false},
-        {"Pennyloft\n0.9\n", false},     {"Pennyloft\n0.9.9\n", false}, {"Pennyloft\nv1.1\n", false},
-        {"Pennyloft\n1.1b\n", false},    {"", false},                   {"Pennyloft\n", false},
-        {"Pennyloft\n1.0.1\n", true},    {"Pennyloft\n1.1\n", true},    {"Pennyloft\n2\n", true},
-        {"Pennyloft\n1.0.0.1\n", true},  {"Pennyloft\r\n2.0\r\n", true}, {"Pennyloft\n2.0", true},
+        {"Pennyloft\n1.0\n", false},    {"Pennyloft\n1.0.0\n", false},
+        {"Pennyloft\n10\n", false},     {"Pennyloft\n0.9\n", false},
+        {"Pennyloft\n0.9.9\n", false},  {"Pennyloft\nv1.1\n", false},
+        {"Pennyloft\n1.1b\n", false},   {"", false},
+        {"Pennyloft\n", false},         {"Pennyloft\n1.0.1\n", true},
+        {"Pennyloft\n1.1\n", true},     {"Pennyloft\n2\n", true},
+        {"Pennyloft\n1.0.0.1\n", true}, {"Pennyloft\r\n2.0\r\n", true},
+        {"Pennyloft\n2.0", true},
     };
     bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         offers.clear();
         server.Answer(200, c.file);
-        if (first) RunCheck();
-        else RunCheckAgain();
+        if (first)
+            RunCheck();
+        else
+            RunCheckAgain();
         first = false;
         EXPECT_EQ(offers.size(), c.offered ? 1u : 0u);
         if (c.offered && !offers.empty()) {
@@ -143,8 +148,10 @@ TEST_F(VersionCheckTest, AFailedRequestShowsItsNoticeOnceAndLeavesNoFile) {
         std::function<void()> setUp;
     };
     for (const Case& c : std::vector<Case>{
-             {"refused", [] { Settings::VersionURL() = LoopbackServer::RefusedURL("/VersionInfo/Pennyloft.txt"); }},
-             {"closed early", [&] { server.AnswerCutShort("Pennyloft\n2.0\n" + std::string(100000, ' '), 8000); }},
+             {"refused",
+              [] { Settings::VersionURL() = LoopbackServer::RefusedURL("/VersionInfo/Pennyloft.txt"); }},
+             {"closed early",
+              [&] { server.AnswerCutShort("Pennyloft\n2.0\n" + std::string(100000, ' '), 8000); }},
          }) {
         SCOPED_TRACE(c.what);
         Script().messages.clear();
@@ -233,7 +240,7 @@ TEST_F(VersionCheckTest, AQuitBeforeTheAnswerEndsTheRequestQuietlyAndLeavesNoFil
     EXPECT_EQ(TemporaryFiles().size(), 1u);
 
     Quit();
-    ReleaseModuleState();  // as when the event loop returns
+    ReleaseModuleState(); // as when the event loop returns
     server.Release();
     LayerTesting::ProcessEvents();
     EXPECT_TRUE(TemporaryFiles().empty());

@@ -2,8 +2,8 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/time.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,7 +32,7 @@ void SendAll(int fd, const std::string& bytes) {
     while (done < bytes.size()) {
         ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // the client went away
+        if (n <= 0) return; // the client went away
         done += static_cast<size_t>(n);
     }
 }
@@ -102,7 +102,7 @@ std::vector<std::string> LoopbackServer::Requests() const {
 std::string LoopbackServer::RefusedURL(const std::string& path) {
     int port = 0;
     int fd = BoundLoopbackSocket(port);
-    ::close(fd);  // bound once, never listened on
+    ::close(fd); // bound once, never listened on
     return "http://127.0.0.1:" + std::to_string(port) + path;
 }
 
@@ -111,7 +111,7 @@ void LoopbackServer::Serve() {
         int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0) {
             if (errno == EINTR) continue;
-            return;  // shut down
+            return; // shut down
         }
         Handle(connection);
         ::close(connection);

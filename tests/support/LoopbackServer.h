@@ -11,7 +11,7 @@
 #include <vector>
 
 class LoopbackServer {
-public:
+  public:
     LoopbackServer();
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
@@ -35,7 +35,7 @@ public:
     // An address of the loopback on which nothing listens: connecting is refused.
     static std::string RefusedURL(const std::string& path);
 
-private:
+  private:
     void Serve();
     void Handle(int connection);
 
