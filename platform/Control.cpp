@@ -9,6 +9,8 @@
 namespace {
 // Tool tips guess their format; this keeps a help tag plain text.
 QString PlainToolTip(const std::string& tag) { return Qt::convertFromPlainText(QString::fromStdString(tag)); }
+
+Qt::CursorShape CursorShape(int cursor) { return cursor == FingerPointer ? Qt::PointingHandCursor : Qt::ArrowCursor; }
 } // namespace
 
 struct Control::WidgetHolder {
@@ -77,6 +79,11 @@ void Control::SetHelpTag(const std::string& tag) {
     if (holder_->widget) holder_->widget->setToolTip(PlainToolTip(tag));
 }
 
+void Control::SetMouseCursor(int cursor) {
+    cursor_ = cursor;
+    if (holder_->widget) holder_->widget->setCursor(CursorShape(cursor));
+}
+
 void Control::SetAcceptFocus(bool accept) {
     acceptFocus_ = accept;
     if (holder_->widget) holder_->widget->setFocusPolicy(accept ? Qt::StrongFocus : Qt::NoFocus);
@@ -103,6 +110,7 @@ void Control::AttachTo(::Window* window, QWidget* content) {
     w->setEnabled(enabled_);
     w->setFocusPolicy(acceptFocus_ ? Qt::StrongFocus : Qt::NoFocus);
     if (!helpTag_.empty()) w->setToolTip(PlainToolTip(helpTag_));
+    if (cursor_ != StandardPointer) w->setCursor(CursorShape(cursor_));
     SyncWidget();
     PlaceWidget();
 }

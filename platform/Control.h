@@ -12,6 +12,9 @@
 class QWidget;
 class Window;
 
+// The standard mouse cursors a control can show.
+enum MouseCursorKind { StandardPointer = 0, FingerPointer = 1 };
+
 class Control : public std::enable_shared_from_this<Control> {
 public:
     Control();
@@ -58,6 +61,10 @@ public:
     void SetAcceptFocus(bool accept);
     void SetFocus();
 
+    // The cursor shown while the mouse is over the control.
+    int MouseCursor() const { return cursor_; }
+    void SetMouseCursor(int cursor);
+
     // Asks the control to draw itself again.
     virtual void Refresh();
 
@@ -90,6 +97,7 @@ private:
     int panelIndex_ = -1;
     int left_ = 0, top_ = 0, width_ = 80, height_ = 22;
     bool enabled_ = true, visible_ = true, acceptFocus_ = false;
+    int cursor_ = StandardPointer;
     std::string helpTag_;
     struct WidgetHolder;
     std::unique_ptr<WidgetHolder> holder_;

@@ -253,6 +253,21 @@ Ref<TextOutputStream> FolderItem::CreateTextFile() {
     return OpenReplacement(path_, lastError_);
 }
 
+Ref<FolderItem> FolderItem::CreateUniqueFile(const std::string& prefix) {
+    std::string stored = prefix;
+    std::replace(stored.begin(), stored.end(), '/', ':');
+    std::string pattern = JoinPath(path_, stored + "XXXXXX");
+    // mkstemp creates with O_EXCL and mode 0600.
+    int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        lastError_ = errno;
+        return nullptr;
+    }
+    ::close(fd);
+    lastError_ = 0;
+    return New<FolderItem>(pattern);
+}
+
 Ref<Picture> FolderItem::OpenAsPicture() const {
     return Picture::Open(path_);
 }

@@ -42,6 +42,10 @@ public:
     // Writes a new file that replaces this one atomically on Close; nil when the
     // temporary file cannot be made.
     Ref<TextOutputStream> CreateTextFile();
+    // Makes a new, empty file inside this folder, named `prefix` and six random
+    // characters, that only the user may read or write; never an entry that existed
+    // before (so nothing another user planted is reused). nil when it cannot be made.
+    Ref<FolderItem> CreateUniqueFile(const std::string& prefix);
     Ref<Picture> OpenAsPicture() const;
 
     // A saved reference: one line of text from which the same item is found again.

@@ -1,11 +1,17 @@
 #pragma once
 // What tests need of the layer beyond the program's own calls.
 
+#include <functional>
+
 namespace LayerTesting {
 // Sets up Qt for tests (offscreen) with virtual time.
 void Init(int& argc, char** argv);
 // Delivers pending Qt events (paints, resizes, deferred deletes).
 void ProcessEvents();
+// Delivers Qt events as they come (waiting for them) until `done` holds or `timeoutMs`
+// of real time have passed; false on the time-out. For answers from outside the
+// program, such as a network reply; the layer's timers stay on virtual time.
+bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 // Forgets every window and releases module state, so the next test starts afresh.
 void Reset();
 } // namespace LayerTesting

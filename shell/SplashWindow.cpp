@@ -58,6 +58,10 @@ void SplashWindow::_CreateControls0() {
     Timer1->Name = "Timer1";
     Timer1->SetPeriod(3000);
     Timer1->SetMode(Timer::ModeSingle);
+
+    // No address of its own: each request brings one.
+    VersionCheckSocket1 = AddControl(New<VersionCheckSocket>());
+    VersionCheckSocket1->Name = "VersionCheckSocket1";
 }
 
 void SplashWindow::Timer1_Action() {

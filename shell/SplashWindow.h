@@ -7,6 +7,7 @@
 #include "platform/StaticText.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
+#include "shell/VersionCheckSocket.h"
 
 class SplashWindow : public Window {
   public:
@@ -14,6 +15,7 @@ class SplashWindow : public Window {
     Ref<Canvas> Canvas1;
     Ref<StaticText> StaticText1, StaticText2, StaticText3;
     Ref<Timer> Timer1;
+    Ref<VersionCheckSocket> VersionCheckSocket1;
 
     // --- handlers -----------------------------------------------------------------------
     void Timer1_Action();

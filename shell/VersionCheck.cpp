@@ -1,9 +1,45 @@
 #include "shell/VersionCheck.h"
 
+#include "platform/FolderItem.h"
+#include "platform/Text.h"
+#include "shell/Settings.h"
+#include "shell/SplashWindow.h"
+#include "shell/VersionCheckSocket.h"
+
 namespace VersionCheck {
+std::string theAppName;
+std::string theVersionString;
+
 void doVersionCheck(const std::string& address) {
-    // The download needs the splash window's socket, which the program does not have yet;
-    // until then a start simply checks nothing.
+    // The address setting wins: the splash window passes the same one.
     (void)address;
+    // A new private file each time, never a fixed name in the shared temporary folder
+    // where another user could have put a file or a link of their own.
+    Ref<FolderItem> file = SpecialFolder::Temporary()->CreateUniqueFile("Pennyloft Version ");
+    auto socket = SplashWindow()->Find<VersionCheckSocket>("VersionCheckSocket1");
+    socket->versionFile = file;
+    socket->Get(Settings::VersionURL(), file);
+}
+
+std::string normalisedVersion(const std::string& version) {
+    std::string digits = ReplaceAll(version, ".", "");
+    if (Len(digits) == 2) digits += "0";
+    if (Len(digits) == 1) digits += "00";
+    return digits;
+}
+
+bool readVersionFile(const Ref<FolderItem>& file) {
+    Ref<TextInputStream> in = file->OpenAsTextFile();
+    // The whole text is in memory now; the file goes before any offer waits on the user.
+    file->Delete();
+    if (!in) return false;
+    theAppName = in->ReadLine();
+    theVersionString = in->ReadLine();
+    in->Close();
+    return true;
+}
+
+bool isNewer(const std::string& published) {
+    return Val(normalisedVersion(Settings::Version())) < Val(normalisedVersion(published));
 }
 } // namespace VersionCheck

@@ -12,6 +12,8 @@ namespace TestEnv {
 std::string Root();
 // <root>/data: XDG_DATA_HOME of the test.
 std::string DataHome();
+// <root>/tmp: TMPDIR of the test, the system's temporary folder for the program.
+std::string TempDir();
 // <root>/app: the folder that holds the application folder.
 std::string AppRoot();
 // <root>/app/Pennyloft/Resources (exists, empty at start).

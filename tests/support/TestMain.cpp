@@ -1,8 +1,10 @@
+#include "LoopbackServer.h"
 #include "ScriptedResponder.h"
 #include "TestEnvironment.h"
 
 #include "platform/Testing.h"
 #include "platform/Window.h"
+#include "shell/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,11 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
         fs::create_directories(TestEnv::AppRoot() + "/Pennyloft/bin");
         fs::create_directories(TestEnv::ResourcesDir());
         setenv("XDG_DATA_HOME", TestEnv::DataHome().c_str(), 1);
+        fs::create_directories(TestEnv::TempDir());
+        setenv("TMPDIR", TestEnv::TempDir().c_str(), 1);
+        // The splash window's version check never leaves the machine in tests: unless a
+        // test serves the file itself, the request is refused on the loopback.
+        Settings::VersionURL() = LoopbackServer::RefusedURL("/VersionInfo/Pennyloft.txt");
         SetExecutablePath(TestEnv::AppRoot() + "/Pennyloft/bin/pennyloft");
         responder = std::make_shared<ScriptedResponder>();
         InstallResponder(responder);
@@ -52,6 +59,7 @@ ScriptedResponder& Script() { return *responder; }
 namespace TestEnv {
 std::string Root() { return root; }
 std::string DataHome() { return root + "/data"; }
+std::string TempDir() { return root + "/tmp"; }
 std::string AppRoot() { return root + "/app"; }
 std::string ResourcesDir() { return root + "/app/Pennyloft/Resources"; }
 

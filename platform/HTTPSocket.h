@@ -1,0 +1,82 @@
+#pragma once
+// An HTTP client that downloads an address into a file. It is a non-visual control of
+// its window; the transfer runs in the background and reports once, through
+// DownloadComplete or Error, on the user-interface thread.
+//
+// A response with a status code is a completed download, whatever the status (a server
+// that answers 404 with a page has answered); Error is for requests that got no whole
+// response: no connection, a name that does not resolve, a connection closed before the
+// body was complete, or a body that could not be written to the file.
+//
+// A request outlives the window of its socket: when the window closes, the transfer
+// goes on and reports to the socket class's own Event_ handlers only, never to handlers
+// the closed window bound. A request that is cancelled, or still running when the
+// program ends, reports nothing and deletes its partial file.
+
+#include "platform/Control.h"
+#include "platform/Event.h"
+#include "platform/FolderItem.h"
+#include "platform/Ref.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The header lines of a response, in the order received.
+class InternetHeaders {
+  public:
+    std::vector<std::pair<std::string, std::string>> lines;
+    // The value of the first header of that name (compared without regard to case), or
+    // empty text.
+    std::string Value(const std::string& name) const;
+};
+
+class HTTPSocket : public Control {
+  public:
+    // Error codes of our own; network failures pass the transport's positive number.
+    enum { ErrorFileNotWritable = -1, ErrorInvalidAddress = -2 };
+
+    HTTPSocket();
+    ~HTTPSocket() override;
+
+    // Starts a GET of `url`; the response body replaces the contents of `file` (made
+    // when missing). Returns at once. A request still running is cancelled first.
+    void Get(const std::string& url, const Ref<FolderItem>& file);
+    // Cancels the running request: no event, and its partial file is deleted.
+    void Cancel();
+    bool Busy() const;
+    // The code of the last Error (0 when there was none).
+    int ErrorCode() const { return errorCode_; }
+
+    Event<void(const std::string& url, int httpStatus, const InternetHeaders& headers,
+               const Ref<FolderItem>& file)>
+        DownloadComplete;
+    Event<void(int code)> Error;
+
+    // --- the socket's handling of its events: a subclass overrides these ----------------
+    virtual void Event_DownloadComplete(const std::string& url, int httpStatus,
+                                        const InternetHeaders& headers, const Ref<FolderItem>& file) {
+        // A copy: the window may close, and let go of its handlers, while one runs.
+        auto handler = DownloadComplete;
+        handler(url, httpStatus, headers, file);
+    }
+    virtual void Event_Error(int code) {
+        auto handler = Error;
+        handler(code);
+    }
+
+    // --- for the layer --------------------------------------------------------------------
+    QWidget* MakeWidget(QWidget*) override { return nullptr; }
+    // The window's handlers go with the window; the request itself goes on.
+    void WindowClosing() override;
+
+    struct Transfer;
+
+  private:
+    friend struct Transfer;
+    void Finished();
+
+    int errorCode_ = 0;
+    std::unique_ptr<Transfer> transfer_;
+};

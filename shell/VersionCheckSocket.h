@@ -1,0 +1,18 @@
+#pragma once
+// The socket of the version check, the splash window's control "VersionCheckSocket1".
+// Its own handlers read the downloaded version file and offer a newer version; they use
+// nothing of the splash window, so they still work when the answer comes after the
+// splash window has closed.
+
+#include "platform/HTTPSocket.h"
+
+class VersionCheckSocket : public HTTPSocket {
+  public:
+    // The private temporary file the running check downloads into; every outcome
+    // deletes it (a request cancelled at quit deletes it through the socket itself).
+    Ref<FolderItem> versionFile;
+
+    void Event_DownloadComplete(const std::string& url, int httpStatus, const InternetHeaders& headers,
+                                const Ref<FolderItem>& file) override;
+    void Event_Error(int code) override;
+};

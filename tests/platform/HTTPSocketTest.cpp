@@ -1,0 +1,206 @@
+#include "LoopbackServer.h"
+#include "ScriptedResponder.h"
+#include "TestEnvironment.h"
+
+#include "platform/Application.h"
+#include "platform/HTTPSocket.h"
+#include "platform/Testing.h"
+#include "platform/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+// What reached a socket, in order.
+struct Report {
+    std::string kind; // "complete" or "error"
+    int value = 0;    // the status or the error code
+    std::string url, contentType, body;
+};
+
+// A socket subclass that records what its own handlers get, and then raises the events
+// on as the base class does.
+class RecordingSocket : public HTTPSocket {
+  public:
+    std::vector<Report> reports;
+    // The same reports, for a test that lets go of the socket.
+    std::shared_ptr<std::vector<Report>> log = std::make_shared<std::vector<Report>>();
+    void Event_DownloadComplete(const std::string& url, int status, const InternetHeaders& headers,
+                                const Ref<FolderItem>& file) override {
+        reports.push_back(
+            {"complete", status, url, headers.Value("content-type"), TestEnv::ReadFile(file->NativePath())});
+        log->push_back(reports.back());
+        HTTPSocket::Event_DownloadComplete(url, status, headers, file);
+    }
+    void Event_Error(int code) override {
+        reports.push_back({"error", code, "", "", ""});
+        log->push_back(reports.back());
+        HTTPSocket::Event_Error(code);
+    }
+};
+
+class SocketWindow : public Window {
+  public:
+    Ref<RecordingSocket> socket;
+    int windowHandlerCalls = 0;
+
+  protected:
+    void Layout() override { SetDesignSize(200, 100); }
+    void CreateControls() override {
+        socket = AddControl(New<RecordingSocket>());
+        socket->Name = "socket";
+        socket->DownloadComplete = [this](const std::string&, int, const InternetHeaders&,
+                                          const Ref<FolderItem>&) { ++windowHandlerCalls; };
+        socket->Error = [this](int) { ++windowHandlerCalls; };
+    }
+};
+
+class HTTPSocketTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        window = New<SocketWindow>();
+        window->Construct();
+        socket = window->socket;
+        file = New<FolderItem>(TestEnv::TempDir() + "/download");
+    }
+    // Waits for the one report of the running request.
+    void Finish() {
+        ASSERT_TRUE(LayerTesting::ProcessEventsUntil([&] { return !socket->Busy(); }));
+    }
+
+    LoopbackServer server;
+    Ref<SocketWindow> window;
+    Ref<RecordingSocket> socket;
+    Ref<FolderItem> file;
+};
+
+TEST_F(HTTPSocketTest, AnyResponseWithAStatusIsACompletedDownloadWithItsBodyInTheFile) {
+    struct Case {
+        int status;
+        std::string body;
+    };
+    const std::string big(5 * 1024 * 1024 + 17, 'x');
+    for (const Case& c : std::vector<Case>{{200, "Pennyloft\n2.0\n"},
+                                           {404, "<html><body>Not Found</body></html>"},
+                                           {200, ""},
+                                           {200, big}}) {
+        SCOPED_TRACE(c.status);
+        socket->reports.clear();
+        window->windowHandlerCalls = 0;
+        TestEnv::WriteFile(file->NativePath(), "an earlier, longer download that must not show through");
+        server.Answer(c.status, c.body);
+
+        socket->Get(server.URL("/VersionInfo/Pennyloft.txt"), file);
+        EXPECT_TRUE(socket->Busy());
+        EXPECT_TRUE(socket->reports.empty()) << "reported before Get returned";
+        Finish();
+
+        ASSERT_EQ(socket->reports.size(), 1u);
+        const Report& r = socket->reports[0];
+        EXPECT_EQ(r.kind, "complete");
+        EXPECT_EQ(r.value, c.status);
+        EXPECT_EQ(r.url, server.URL("/VersionInfo/Pennyloft.txt"));
+        EXPECT_EQ(r.contentType, "text/plain");
+        EXPECT_TRUE(r.body == c.body) << "the file holds " << r.body.size() << " bytes";
+        EXPECT_EQ(window->windowHandlerCalls, 1);
+        EXPECT_EQ(socket->ErrorCode(), 0);
+    }
+    EXPECT_EQ(server.Requests().back(), "GET /VersionInfo/Pennyloft.txt HTTP/1.1");
+}
+
+TEST_F(HTTPSocketTest, RequestsWithoutAWholeResponseRaiseErrorOnce) {
+    server.AnswerCutShort(std::string(100000, 'y'), 5000);
+    struct Case {
+        const char* what;
+        std::string url;
+        Ref<FolderItem> into;
+        int code; // 0: any code of the transport
+    };
+    for (const Case& c : std::vector<Case>{
+             {"refused", LoopbackServer::RefusedURL("/v.txt"), file, 0},
+             {"closed early", server.URL("/v.txt"), file, 0},
+             {"not an address", "no address at all", file, HTTPSocket::ErrorInvalidAddress},
+             {"not http", "ftp://127.0.0.1/v.txt", file, HTTPSocket::ErrorInvalidAddress},
+             {"file not writable", server.URL("/v.txt"),
+              New<FolderItem>(TestEnv::Root() + "/missing/download"), HTTPSocket::ErrorFileNotWritable},
+         }) {
+        SCOPED_TRACE(c.what);
+        socket->reports.clear();
+        socket->Get(c.url, c.into);
+        EXPECT_TRUE(socket->reports.empty()) << "reported before Get returned";
+        Finish();
+        ASSERT_EQ(socket->reports.size(), 1u);
+        EXPECT_EQ(socket->reports[0].kind, "error");
+        if (c.code != 0) {
+            EXPECT_EQ(socket->reports[0].value, c.code);
+        } else {
+            EXPECT_GT(socket->reports[0].value, 0);
+        }
+        EXPECT_EQ(socket->ErrorCode(), socket->reports[0].value);
+    }
+}
+
+TEST_F(HTTPSocketTest, AFileNeverWritesThroughALinkPlantedUnderItsName) {
+    std::string target = TestEnv::Root() + "/someone-elses-file";
+    TestEnv::WriteFile(target, "keep me");
+    ASSERT_EQ(::symlink(target.c_str(), file->NativePath().c_str()), 0);
+    server.Answer(200, "Pennyloft\n2.0\n");
+
+    socket->Get(server.URL("/v.txt"), file);
+    Finish();
+
+    ASSERT_EQ(socket->reports.size(), 1u);
+    EXPECT_EQ(socket->reports[0].value, HTTPSocket::ErrorFileNotWritable);
+    EXPECT_EQ(TestEnv::ReadFile(target), "keep me");
+}
+
+TEST_F(HTTPSocketTest, AfterItsWindowClosedTheRequestReportsOnlyToTheSocketsOwnHandlers) {
+    server.Hold();
+    socket->Get(server.URL("/v.txt"), file);
+    ASSERT_TRUE(LayerTesting::ProcessEventsUntil([&] { return !server.Requests().empty(); }));
+
+    std::weak_ptr<Window> windowGone = window.shared();
+    std::weak_ptr<Control> socketGone = socket.shared();
+    auto log = socket->log;
+    window->Close();
+    window = nullptr;
+    socket = nullptr;
+    LayerTesting::ProcessEvents();
+    EXPECT_TRUE(windowGone.expired());
+    EXPECT_FALSE(socketGone.expired()) << "the running request keeps its socket";
+
+    server.Answer(200, "late");
+    server.Release();
+    ASSERT_TRUE(LayerTesting::ProcessEventsUntil([&] { return !log->empty(); }));
+    EXPECT_EQ((*log)[0].body, "late");
+    LayerTesting::ProcessEvents();
+    EXPECT_TRUE(socketGone.expired()) << "the socket goes once it has reported";
+}
+
+TEST_F(HTTPSocketTest, ACancelledOrUnfinishedRequestReportsNothingAndLeavesNoFile) {
+    server.Hold();
+    socket->Get(server.URL("/v.txt"), file);
+    ASSERT_TRUE(LayerTesting::ProcessEventsUntil([&] { return !server.Requests().empty(); }));
+    socket->Cancel();
+    EXPECT_FALSE(socket->Busy());
+    EXPECT_FALSE(file->Exists());
+
+    // Still running when the program ends.
+    socket->Get(server.URL("/v.txt"), file);
+    EXPECT_TRUE(file->Exists());
+    ReleaseModuleState();
+    EXPECT_FALSE(socket->Busy());
+    EXPECT_FALSE(file->Exists());
+
+    server.Release();
+    LayerTesting::ProcessEvents();
+    EXPECT_TRUE(socket->reports.empty());
+    EXPECT_EQ(window->windowHandlerCalls, 0);
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+#include "LoopbackServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace {
+int BoundLoopbackSocket(int& port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) throw std::runtime_error("socket");
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(fd);
+        throw std::runtime_error("bind");
+    }
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+void SendAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return; // the client went away
+        done += static_cast<size_t>(n);
+    }
+}
+
+std::string StatusLine(int status) {
+    std::string reason = status == 200 ? "OK" : status == 404 ? "Not Found" : "Status";
+    return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n";
+}
+
+std::string Head(int status, size_t length) {
+    return StatusLine(status) + "Content-Type: text/plain\r\nContent-Length: " + std::to_string(length) +
+           "\r\nConnection: close\r\n\r\n";
+}
+} // namespace
+
+LoopbackServer::LoopbackServer() {
+    listener_ = BoundLoopbackSocket(port_);
+    if (::listen(listener_, 8) != 0) throw std::runtime_error("listen");
+    response_ = Head(200, 0);
+    thread_ = std::thread([this] { Serve(); });
+}
+
+LoopbackServer::~LoopbackServer() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    released_.notify_all();
+    // Wakes the accept below.
+    ::shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    ::close(listener_);
+}
+
+std::string LoopbackServer::URL(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+void LoopbackServer::Answer(int status, const std::string& body) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    response_ = Head(status, body.size()) + body;
+}
+
+void LoopbackServer::AnswerCutShort(const std::string& body, size_t sent) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    response_ = Head(200, body.size()) + body.substr(0, sent);
+}
+
+void LoopbackServer::Hold() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    holding_ = true;
+}
+
+void LoopbackServer::Release() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        holding_ = false;
+    }
+    released_.notify_all();
+}
+
+std::vector<std::string> LoopbackServer::Requests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_;
+}
+
+std::string LoopbackServer::RefusedURL(const std::string& path) {
+    int port = 0;
+    int fd = BoundLoopbackSocket(port);
+    ::close(fd); // bound once, never listened on
+    return "http://127.0.0.1:" + std::to_string(port) + path;
+}
+
+void LoopbackServer::Serve() {
+    for (;;) {
+        int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0) {
+            if (errno == EINTR) continue;
+            return; // shut down
+        }
+        Handle(connection);
+        ::close(connection);
+    }
+}
+
+void LoopbackServer::Handle(int connection) {
+    std::string request;
+    char buffer[4096];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+        ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        request.append(buffer, static_cast<size_t>(n));
+    }
+    std::string response;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        requests_.push_back(request.substr(0, request.find("\r\n")));
+        released_.wait(lock, [this] { return !holding_ || stopping_; });
+        if (stopping_) return;
+        response = response_;
+    }
+    SendAll(connection, response);
+    ::shutdown(connection, SHUT_WR);
+    // Closing with bytes unread would reset the connection and could cost the client
+    // what it has not read yet: wait for the client's own close (bounded).
+    timeval wait{2, 0};
+    ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    while (::recv(connection, buffer, sizeof buffer, 0) > 0) {
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+// A small HTTP server on the loopback address for tests, on a thread of its own: it
+// answers every request with the answer set last, records the request lines, and can
+// hold a request unanswered until the test lets it go. It stops when it goes out of
+// scope.
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class LoopbackServer {
+  public:
+    LoopbackServer();
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    int Port() const { return port_; }
+    // "http://127.0.0.1:<port><path>"
+    std::string URL(const std::string& path) const;
+
+    // Answers with the status and the body, its length announced.
+    void Answer(int status, const std::string& body);
+    // Announces the length of `body` but sends only its first `sent` bytes, then closes.
+    void AnswerCutShort(const std::string& body, size_t sent);
+    // Requests wait unanswered until Release (or the server stops).
+    void Hold();
+    void Release();
+
+    // The request lines received so far ("GET /path HTTP/1.1").
+    std::vector<std::string> Requests() const;
+
+    // An address of the loopback on which nothing listens: connecting is refused.
+    static std::string RefusedURL(const std::string& path);
+
+  private:
+    void Serve();
+    void Handle(int connection);
+
+    int listener_ = -1, port_ = 0;
+    mutable std::mutex mutex_;
+    std::condition_variable released_;
+    std::string response_;
+    bool holding_ = false, stopping_ = false;
+    std::vector<std::string> requests_;
+    std::thread thread_;
+};
