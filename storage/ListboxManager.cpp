@@ -67,10 +67,7 @@ void saveListBox(const Ref<Listbox>& list, const std::string& fileName) {
     std::string contents;
     const int columns = list->ColumnCount();
     for (int row = 0; row < list->ListCount(); ++row) {
-        for (int column = 0; column < columns; ++column) {
-            AppendStorableCell(contents, list->Cell(row, column));
-            contents += "@@@";
-        }
+        for (int column = 0; column < columns; ++column) AppendStorableCell(contents, list->Cell(row, column), "@@@");
         contents += '\n';
     }
     WriteFileContents(ProgramDataFolder, fileName, contents);

@@ -122,6 +122,15 @@ TEST(StoredTextCheck, RefusesWhatWouldBreakAFile) {
         {"three\rline\rnote", StoredTextKind::Note, true},
         {"a###b", StoredTextKind::Note, true},
         {"a@@@b", StoredTextKind::Note, false},
+        // a cell that ends in the first character of the separator after it
+        {"Tips @", StoredTextKind::Cell, false},
+        {"web#", StoredTextKind::Cell, false},
+        {"@ first # and @@ inside ## too", StoredTextKind::Cell, true},
+        {"\uFEFFmarked", StoredTextKind::Cell, true},
+        // an "@" at the end of a line of notes runs into the "@@@" of its break
+        {"mail me @\rsoon", StoredTextKind::Note, false},
+        {"mail me @\nsoon", StoredTextKind::Note, false},
+        {"line\r@start and end @", StoredTextKind::Note, true},
     };
     for (const auto& c : cases) EXPECT_EQ(StoredTextRefusal(c.text, c.kind).empty(), c.accepted) << c.text;
 
