@@ -55,6 +55,12 @@ void MainWindow::saveBooks() {
     ListboxManager::WriteTextFile(ListboxManager::SupportFolder(), "BookList", lines);
 }
 
+void MainWindow::saveBudgetLists() {
+    if (budgetList->ListIndex() < 0 || theBudget.empty()) return;
+    ListboxManager::saveListBox(categoryBox, theBudget + "CategoryData");
+    ListboxManager::saveListBox(expenseBox, theBudget + theCategory + "ExpenseData");
+}
+
 void MainWindow::openABudget(const std::string&) {
     if (budgetList->ListIndex() < 0) return;
     categoryBox->DeleteAllRows();

@@ -105,6 +105,30 @@ TEST_F(ListFiles, FailedSaveIsReportedOncePerFileAndNeverTakenForSuccess) {
     EXPECT_FALSE(ListboxManager::WriteTextFile(ListboxManager::ProgramDataFolder, "  TripCategoryData", std::vector<std::string>{"x"}));
 }
 
+TEST_F(ListFiles, FailureIsToldAgainOnceTheFileWasWrittenWellInBetween) {
+    auto breakFolder = [&] {
+        fs::remove_all(Books());
+        TestEnv::WriteFile(Books(), "");
+    };
+    auto mendFolder = [&] {
+        fs::remove(Books());
+        fs::create_directories(Books());
+    };
+    AddCategory({"", "Totals", "0.00", "", "", "", ""});
+    breakFolder();
+    ListboxManager::saveListBox(main->categoryBox, "  TripCategoryData");
+    ListboxManager::saveListBox(main->categoryBox, "  TripCategoryData");
+    EXPECT_EQ(Script().messages.size(), 1u);
+    mendFolder();
+    ListboxManager::saveListBox(main->categoryBox, "  TripCategoryData");
+    EXPECT_TRUE(TestEnv::Exists(BookFile("  TripCategoryData")));
+    EXPECT_EQ(Script().messages.size(), 1u);
+    breakFolder();
+    ListboxManager::saveListBox(main->categoryBox, "  TripCategoryData");
+    ASSERT_EQ(Script().messages.size(), 2u);
+    EXPECT_NE(Script().messages[1].message.find("TripCategoryData"), std::string::npos);
+}
+
 TEST(StoredTextCheck, RefusesWhatWouldBreakAFile) {
     struct Case {
         std::string text;
