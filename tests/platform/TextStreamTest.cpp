@@ -212,6 +212,20 @@ TEST_F(TextFileTest, FailedCommitKeepsTheOldFileAndLeavesNoTemporary) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"budget"});
 }
 
+TEST_F(TextFileTest, LeftoverTemporariesAreKnownByTheWritersOwnNames) {
+    Ref<FolderItem> file = FileWith(std::string(250, 'n'), "old\n");
+    FileWith("plain", "kept\n");
+    Ref<TextOutputStream> out = file->CreateTextFile();
+    Ref<TextOutputStream> other = folder_->Child("other")->CreateTextFile();
+    ASSERT_TRUE(out && other);
+    ASSERT_EQ(Entries().size(), 4u);
+    // As a start-up after a killed save finds them.
+    EXPECT_EQ(folder_->DeleteLeftoverTemporaries(), 2);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{std::string(250, 'n'), "plain"}));
+    EXPECT_FALSE(out->Close());
+    EXPECT_EQ(Contents(file), "old\n");
+}
+
 TEST_F(TextFileTest, FailedRenameOverAFolderIsReported) {
     Ref<FolderItem> target = folder_->Child("target");
     Ref<TextOutputStream> out = target->CreateTextFile();
