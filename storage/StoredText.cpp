@@ -7,7 +7,9 @@
 namespace {
 constexpr size_t kMaxFileNameBytes = 255;
 
-bool IsBreakAt(std::string_view text, size_t i) { return text[i] == '\r' || text[i] == '\n'; }
+bool IsBreakAt(std::string_view text, size_t i) {
+    return text[i] == '\r' || text[i] == '\n';
+}
 
 bool HasLineBreak(const std::string& text) {
     return text.find_first_of("\r\n") != std::string::npos || text.find("\u2028") != std::string::npos ||
@@ -40,15 +42,18 @@ void AppendBrokenUp(std::string& out, std::string_view text, std::string_view ru
 std::string StoredTextRefusal(const std::string& text, StoredTextKind kind) {
     if (kind == StoredTextKind::Note) {
         bool atBeforeBreak = false;
-        for (size_t i = 1; i < text.size() && !atBeforeBreak; ++i) atBeforeBreak = IsBreakAt(text, i) && text[i - 1] == '@';
+        for (size_t i = 1; i < text.size() && !atBeforeBreak; ++i)
+            atBeforeBreak = IsBreakAt(text, i) && text[i - 1] == '@';
         if (text.find("@@@") != std::string::npos || atBeforeBreak)
-            return "Notes cannot contain \"@@@\" or end a line with \"@\", because Pennyloft stores line breaks as "
+            return "Notes cannot contain \"@@@\" or end a line with \"@\", because Pennyloft stores line "
+                   "breaks as "
                    "\"@@@\". The notes were not saved; please change that text.";
         return "";
     }
-    if (text.find("@@@") != std::string::npos || text.find("###") != std::string::npos || HasLineBreak(text) ||
-        EndsWithAnyOf(text, "@#"))
-        return "This text cannot contain \"@@@\", \"###\" or a line break, nor end in \"@\" or \"#\", because "
+    if (text.find("@@@") != std::string::npos || text.find("###") != std::string::npos ||
+        HasLineBreak(text) || EndsWithAnyOf(text, "@#"))
+        return "This text cannot contain \"@@@\", \"###\" or a line break, nor end in \"@\" or \"#\", "
+               "because "
                "Pennyloft uses them to separate what it stores. The previous text was kept.";
     return "";
 }
@@ -73,7 +78,9 @@ bool AcceptStoredName(const std::string& name, const std::vector<std::string>& f
     return refusal.empty();
 }
 
-bool FileNameFits(const std::string& fileName) { return fileName.size() <= kMaxFileNameBytes; }
+bool FileNameFits(const std::string& fileName) {
+    return fileName.size() <= kMaxFileNameBytes;
+}
 
 void AppendStorableCell(std::string& out, const std::string& text, const std::string& separator) {
     if (text.find_first_of("@#\r\n\xE2") == std::string::npos) {

@@ -12,8 +12,8 @@
 #include <vector>
 
 enum class StoredTextKind {
-    Cell,  // a name, amount, description, memo, category note or link field: one line
-    Note,  // the notes of a budget: several lines (their breaks are stored as "@@@")
+    Cell, // a name, amount, description, memo, category note or link field: one line
+    Note, // the notes of a budget: several lines (their breaks are stored as "@@@")
 };
 
 // "" when the text can be stored; otherwise the plain message that says why not.

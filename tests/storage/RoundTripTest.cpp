@@ -14,30 +14,34 @@ namespace {
 using Row = std::vector<std::string>;
 
 class RandomTexts {
-public:
+  public:
     std::string Next() {
-        static const char* const pieces[] = {"@",  "@",  "@",      "#",      "#",      "\r", "\n",
-                                             "\r\n", "\uFEFF", "\u2028", "\u2029", "a",  "Z",  " ",
-                                             "1",  ".",  "\xC3\xA9", "\xE2\x82\xAC"};
+        static const char* const pieces[] = {"@",  "@",    "@",      "#",      "#",        "\r",
+                                             "\n", "\r\n", "\uFEFF", "\u2028", "\u2029",   "a",
+                                             "Z",  " ",    "1",      ".",      "\xC3\xA9", "\xE2\x82\xAC"};
         std::uniform_int_distribution<size_t> length(0, 7), piece(0, std::size(pieces) - 1);
         std::string text;
-        for (size_t n = length(random_); n > 0; --n) text += pieces[piece(random_)];
+        for (size_t n = length(random_); n > 0; --n)
+            text += pieces[piece(random_)];
         return text;
     }
     Row NextRow(int columns) {
         Row row;
-        for (int c = 0; c < columns; ++c) row.push_back(Next());
+        for (int c = 0; c < columns; ++c)
+            row.push_back(Next());
         return row;
     }
 
-private:
+  private:
     std::mt19937 random_{8};
 };
 
-bool Accepted(const std::string& text) { return StoredTextRefusal(text).empty(); }
+bool Accepted(const std::string& text) {
+    return StoredTextRefusal(text).empty();
+}
 
 class RoundTrip : public BudgetFixture {
-protected:
+  protected:
     RandomTexts texts;
     int acceptedWithSeparatorCharacters = 0;
     int refused = 0;
@@ -50,14 +54,16 @@ protected:
             std::vector<Row> rows;
             for (int r = 0; r < 4; ++r) {
                 Row row = texts.NextRow(list->ColumnCount());
-                for (int c = 0; c < firstColumn; ++c) row[c] = " ";
+                for (int c = 0; c < firstColumn; ++c)
+                    row[c] = " ";
                 rows.push_back(row);
                 list->AddRow(row);
             }
             saveAndLoad();
             ASSERT_EQ(list->ListCount(), 4) << "round " << round;
             for (int r = 0; r < 4; ++r)
-                for (int c = firstColumn; c < list->ColumnCount(); ++c) Compare(rows[r][c], list->Cell(r, c));
+                for (int c = firstColumn; c < list->ColumnCount(); ++c)
+                    Compare(rows[r][c], list->Cell(r, c));
         }
         EXPECT_GT(acceptedWithSeparatorCharacters, 30);
         EXPECT_GT(refused, 30);
@@ -107,7 +113,8 @@ TEST_F(RoundTrip, NotesComeBackAsTheFieldHeldThemOrAreRefused) {
     int accepted = 0, refusedNotes = 0;
     for (int round = 0; round < 300; ++round) {
         std::string text;
-        for (int part = 0; part < 3; ++part) text += texts.Next();
+        for (int part = 0; part < 3; ++part)
+            text += texts.Next();
         main->notesFld->SetText(text);
         const std::string held = main->notesFld->Text();
         const std::string refusal = StoredTextRefusal(held, StoredTextKind::Note);
@@ -135,12 +142,9 @@ TEST(StoredTextWriter, BreaksUpWhatTheCheckRefusesSoTheFileKeepsItsShape) {
     struct Case {
         std::string text, separator, written;
     } cases[] = {
-        {"Tips @", "@@@", "Tips @ @@@"},
-        {"@@@@@@", "@@@", "@@ @@ @@ @@@"},
-        {"a###b#", "###", "a## #b# ###"},
-        {"web#", "###", "web# ###"},
-        {"web#", "@@@", "web#@@@"},
-        {"two\r\nlines\u2028here", "@@@", "two lines here@@@"},
+        {"Tips @", "@@@", "Tips @ @@@"},  {"@@@@@@", "@@@", "@@ @@ @@ @@@"},
+        {"a###b#", "###", "a## #b# ###"}, {"web#", "###", "web# ###"},
+        {"web#", "@@@", "web#@@@"},       {"two\r\nlines\u2028here", "@@@", "two lines here@@@"},
         {"last@", "", "last@"},
     };
     for (const auto& c : cases) {
