@@ -13,6 +13,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,26 @@ constexpr const char* kSaveInfoPrefix = "pennyloft-ref:";
 // Keeps the temporary file's name within the 255 bytes a folder entry may have, however
 // long the final name is.
 constexpr size_t kTempNameStemLimit = 200;
+
+// A temporary file is named "." + the final name (cut to the stem limit) + ".tmp-" + six
+// letters or digits of mkostemp's; a save killed half-way leaves one behind.
+constexpr std::string_view kTempMarker = ".tmp-";
+constexpr size_t kTempRandomLength = 6;
+
+std::string TemporaryNamePattern(const std::string& finalName) {
+    std::string name = ".";
+    name.append(finalName, 0, kTempNameStemLimit).append(kTempMarker).append(kTempRandomLength, 'X');
+    return name;
+}
+
+bool IsTemporaryName(std::string_view name) {
+    const size_t tail = kTempMarker.size() + kTempRandomLength;
+    if (name.size() < 2 + tail || name.size() > 1 + kTempNameStemLimit + tail || name.front() != '.') return false;
+    if (name.substr(name.size() - tail, kTempMarker.size()) != kTempMarker) return false;
+    return std::all_of(name.end() - kTempRandomLength, name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
@@ -114,9 +135,7 @@ Ref<TextOutputStream> OpenReplacement(const std::string& finalPath, int& error) 
         mode = existing.st_mode & 07777;
     }
     std::string folder = target.parent_path();
-    std::string tempName = ".";
-    tempName.append(name, 0, kTempNameStemLimit).append(".tmp-XXXXXX");
-    std::string pattern = JoinPath(folder.empty() ? "." : folder, tempName);
+    std::string pattern = JoinPath(folder.empty() ? "." : folder, TemporaryNamePattern(name));
     std::vector<char> tempPath(pattern.begin(), pattern.end());
     tempPath.push_back('\0');
     int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
@@ -193,6 +212,11 @@ bool FolderItem::Directory() const {
     return fs::is_directory(path_, ec);
 }
 
+bool FolderItem::Alias() const {
+    std::error_code ec;
+    return fs::is_symlink(path_, ec);
+}
+
 std::string FolderItem::Name() const {
     if (path_ == "/") return "";
     size_t slash = path_.rfind('/');
@@ -217,6 +241,18 @@ bool FolderItem::CreateAsFolder() {
 bool FolderItem::Delete() {
     lastError_ = ::remove(path_.c_str()) == 0 ? 0 : errno;
     return lastError_ == 0;
+}
+
+int FolderItem::DeleteLeftoverTemporaries() {
+    int deleted = 0;
+    for (const std::string& name : SortedEntries(path_, lastError_)) {
+        if (!IsTemporaryName(name)) continue;
+        const std::string path = JoinPath(path_, name);
+        struct stat entry {};
+        // Only plain files: a folder or link of that name was not made by the writer.
+        if (::lstat(path.c_str(), &entry) == 0 && S_ISREG(entry.st_mode) && ::unlink(path.c_str()) == 0) ++deleted;
+    }
+    return deleted;
 }
 
 // The copy goes through the same temporary-file-and-rename path as a written file, so

@@ -19,7 +19,10 @@ public:
     Ref<FolderItem> Parent() const;
 
     bool Exists() const;
+    // A folder, or a link to one.
     bool Directory() const;
+    // Whether the item is a symbolic link (the framework's alias).
+    bool Alias() const;
     std::string Name() const;
     const std::string& NativePath() const { return path_; }
 
@@ -32,6 +35,9 @@ public:
 
     bool CreateAsFolder();
     bool Delete();
+    // Deletes the temporary files that a save killed before its Close left in this folder
+    // (CreateTextFile's own names, see there); every other entry stays. Gives the number.
+    int DeleteLeftoverTemporaries();
     // Copies this file into the folder `destination` (keeping its name).
     bool CopyFileTo(const Ref<FolderItem>& destination);
     // Opens the item with the application the desktop assigns to it.
@@ -40,7 +46,8 @@ public:
     // nil when the file cannot be opened.
     Ref<TextInputStream> OpenAsTextFile();
     // Writes a new file that replaces this one atomically on Close; nil when the
-    // temporary file cannot be made.
+    // temporary file cannot be made. The temporary lies beside the file, named "." + its
+    // name + ".tmp-" + six letters or digits.
     Ref<TextOutputStream> CreateTextFile();
     // Makes a new, empty file inside this folder, named `prefix` and six random
     // characters, that only the user may read or write; never an entry that existed

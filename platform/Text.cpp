@@ -470,17 +470,30 @@ int64_t TextToCents(const std::string& text) {
         pos = skipDigits(text, fractionStart);
         fractionDigits = pos - fractionStart;
     }
-    const bool exponent = pos < text.size() && (text[pos] == 'e' || text[pos] == 'E');
-    // Up to 15 digits a double keeps the digits as typed, so this reads what Val would;
-    // anything longer, or with an exponent, goes the long way.
-    if (exponent || integerDigits + fractionDigits > 15) return ToCents(Val(text));
+    // The program never writes an exponent; such a text is read as Val reads it.
+    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) return ToCents(Val(text));
     if (integerDigits == 0 && fractionDigits == 0) return 0;
-    int64_t cents = 0;
-    for (size_t i = integerStart; i < integerStart + integerDigits; ++i) cents = cents * 10 + (text[i] - '0');
-    for (size_t i = 0; i < 2; ++i)
-        cents = cents * 10 + (i < fractionDigits ? text[fractionStart + i] - '0' : 0);
-    if (fractionDigits > 2 && text[fractionStart + 2] >= '5') ++cents;
-    return negative ? -cents : cents;
+
+    // Read from the digits in whole numbers, so that every amount the program writes, up to
+    // the largest sum, reads back to the same cents; beyond the range it saturates.
+    constexpr auto max = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+    const uint64_t limit = negative ? max + 1 : max;
+    uint64_t cents = 0;
+    bool saturated = false;
+    auto append = [&](unsigned digit) {
+        if (cents > (limit - digit) / 10) saturated = true;
+        else cents = cents * 10 + digit;
+    };
+    for (size_t i = integerStart; i < integerStart + integerDigits && !saturated; ++i)
+        append(static_cast<unsigned>(text[i] - '0'));
+    for (size_t i = 0; i < 2 && !saturated; ++i)
+        append(i < fractionDigits ? static_cast<unsigned>(text[fractionStart + i] - '0') : 0);
+    if (!saturated && fractionDigits > 2 && text[fractionStart + 2] >= '5') {
+        if (cents == limit) saturated = true;
+        else ++cents;
+    }
+    if (saturated) cents = limit;
+    return negative ? static_cast<int64_t>(0 - cents) : static_cast<int64_t>(cents);
 }
 
 std::string FormatCents(int64_t cents, const std::string& pattern) {

@@ -56,8 +56,12 @@ int64_t ToInt64(double value);
 // An amount in whole cents, rounded half away from zero on the decimal value,
 // saturating. Money is summed in cents so that 1.10 + 2.20 - 3.30 is exactly 0.
 int64_t ToCents(double amount);
-// The same as ToCents(Val(text)), read straight from the decimal digits where it can.
+// The amount of a text in whole cents, read from its decimal digits in whole numbers, so
+// exact however many digits it has; rounded half away from zero on the decimal value and
+// saturating. The same as ToCents(Val(text)) where a double holds the text's digits (up to
+// 15 of them) and for a text with an exponent.
 int64_t TextToCents(const std::string& text);
 // The same as Format(cents / 100.0, pattern), written straight from the integer where
-// the pattern has two decimals (and so exact also beyond what a double holds).
+// the pattern has two decimals (and so exact also beyond what a double holds): with such a
+// pattern TextToCents reads every output back to the same cents.
 std::string FormatCents(int64_t cents, const std::string& pattern);

@@ -76,10 +76,12 @@ bool TextInputStream::EndOfFile() const {
 TextOutputStream::TextOutputStream(std::string tempPath, std::string finalPath, int fd)
     : tempPath_(std::move(tempPath)), finalPath_(std::move(finalPath)), fd_(fd), failed_(fd < 0) {}
 
-// Code that writes a file and lets the stream go out of scope still expects the file to
-// be there afterwards, so dropping an open stream commits it.
+// A stream dropped without Close was abandoned half-way (an error between opening and
+// closing): its text may be incomplete, so the old file stays and the temporary goes.
 TextOutputStream::~TextOutputStream() {
-    if (!closed_) Close();
+    if (closed_) return;
+    if (fd_ >= 0) ::close(fd_);
+    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
 }
 
 void TextOutputStream::Write(const std::string& text) {
@@ -91,14 +93,26 @@ void TextOutputStream::Write(const std::string& text) {
     if (failed_) return;
     if (buffer_.empty() && text.size() >= kFlushThreshold) {
         // A whole file in one piece goes straight out, without a copy.
-        if (!WriteFully(fd_, text)) failed_ = true;
+        if (!WriteOut(text)) failed_ = true;
         return;
     }
     buffer_ += text;
     if (buffer_.size() >= kFlushThreshold) {
-        if (!WriteFully(fd_, buffer_)) failed_ = true;
+        if (!WriteOut(buffer_)) failed_ = true;
         buffer_.clear();
     }
+}
+
+// Bytes go out only in pieces of at least kFlushThreshold or as the whole rest at Close,
+// so the first piece shows whether the text begins with a byte-order mark of its own.
+bool TextOutputStream::WriteOut(const std::string& bytes) {
+    if (!started_ && !bytes.empty()) {
+        started_ = true;
+        if (std::string_view(bytes).substr(0, kByteOrderMark.size()) == kByteOrderMark &&
+            !WriteFully(fd_, std::string(kByteOrderMark)))
+            return false;
+    }
+    return WriteFully(fd_, bytes);
 }
 
 void TextOutputStream::WriteLine(const std::string& text) {
@@ -110,7 +124,7 @@ bool TextOutputStream::Close() {
     if (closed_) return !failed_;
     closed_ = true;
     if (fd_ >= 0) {
-        if (!failed_ && !buffer_.empty() && !WriteFully(fd_, buffer_)) failed_ = true;
+        if (!failed_ && !buffer_.empty() && !WriteOut(buffer_)) failed_ = true;
         if (!failed_ && ::fsync(fd_) != 0) failed_ = true;
         // close() can report a delayed write error (NFS); it counts like any other.
         if (::close(fd_) != 0) failed_ = true;

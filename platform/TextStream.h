@@ -1,6 +1,7 @@
 #pragma once
 // Text streams over files. Files are UTF-8 with "\n" line ends; readers accept "\n",
-// "\r\n" and "\r" and drop a leading byte-order mark.
+// "\r\n" and "\r" and drop a leading byte-order mark. A text that itself begins with that
+// mark (U+FEFF) is written with one more in front, so that it reads back as written.
 
 #include <string>
 
@@ -23,6 +24,7 @@ private:
 class TextOutputStream {
 public:
     // Writes into the temporary file `tempPath`, which Close renames over `finalPath`.
+    // A stream dropped without Close removes its temporary and leaves the old file.
     TextOutputStream(std::string tempPath, std::string finalPath, int fd);
     ~TextOutputStream();
     TextOutputStream(const TextOutputStream&) = delete;
@@ -36,9 +38,13 @@ public:
     bool Failed() const { return failed_; }
 
 private:
+    // Hands bytes to the file; false on a failed write.
+    bool WriteOut(const std::string& bytes);
+
     std::string tempPath_, finalPath_;
     int fd_ = -1;
     std::string buffer_;
     bool failed_ = false;
     bool closed_ = false;
+    bool started_ = false;  // whether any byte has gone to the file yet
 };

@@ -13,22 +13,33 @@ namespace {
 void CreateIfMissing(const Ref<FolderItem>& folder) {
     if (folder && !folder->Exists()) folder->CreateAsFolder();
 }
+
+// A save killed before it ended leaves its temporary file behind; nothing else would ever
+// remove it. Only the program's own folders are swept, and only of the writer's own names.
+void RemoveLeftoverTemporaries(const Ref<FolderItem>& preferences, const Ref<FolderItem>& support) {
+    if (preferences) preferences->DeleteLeftoverTemporaries();
+    if (!support) return;
+    support->DeleteLeftoverTemporaries();
+    for (const char* name : {"Books", "Notes", "Resources"})
+        if (auto folder = support->Child(name); folder && folder->Directory()) folder->DeleteLeftoverTemporaries();
+}
 } // namespace
 
 void App::Event_Open() {
     appOpening = true;
-    Ref<FolderItem> library;
-    if (auto prefs = SpecialFolder::Preferences()) library = prefs->Parent();
-    Ref<FolderItem> books;
+    auto prefs = SpecialFolder::Preferences();
+    Ref<FolderItem> library = prefs ? prefs->Parent() : nullptr;
+    Ref<FolderItem> pennyloft, books;
     if (auto support = library ? library->Child("Application Support") : nullptr) {
         CreateIfMissing(support);
-        if (auto pennyloft = support->Child("Pennyloft")) {
+        if ((pennyloft = support->Child("Pennyloft"))) {
             CreateIfMissing(pennyloft);
             books = pennyloft->Child("Books");
             CreateIfMissing(books);
         }
     }
     if (books) ListboxManager::ProgramDataFolder = books;
+    RemoveLeftoverTemporaries(prefs, pennyloft && pennyloft->Directory() ? pennyloft : nullptr);
     // Without the data folder every save would fail; say so once instead of silently.
     if (!books || !books->Directory()) {
         MsgBox("Pennyloft could not create the folder where it keeps your budgets, so budgets cannot be saved "
@@ -84,5 +95,10 @@ void App::copyFileOrFolder(const Ref<FolderItem>& source, const Ref<FolderItem>&
     auto folder = destination->Child(source->Name());
     if (!folder) return;
     folder->CreateAsFolder();
-    for (int i = 1; i <= source->Count(); ++i) copyFileOrFolder(source->Item(i), folder);
+    for (int i = 1; i <= source->Count(); ++i) {
+        auto item = source->Item(i);
+        // A link to a folder may lead back to where the copy started: it would never end.
+        if (item && item->Alias() && item->Directory()) continue;
+        copyFileOrFolder(item, folder);
+    }
 }

@@ -24,12 +24,20 @@ const bool registered = [] {
     return true;
 }();
 
+std::string FolderPath(const Ref<FolderItem>& folder) {
+    return folder ? folder->NativePath() : std::string("(no data folder)");
+}
+
+// One notice for each failure of a file: a save that fails fails again at every keystroke,
+// until the file is written well once more.
 void ReportSaveFailure(const Ref<FolderItem>& folder, const std::string& name) {
-    std::string where = folder ? folder->NativePath() : std::string("(no data folder)");
-    // One notice per file and run: a save that fails fails again at every keystroke.
-    if (!reportedFailures.insert(where + "/" + name).second) return;
-    MsgBox("Pennyloft could not save \"" + Trim(name) + "\" in " + where +
+    if (!reportedFailures.insert(FolderPath(folder) + "/" + name).second) return;
+    MsgBox("Pennyloft could not save \"" + Trim(name) + "\" in " + FolderPath(folder) +
            ". Your latest changes to it are not on disk.");
+}
+
+void ForgetSaveFailure(const Ref<FolderItem>& folder, const std::string& name) {
+    if (!reportedFailures.empty()) reportedFailures.erase(FolderPath(folder) + "/" + name);
 }
 
 Ref<class MainWindow> ExistingMainWindow() {
@@ -58,6 +66,7 @@ bool WriteFileContents(const Ref<FolderItem>& folder, const std::string& name, c
         ReportSaveFailure(folder, name);
         return false;
     }
+    ForgetSaveFailure(folder, name);
     return true;
 }
 
@@ -67,10 +76,7 @@ void saveListBox(const Ref<Listbox>& list, const std::string& fileName) {
     std::string contents;
     const int columns = list->ColumnCount();
     for (int row = 0; row < list->ListCount(); ++row) {
-        for (int column = 0; column < columns; ++column) {
-            AppendStorableCell(contents, list->Cell(row, column));
-            contents += "@@@";
-        }
+        for (int column = 0; column < columns; ++column) AppendStorableCell(contents, list->Cell(row, column), "@@@");
         contents += '\n';
     }
     WriteFileContents(ProgramDataFolder, fileName, contents);

@@ -1,7 +1,7 @@
 #pragma once
 // The budget files: where they lie, and the writer and reader of the category and
 // expense lists. Every budget file is written through WriteTextFile, which replaces the
-// file atomically and says once per file and run when it could not.
+// file atomically and says when it could not: once, until the file is written well again.
 
 #include "platform/FolderItem.h"
 #include "platform/Listbox.h"
@@ -27,7 +27,7 @@ void loadListBox(const Ref<Listbox>& list, const std::string& fileName);
 Ref<Picture> getRowPic(int row);
 
 // The one writer of budget files: replaces the file `name` in `folder` with the lines.
-// False when it could not; the user is told once per file and run.
+// False when it could not; the user is told once, until the file is written well again.
 bool WriteTextFile(const Ref<FolderItem>& folder, const std::string& name, const std::vector<std::string>& lines);
 // The same with the lines already joined, each ended by "\n".
 bool WriteFileContents(const Ref<FolderItem>& folder, const std::string& name, const std::string& contents);

@@ -2,25 +2,59 @@
 
 #include "platform/Interaction.h"
 
+#include <string_view>
+
 namespace {
 constexpr size_t kMaxFileNameBytes = 255;
+
+bool IsBreakAt(std::string_view text, size_t i) {
+    return text[i] == '\r' || text[i] == '\n';
+}
 
 bool HasLineBreak(const std::string& text) {
     return text.find_first_of("\r\n") != std::string::npos || text.find("\u2028") != std::string::npos ||
            text.find("\u2029") != std::string::npos;
 }
+
+bool EndsWithAnyOf(std::string_view text, std::string_view characters) {
+    return !text.empty() && characters.find(text.back()) != std::string_view::npos;
+}
+
+// Appends text with no run of three of the characters in `runs` (a blank goes after every
+// second one) and, when `next` follows it, a blank after a last character equal to `next`:
+// so the text can neither hold a separator nor run into the one that follows it.
+void AppendBrokenUp(std::string& out, std::string_view text, std::string_view runs, char next) {
+    char previous = 0;
+    int run = 0;
+    for (char c : text) {
+        run = c == previous && runs.find(c) != std::string_view::npos ? run + 1 : 1;
+        if (run == 3) {
+            out += ' ';
+            run = 1;
+        }
+        out += c;
+        previous = c;
+    }
+    if (next != 0 && !text.empty() && text.back() == next) out += ' ';
+}
 } // namespace
 
 std::string StoredTextRefusal(const std::string& text, StoredTextKind kind) {
     if (kind == StoredTextKind::Note) {
-        if (text.find("@@@") != std::string::npos)
-            return "Notes cannot contain \"@@@\", because Pennyloft stores line breaks that way. "
-                   "The notes were not saved; please remove \"@@@\".";
+        bool atBeforeBreak = false;
+        for (size_t i = 1; i < text.size() && !atBeforeBreak; ++i)
+            atBeforeBreak = IsBreakAt(text, i) && text[i - 1] == '@';
+        if (text.find("@@@") != std::string::npos || atBeforeBreak)
+            return "Notes cannot contain \"@@@\" or end a line with \"@\", because Pennyloft stores line "
+                   "breaks as "
+                   "\"@@@\". The notes were not saved; please change that text.";
         return "";
     }
-    if (text.find("@@@") != std::string::npos || text.find("###") != std::string::npos || HasLineBreak(text))
-        return "This text cannot contain \"@@@\", \"###\" or a line break, because Pennyloft uses them to "
-               "separate what it stores. The previous text was kept.";
+    if (text.find("@@@") != std::string::npos || text.find("###") != std::string::npos ||
+        HasLineBreak(text) || EndsWithAnyOf(text, "@#"))
+        return "This text cannot contain \"@@@\", \"###\" or a line break, nor end in \"@\" or \"#\", "
+               "because "
+               "Pennyloft uses them to separate what it stores. The previous text was kept.";
     return "";
 }
 
@@ -44,25 +78,41 @@ bool AcceptStoredName(const std::string& name, const std::vector<std::string>& f
     return refusal.empty();
 }
 
-bool FileNameFits(const std::string& fileName) { return fileName.size() <= kMaxFileNameBytes; }
+bool FileNameFits(const std::string& fileName) {
+    return fileName.size() <= kMaxFileNameBytes;
+}
 
-void AppendStorableCell(std::string& out, const std::string& text) {
-    if (text.find_first_of("@\r\n\xE2") == std::string::npos) {
+void AppendStorableCell(std::string& out, const std::string& text, const std::string& separator) {
+    if (text.find_first_of("@#\r\n\xE2") == std::string::npos) {
         out += text;
-        return;
-    }
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text.compare(i, 3, "@@@") == 0) {
-            out += "@@ @";
-            i += 2;
-        } else if (text[i] == '\r' || text[i] == '\n') {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            out += ' ';
-        } else if (text.compare(i, 3, "\u2028") == 0 || text.compare(i, 3, "\u2029") == 0) {
-            out += ' ';
-            i += 2;
-        } else {
-            out += text[i];
+    } else {
+        std::string oneLine;
+        oneLine.reserve(text.size());
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (IsBreakAt(text, i)) {
+                if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+                oneLine += ' ';
+            } else if (text.compare(i, 3, "\u2028") == 0 || text.compare(i, 3, "\u2029") == 0) {
+                oneLine += ' ';
+                i += 2;
+            } else {
+                oneLine += text[i];
+            }
         }
+        AppendBrokenUp(out, oneLine, "@#", separator.empty() ? 0 : separator[0]);
     }
+    out += separator;
+}
+
+void AppendStorableNotes(std::string& out, const std::string& notes) {
+    // Each line of the notes is a cell ended by "@@@", the last one by the end of the line.
+    size_t begin = 0;
+    for (size_t i = 0; i < notes.size(); ++i) {
+        if (!IsBreakAt(notes, i)) continue;
+        AppendBrokenUp(out, std::string_view(notes).substr(begin, i - begin), "@", '@');
+        out += "@@@";
+        if (notes[i] == '\r' && i + 1 < notes.size() && notes[i + 1] == '\n') ++i;
+        begin = i + 1;
+    }
+    AppendBrokenUp(out, std::string_view(notes).substr(begin), "@", 0);
 }

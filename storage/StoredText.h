@@ -1,15 +1,19 @@
 #pragma once
-// The one check for text that ends up in a budget file. The files separate cells with
-// "@@@", link records with "###" and rows with line breaks, and names become parts of
-// file names: text that would shift or split the fields of its file, or a name whose file
-// name the file system cannot hold, is refused at entry, and the old text is kept.
+// The one check for text that ends up in a budget file, and the one writer of its cells.
+// The files separate cells with "@@@", link records with "###" and rows with line breaks,
+// with no escape, and names become parts of file names. A reader takes the first "@@@"
+// (or "###") it meets as the end of a cell, so a cell that holds one, or ends in the
+// character its separator begins with, would move or empty the cells after it. Such text
+// is refused at entry, and the old text is kept; every text the check accepts reads back
+// byte for byte (a note's line breaks as carriage returns, the notes field's own; a file
+// that begins with U+FEFF gets the mark that its reader drops from the text stream).
 
 #include <string>
 #include <vector>
 
 enum class StoredTextKind {
-    Cell,  // a name, amount, description, memo, category note or link field: one line
-    Note,  // the notes of a budget: several lines (their breaks are stored as "@@@")
+    Cell, // a name, amount, description, memo, category note or link field: one line
+    Note, // the notes of a budget: several lines (their breaks are stored as "@@@")
 };
 
 // "" when the text can be stored; otherwise the plain message that says why not.
@@ -24,7 +28,11 @@ bool AcceptStoredName(const std::string& name, const std::vector<std::string>& f
 // Whether a file of this name can exist in a folder (the file system's name limit).
 bool FileNameFits(const std::string& fileName);
 
-// Appends a cell to the line of a file. A cell that still holds a separator or a line
-// break is stored with the separator broken up and the break made a blank, so that the
-// file keeps its shape.
-void AppendStorableCell(std::string& line, const std::string& text);
+// Appends a cell and the separator that ends it ("@@@", "###", or "" at the end of the
+// line) to the line of a file. Text the check accepts goes in unchanged; text that would
+// still break the line's shape is broken up (a blank inside a run of three "@" or "#" and
+// after a last character that would run into the separator, a blank for a line break).
+void AppendStorableCell(std::string& line, const std::string& text, const std::string& separator = "@@@");
+// Appends the notes of a budget to the one line of its notes file: each line break
+// ("\r", "\n" or "\r\n") as "@@@", each line broken up as a cell would be where needed.
+void AppendStorableNotes(std::string& line, const std::string& notes);

@@ -5,7 +5,6 @@
 #include "platform/Application.h"
 #include "platform/MenuBar.h"
 #include "shell/App.h"
-#include "storage/ListboxManager.h"
 
 Ref<class MainWindow> MainWindow() {
     return ImplicitInstance<class MainWindow>();
@@ -19,10 +18,7 @@ void MainWindow::Event_Open() {
 }
 
 void MainWindow::Event_Close() {
-    if (budgetList->ListIndex() >= 0) {
-        ListboxManager::saveListBox(expenseBox, theBudget + theCategory + "ExpenseData");
-        ListboxManager::saveListBox(categoryBox, theBudget + "CategoryData");
-    }
+    saveBudgetLists();
     saveNotes(theBudget);
     saveWindowData();
     Quit();

@@ -199,6 +199,9 @@ class MainWindow : public smartWindow {
 
     // --- storage ------------------------------------------------------------------------
     void saveBooks();
+    // Saves the category list and the expense list of the open budget; nothing while no
+    // budget is open (an empty key would name the files "CategoryData" and "ExpenseData").
+    void saveBudgetLists();
     void openABudget(const std::string& key);
     void removeFiles(const std::string& key);
     void saveresources();

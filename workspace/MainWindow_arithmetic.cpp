@@ -6,7 +6,6 @@
 #include "workspace/MainWindow.h"
 
 #include "platform/Text.h"
-#include "storage/ListboxManager.h"
 
 #include <limits>
 
@@ -67,8 +66,7 @@ void MainWindow::calcAll() {
     categoryBox->SetCell(0, 5, WrittenSigned(Subtract(totalAllotted, totalSpent), kSum, kSumSigned));
 
     formatAllAmounts();
-    ListboxManager::saveListBox(categoryBox, theBudget + "CategoryData");
-    ListboxManager::saveListBox(expenseBox, theBudget + theCategory + "ExpenseData");
+    saveBudgetLists();
 }
 
 void MainWindow::doCategories() {

@@ -35,25 +35,6 @@ std::set<std::string> ExpenseFilesOf(const std::string& key) {
     return files;
 }
 
-// Every line break form a text may hold, as the notes file stores it.
-std::string NoteLine(const std::string& text) {
-    std::string line;
-    line.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            line += "@@@";
-        } else if (text.compare(i, 3, "\u2028") == 0 || text.compare(i, 3, "\u2029") == 0) {
-            line += "@@@";
-            i += 2;
-        } else {
-            line += c;
-        }
-    }
-    return line;
-}
-
 // "Application Support"/"Pennyloft"/"Notes", from the user's Library folder.
 Ref<FolderItem> NotesFolder(bool create) {
     auto prefs = SpecialFolder::Preferences();
@@ -72,6 +53,12 @@ void MainWindow::saveBooks() {
     std::vector<std::string> lines;
     for (int row = 1; row < budgetList->ListCount(); ++row) lines.push_back(budgetList->Cell(row, 0));
     ListboxManager::WriteTextFile(ListboxManager::SupportFolder(), "BookList", lines);
+}
+
+void MainWindow::saveBudgetLists() {
+    if (budgetList->ListIndex() < 0 || theBudget.empty()) return;
+    ListboxManager::saveListBox(categoryBox, theBudget + "CategoryData");
+    ListboxManager::saveListBox(expenseBox, theBudget + theCategory + "ExpenseData");
 }
 
 void MainWindow::openABudget(const std::string&) {
@@ -111,9 +98,11 @@ void MainWindow::saveresources() {
     auto folder = support ? support->Child("Resources") : nullptr;
     if (folder && !folder->Exists()) folder->CreateAsFolder();
     std::string line;
-    for (int row = 0; row < resourceList->ListCount(); ++row)
-        line += resourceList->Cell(row, 0) + "@@@" + resourceList->Cell(row, 1) + "@@@" + resourceList->Cell(row, 2) +
-                "###";
+    for (int row = 0; row < resourceList->ListCount(); ++row) {
+        AppendStorableCell(line, resourceList->Cell(row, 0), "@@@");
+        AppendStorableCell(line, resourceList->Cell(row, 1), "@@@");
+        AppendStorableCell(line, resourceList->Cell(row, 2), "###");
+    }
     ListboxManager::WriteTextFile(folder, theBudget + "Resources", {line});
 }
 
@@ -152,7 +141,9 @@ void MainWindow::saveNotes(const std::string& key) {
     const std::string target = notesKey.empty() ? key : notesKey;
     if (target.empty()) return;
     if (!AcceptStoredText(notesFld->Text(), StoredTextKind::Note)) return;
-    ListboxManager::WriteTextFile(NotesFolder(true), target + "Notes", {NoteLine(notesFld->Text())});
+    std::string line;
+    AppendStorableNotes(line, notesFld->Text());
+    ListboxManager::WriteTextFile(NotesFolder(true), target + "Notes", {line});
 }
 
 void MainWindow::getNotes(const std::string& key) {

@@ -147,15 +147,55 @@ TEST_F(TextFileTest, RewriteReplacesTheOldFileAndKeepsItsPermissions) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"budget"});
 }
 
-TEST_F(TextFileTest, DroppedStreamStillCommits) {
-    Ref<FolderItem> file = FileWith("prefs", "old\n");
+TEST_F(TextFileTest, DroppedStreamKeepsTheOldFileAndLeavesNoTemporary) {
+    Ref<FolderItem> file = FileWith("budget", "one\ntwo\nthree\n");
     {
         Ref<TextOutputStream> out = file->CreateTextFile();
         ASSERT_TRUE(out);
-        out->WriteLine("new");
+        out->WriteLine("half");
+        // Also past the point where text has gone to the disk.
+        out->Write(std::string(200 * 1024, 'x'));
     }
-    EXPECT_EQ(Contents(file), "new\n");
-    EXPECT_EQ(Entries(), std::vector<std::string>{"prefs"});
+    EXPECT_EQ(Contents(file), "one\ntwo\nthree\n");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"budget"});
+
+    {
+        Ref<TextOutputStream> out = folder_->Child("new")->CreateTextFile();
+        ASSERT_TRUE(out);
+        out->WriteLine("never closed");
+    }
+    EXPECT_EQ(Entries(), std::vector<std::string>{"budget"});
+}
+
+TEST_F(TextFileTest, TextBeginningWithAByteOrderMarkReadsBackAsWritten) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string big(100 * 1024, 'b');
+    const LinesCase cases[] = {
+        {"mark first", mark + "a\nb\n", {mark + "a", "b"}},
+        {"two marks", mark + mark + "a\n", {mark + mark + "a"}},
+        {"only a mark", mark, {mark}},
+        {"mark later", "a" + mark + "\n", {"a" + mark}},
+        {"large, mark first", mark + big + "\n", {mark + big}},
+    };
+    for (const LinesCase& c : cases) {
+        Ref<FolderItem> file = folder_->Child("marked");
+        Ref<TextOutputStream> out = file->CreateTextFile();
+        ASSERT_TRUE(out) << c.label;
+        // Written in pieces, the first of them shorter than the mark.
+        out->Write(c.contents.substr(0, 1));
+        out->Write(c.contents.substr(1));
+        ASSERT_TRUE(out->Close()) << c.label;
+        Ref<TextInputStream> in = file->OpenAsTextFile();
+        std::vector<std::string> read;
+        while (!in->EndOfFile())
+            read.push_back(in->ReadLine());
+        EXPECT_EQ(read, c.lines) << c.label;
+    }
+    // Text that goes to the disk in one large piece gets the same.
+    Ref<TextOutputStream> out = folder_->Child("whole")->CreateTextFile();
+    out->Write(mark + big);
+    ASSERT_TRUE(out->Close());
+    EXPECT_EQ(folder_->Child("whole")->OpenAsTextFile()->ReadAll(), mark + big);
 }
 
 TEST_F(TextFileTest, FailedCommitKeepsTheOldFileAndLeavesNoTemporary) {
@@ -170,6 +210,20 @@ TEST_F(TextFileTest, FailedCommitKeepsTheOldFileAndLeavesNoTemporary) {
     EXPECT_TRUE(out->Failed());
     EXPECT_EQ(Contents(file), "old\n");
     EXPECT_EQ(Entries(), std::vector<std::string>{"budget"});
+}
+
+TEST_F(TextFileTest, LeftoverTemporariesAreKnownByTheWritersOwnNames) {
+    Ref<FolderItem> file = FileWith(std::string(250, 'n'), "old\n");
+    FileWith("plain", "kept\n");
+    Ref<TextOutputStream> out = file->CreateTextFile();
+    Ref<TextOutputStream> other = folder_->Child("other")->CreateTextFile();
+    ASSERT_TRUE(out && other);
+    ASSERT_EQ(Entries().size(), 4u);
+    // As a start-up after a killed save finds them.
+    EXPECT_EQ(folder_->DeleteLeftoverTemporaries(), 2);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{std::string(250, 'n'), "plain"}));
+    EXPECT_FALSE(out->Close());
+    EXPECT_EQ(Contents(file), "old\n");
 }
 
 TEST_F(TextFileTest, FailedRenameOverAFolderIsReported) {

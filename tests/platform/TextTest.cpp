@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -244,7 +246,7 @@ TEST(TextMisc, TrimAndChr) {
 
 TEST(TextMoney, FastCentsPathsAgreeWithTheGeneralOnes) {
     for (const char* text : {"", "abc", "12abc", "1e3", "-0", " 7.5", "2.675", "-2.675", "0.005", "-0.004", ".5", "-.", "12.",
-                             "1.10", "+3.999", "123456789012345.99", "1234567890123456", "0.1234567890123456",
+                             "1.10", "+3.999", "123456789012345.9", "1234567890123456", "0.1234567890123456",
                              "1e999", "inf", "99.995", "-0.005"})
         EXPECT_EQ(TextToCents(text), ToCents(Val(text))) << text;
     for (const char* pattern : {"########0.00", "-########0.00", "######0.00", "-######0.00", "0.00", "#.##", "#,##0.00", "0"})
@@ -253,4 +255,55 @@ TEST(TextMoney, FastCentsPathsAgreeWithTheGeneralOnes) {
             EXPECT_EQ(FormatCents(cents, pattern), Format(static_cast<double>(cents) / 100.0, pattern))
                 << pattern << " " << cents;
     EXPECT_EQ(FormatCents(std::numeric_limits<int64_t>::min(), "######0.00"), "-92233720368547758.08");
+}
+
+TEST(TextMoney, LongAmountsAreReadExactlyAndSaturateBeyondTheRange) {
+    constexpr auto max = std::numeric_limits<int64_t>::max();
+    constexpr auto min = std::numeric_limits<int64_t>::min();
+    struct Case {
+        const char* text;
+        int64_t cents;
+    };
+    const Case cases[] = {
+        {"70903973410699.63", 7090397341069963},
+        {"-70903973410699.63", -7090397341069963},
+        {"123456789012345.99", 12345678901234599},
+        {"1234567890123456.78", 123456789012345678},
+        {"9999999999999999.99", 999999999999999999},
+        {"1.00499999999999999999", 100},  // a double would make it 1.005
+        {"0000000000000000000000012.345", 1235},
+        {"92233720368547758.07", max},
+        {"92233720368547758.06", max - 1},
+        {"92233720368547758.065", max},
+        {"92233720368547758.075", max},
+        {"92233720368547758.08", max},
+        {"-92233720368547758.08", min},
+        {"-92233720368547758.085", min},
+        {"-92233720368547758.09", min},
+        {"123456789012345678901234567890", max},
+        {"-123456789012345678901234567890.5", min},
+        {"-0.004", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextToCents(c.text), c.cents) << c.text;
+}
+
+TEST(TextMoney, EveryWrittenAmountReadsBackToTheSameCents) {
+    std::vector<int64_t> amounts = {0, 1, -1, 99, -99, 100, -100, 7090397341069963,
+                                    std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min(),
+                                    std::numeric_limits<int64_t>::max() - 1, std::numeric_limits<int64_t>::min() + 1};
+    for (int64_t power = 10; power <= std::numeric_limits<int64_t>::max() / 10; power *= 10)
+        for (int64_t near : {power - 1, power, power + 1}) {
+            amounts.push_back(near);
+            amounts.push_back(-near);
+        }
+    std::mt19937_64 random(20240801);
+    for (int i = 0; i < 20000; ++i) {
+        // Magnitudes of every length, not only the 19-digit ones a uniform draw would give.
+        const int64_t value = static_cast<int64_t>(random());
+        amounts.push_back(value >> (random() % 64));
+    }
+    for (const char* pattern : {"########0.00", "-########0.00", "######0.00", "-######0.00", "0.00"})
+        for (int64_t cents : amounts)
+            ASSERT_EQ(TextToCents(FormatCents(cents, pattern)), cents) << pattern << " " << FormatCents(cents, pattern);
 }

@@ -116,3 +116,56 @@ TEST(Startup, FileTypesAreDefinedBeforeTheApplicationObject) {
     EXPECT_EQ(FileTypes1::pCommaSeparatedValues->Name, "comma-separated-values");
     EXPECT_TRUE(App()->MenuBar);
 }
+
+TEST(Startup, LeftoverTemporariesOfTheWriterAreRemovedAndNothingElse) {
+    const std::string pennyloft = Support() + "/Pennyloft";
+    const std::string prefs = TestEnv::DataHome() + "/pennyloft/Preferences";
+    const std::vector<std::string> leftovers = {
+        pennyloft + "/.BookList.tmp-a1B2c3",
+        pennyloft + "/Books/.  TripCategoryData.tmp-ZZZZZZ",
+        pennyloft + "/Books/.  Trip@@@FoodExpenseData.tmp-000000",
+        pennyloft + "/Notes/.  TripNotes.tmp-q9w8e7",
+        pennyloft + "/Resources/.  TripResources.tmp-Abcdef",
+        prefs + "/.AppName_WindowData.tmp-x1y2z3",
+    };
+    const std::vector<std::string> kept = {
+        pennyloft + "/Books/  TripCategoryData",
+        pennyloft + "/Books/.  TripCategoryData.tmp-abcde",    // five characters
+        pennyloft + "/Books/.  TripCategoryData.tmp-abcdefg",  // seven
+        pennyloft + "/Books/  TripCategoryData.tmp-abcdef",    // no leading dot
+        pennyloft + "/Books/..tmp-abcdef",                      // no name
+        pennyloft + "/Books/.Trip.tmp-abc-ef",
+        pennyloft + "/Books/.Trip.TMP-abcdef",
+        pennyloft + "/Books/Old/.  TripNotes.tmp-abcdef",      // not a folder of the program
+        pennyloft + "/Pictures/.x.tmp-abcdef",
+        TestEnv::DataHome() + "/.x.tmp-abcdef",
+    };
+    for (const auto& path : leftovers) TestEnv::WriteFile(path, "half");
+    for (const auto& path : kept) TestEnv::WriteFile(path, "keep");
+    fs::create_directories(pennyloft + "/Books/.Folder.tmp-abcdef");
+    fs::create_symlink(pennyloft + "/Books/  TripCategoryData", pennyloft + "/Books/.Link.tmp-abcdef");
+
+    StartUp();
+    for (const auto& path : leftovers) EXPECT_FALSE(TestEnv::Exists(path)) << path;
+    for (const auto& path : kept) EXPECT_EQ(TestEnv::ReadFile(path), "keep") << path;
+    EXPECT_TRUE(fs::is_directory(pennyloft + "/Books/.Folder.tmp-abcdef"));
+    EXPECT_TRUE(fs::is_symlink(pennyloft + "/Books/.Link.tmp-abcdef"));
+    EXPECT_TRUE(Script().messages.empty());
+}
+
+TEST(Startup, CopyingAFolderSkipsLinksToFolders) {
+    _Startup();
+    const std::string source = TestEnv::Root() + "/source";
+    TestEnv::WriteFile(source + "/top.txt", "top");
+    TestEnv::WriteFile(source + "/inner/deep.txt", "deep");
+    fs::create_symlink(source, source + "/inner/back");  // leads back to where the copy starts
+    fs::create_symlink(source + "/top.txt", source + "/link.txt");
+    fs::create_directories(TestEnv::Root() + "/copy");
+
+    App()->copyFileOrFolder(New<FolderItem>(source), New<FolderItem>(TestEnv::Root() + "/copy"));
+    const std::string copy = TestEnv::Root() + "/copy/source";
+    EXPECT_EQ(TestEnv::ReadFile(copy + "/top.txt"), "top");
+    EXPECT_EQ(TestEnv::ReadFile(copy + "/inner/deep.txt"), "deep");
+    EXPECT_EQ(TestEnv::ReadFile(copy + "/link.txt"), "top");  // a link to a file is copied as the file
+    EXPECT_FALSE(fs::exists(copy + "/inner/back"));
+}

@@ -135,6 +135,20 @@ TEST_F(BudgetFiles, ClosingTheWindowSavesListsNotesAndFrame) {
     EXPECT_EQ(Read(BookFile("WindowData")), "40\n100\n971\n676\n");
 }
 
+TEST_F(BudgetFiles, NoListFileIsWrittenWhileNoBudgetIsOpen) {
+    // A budget row clicked while no budget key is set, then a recalculation and the quit.
+    main->budgetList->AddRow("  Trip");
+    main->budgetList->SetListIndex(main->budgetList->LastIndex());
+    AddCategory({"", "Totals", "0.00", "", "", "", ""});
+    AddCategory({"", "Food", "10.00", "", "", "", ""});
+    AddExpense({"Bread", "2.00", "3.00", "", ""});
+    main->getDiff(0);
+    main->Close();
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(Books())) written.push_back(entry.path().filename());
+    EXPECT_EQ(written, std::vector<std::string>{"WindowData"});
+}
+
 TEST_F(BudgetFiles, RemovingABudgetDeletesOnlyItsOwnFiles) {
     auto write = [&](const std::string& name, const std::string& text = "x\n") { TestEnv::WriteFile(BookFile(name), text); };
     // "Trip", "Trip2" (a key that begins with the same text), "trip" (other letter case),

@@ -105,6 +105,30 @@ TEST_F(ListFiles, FailedSaveIsReportedOncePerFileAndNeverTakenForSuccess) {
     EXPECT_FALSE(ListboxManager::WriteTextFile(ListboxManager::ProgramDataFolder, "  TripCategoryData", std::vector<std::string>{"x"}));
 }
 
+TEST_F(ListFiles, FailureIsToldAgainOnceTheFileWasWrittenWellInBetween) {
+    auto breakFolder = [&] {
+        fs::remove_all(Books());
+        TestEnv::WriteFile(Books(), "");
+    };
+    auto mendFolder = [&] {
+        fs::remove(Books());
+        fs::create_directories(Books());
+    };
+    AddCategory({"", "Totals", "0.00", "", "", "", ""});
+    breakFolder();
+    ListboxManager::saveListBox(main->categoryBox, "  TripCategoryData");
+    ListboxManager::saveListBox(main->categoryBox, "  TripCategoryData");
+    EXPECT_EQ(Script().messages.size(), 1u);
+    mendFolder();
+    ListboxManager::saveListBox(main->categoryBox, "  TripCategoryData");
+    EXPECT_TRUE(TestEnv::Exists(BookFile("  TripCategoryData")));
+    EXPECT_EQ(Script().messages.size(), 1u);
+    breakFolder();
+    ListboxManager::saveListBox(main->categoryBox, "  TripCategoryData");
+    ASSERT_EQ(Script().messages.size(), 2u);
+    EXPECT_NE(Script().messages[1].message.find("TripCategoryData"), std::string::npos);
+}
+
 TEST(StoredTextCheck, RefusesWhatWouldBreakAFile) {
     struct Case {
         std::string text;
@@ -122,6 +146,15 @@ TEST(StoredTextCheck, RefusesWhatWouldBreakAFile) {
         {"three\rline\rnote", StoredTextKind::Note, true},
         {"a###b", StoredTextKind::Note, true},
         {"a@@@b", StoredTextKind::Note, false},
+        // a cell that ends in the first character of the separator after it
+        {"Tips @", StoredTextKind::Cell, false},
+        {"web#", StoredTextKind::Cell, false},
+        {"@ first # and @@ inside ## too", StoredTextKind::Cell, true},
+        {"\uFEFFmarked", StoredTextKind::Cell, true},
+        // an "@" at the end of a line of notes runs into the "@@@" of its break
+        {"mail me @\rsoon", StoredTextKind::Note, false},
+        {"mail me @\nsoon", StoredTextKind::Note, false},
+        {"line\r@start and end @", StoredTextKind::Note, true},
     };
     for (const auto& c : cases) EXPECT_EQ(StoredTextRefusal(c.text, c.kind).empty(), c.accepted) << c.text;
 
