@@ -31,7 +31,8 @@ void CategoryWindow::CreateControls() {
 }
 
 namespace {
-template <class T> Ref<T> Made(Ref<T> control, const std::string& name, int left, int top, int width, int height) {
+template <class T>
+Ref<T> Made(Ref<T> control, const std::string& name, int left, int top, int width, int height) {
     control->Name = name;
     control->SetBounds(left, top, width, height);
     return control;
@@ -150,7 +151,8 @@ bool CategoryWindow::AcceptFields() {
 }
 
 // The new row goes to the end; the selection and the items on show stay as they are.
-void CategoryWindow::AddCategory(const std::string& name, const std::string& amount, const std::string& note) {
+void CategoryWindow::AddCategory(const std::string& name, const std::string& amount,
+                                 const std::string& note) {
     auto list = MainWindow()->categoryBox;
     list->AddRow(std::vector<std::string>{"   ", name, amount, "(0.00)", "", "", note});
     const int row = list->LastIndex();

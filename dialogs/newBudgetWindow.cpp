@@ -73,8 +73,9 @@ void newBudgetWindow::_CreateControls0() {
     StaticText2->Name = "StaticText2";
     StaticText2->SetBounds(313, -65, 387, 54);
     StaticText2->SetMultiline(true);
-    StaticText2->SetText("Enter the total amount allotted to the Budget. This amount can be entered or edited "
-                         "later. \rIt is alright to leave it as \"0.00\" for now.");
+    StaticText2->SetText(
+        "Enter the total amount allotted to the Budget. This amount can be entered or edited "
+        "later. \rIt is alright to leave it as \"0.00\" for now.");
 }
 
 // --- enabling "OK" --------------------------------------------------------------------------

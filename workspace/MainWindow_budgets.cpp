@@ -21,7 +21,9 @@ namespace {
 const char* const kHeader = "BUDGETS";
 const char* const kNameInUse = "That budget name is already in use. Please enter a different name.";
 
-std::string NameOf(const std::string& key) { return Mid(key, 3); }
+std::string NameOf(const std::string& key) {
+    return Mid(key, 3);
+}
 
 // One file of a budget to be carried from its old key to its new one.
 struct FileMove {
@@ -46,7 +48,8 @@ bool CopyAll(const std::vector<FileMove>& moves, std::vector<Ref<FolderItem>>& m
 }
 
 void DeleteAll(const std::vector<Ref<FolderItem>>& files) {
-    for (const auto& file : files) file->Delete();
+    for (const auto& file : files)
+        file->Delete();
 }
 
 // Deletes each old file whose successor exists.
@@ -259,8 +262,11 @@ void MainWindow::Timer6_Action() {
 void MainWindow::DrawSelectionBar(Graphics& g, Color top, Color bottom, Color edge) {
     const int width = g.Width(), height = g.Height();
     for (int y = 0; y <= height; ++y) {
-        auto blend = [&](int from, int to) { return height > 0 ? (from * (height - y) + to * y) / height : from; };
-        g.ForeColor = RGB(blend(top.red, bottom.red), blend(top.green, bottom.green), blend(top.blue, bottom.blue));
+        auto blend = [&](int from, int to) {
+            return height > 0 ? (from * (height - y) + to * y) / height : from;
+        };
+        g.ForeColor =
+            RGB(blend(top.red, bottom.red), blend(top.green, bottom.green), blend(top.blue, bottom.blue));
         g.DrawLine(0, y, width, y);
     }
     g.ForeColor = edge;

@@ -19,7 +19,8 @@ class CategoryDialog : public WorkspaceFixture {
     void SetUp() override {
         WorkspaceFixture::SetUp();
         TestEnv::WriteFile(Support() + "/BookList", "  Trip\n");
-        TestEnv::WriteFile(BookFile("  TripCategoryData"), Categories({{"Food", "300.00"}, {"Rent", "500.00"}}));
+        TestEnv::WriteFile(BookFile("  TripCategoryData"),
+                           Categories({{"Food", "300.00"}, {"Rent", "500.00"}}));
         TestEnv::WriteFile(BookFile("  TripRentExpenseData"), rent);
         Start();
         Click(main->budgetList, 1);
@@ -56,7 +57,8 @@ TEST_F(CategoryDialog, AddingPutsTheCategoryLastAndKeepsTheItemsOnShow) {
     EXPECT_FALSE(Dialog());
     ASSERT_EQ(main->categoryBox->ListCount(), 4);
     Rows added;
-    for (int column = 0; column < 7; ++column) added.push_back(main->categoryBox->Cell(3, column));
+    for (int column = 0; column < 7; ++column)
+        added.push_back(main->categoryBox->Cell(3, column));
     EXPECT_EQ(added, (Rows{"   ", "Travel", "250.00", "(0.00)", "0.00", "250.00", "trains"}));
     EXPECT_TRUE(main->categoryBox->RowPicture(3) == ListboxManager::getRowPic(3));
     EXPECT_EQ(main->categoryBox->Cell(0, 2), "1050.00");
@@ -65,7 +67,8 @@ TEST_F(CategoryDialog, AddingPutsTheCategoryLastAndKeepsTheItemsOnShow) {
     EXPECT_EQ(main->theCategory, "Rent");
     EXPECT_EQ(main->StaticText1->Text(), "Rent Expenses");
     EXPECT_FALSE(TestEnv::Exists(BookFile("  TripTravelExpenseData")));
-    EXPECT_NE(Read(BookFile("  TripCategoryData")).find("   @@@Travel@@@250.00@@@(0.00)@@@0.00@@@250.00@@@trains@@@\n"),
+    EXPECT_NE(Read(BookFile("  TripCategoryData"))
+                  .find("   @@@Travel@@@250.00@@@(0.00)@@@0.00@@@250.00@@@trains@@@\n"),
               std::string::npos);
 }
 
@@ -75,9 +78,9 @@ TEST_F(CategoryDialog, NameInUseOrTextThatCannotBeStoredIsRefused) {
         std::string message;
     };
     const std::string inUse = "That category name is already in use. Please enter a different name.";
-    for (const Case& c : {Case{"food", "1", "", inUse}, Case{"TOTALS", "1", "", inUse},
-                          Case{"Fo@@@od", "1", "", ""}, Case{"Fuel", "1###", "", ""},
-                          Case{std::string(300, 'c'), "1", "", ""}}) {
+    for (const Case& c :
+         {Case{"food", "1", "", inUse}, Case{"TOTALS", "1", "", inUse}, Case{"Fo@@@od", "1", "", ""},
+          Case{"Fuel", "1###", "", ""}, Case{std::string(300, 'c'), "1", "", ""}}) {
         Script().messages.clear();
         const std::string before = Read(BookFile("  TripCategoryData"));
         auto dialog = OpenForAdding();
@@ -154,7 +157,8 @@ TEST_F(CategoryDialog, EditingChecksTheNameOnlyOnceItWasChanged) {
         main->editAccount();
         Dialog()->EditField1->SetText(name);
         Dialog()->PushButton1->Push();
-        EXPECT_EQ(Script().MessageTexts(), (Rows{"That category name is already in use. Please enter a different name."}));
+        EXPECT_EQ(Script().MessageTexts(),
+                  (Rows{"That category name is already in use. Please enter a different name."}));
         EXPECT_EQ(Column(main->categoryBox, 1), (Rows{"Totals", "Food", "Rent"}));
         Dialog()->PushButton2->Push();
     }

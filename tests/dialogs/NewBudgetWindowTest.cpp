@@ -16,7 +16,8 @@ class NewBudget : public WorkspaceFixture {
         WorkspaceFixture::SetUp();
         TestEnv::WriteFile(Support() + "/BookList", "  Trip\n  Home\n");
         TestEnv::WriteFile(BookFile("  TripCategoryData"), Categories({{"Food", "300.00"}}));
-        TestEnv::WriteFile(BookFile("  TripFoodExpenseData"), Line({"Hotel", "100.00", "80.00", "20.00", ""}));
+        TestEnv::WriteFile(BookFile("  TripFoodExpenseData"),
+                           Line({"Hotel", "100.00", "80.00", "20.00", ""}));
         Start();
     }
     // The dialog as the add-budget button opens it.
@@ -95,7 +96,8 @@ TEST_F(NewBudget, NameInUseOrUnstorableIsRefusedAndTheDialogStaysOpen) {
         dialog->PushButton1->Push();
         ASSERT_EQ(Script().messages.size(), 1u) << name;
         if (name == "home") {
-            EXPECT_EQ(Script().messages[0].message, "That budget name is already in use. Please enter a different name.");
+            EXPECT_EQ(Script().messages[0].message,
+                      "That budget name is already in use. Please enter a different name.");
         }
         EXPECT_TRUE(IsOpen()) << name;
         EXPECT_EQ(dialog->EditField1->Text(), name);
@@ -110,7 +112,8 @@ TEST_F(NewBudget, NameInUseOrUnstorableIsRefusedAndTheDialogStaysOpen) {
 // the notes it had.
 TEST_F(NewBudget, BudgetMadeUnderADeletedOnesNameStartsWithoutItsLinks) {
     TestEnv::WriteFile(Support() + "/Notes/  TripNotes", "pack light\n");
-    TestEnv::WriteFile(Support() + "/Resources/  TripResources", "  Airline@@@https://air.example@@@web###\n");
+    TestEnv::WriteFile(Support() + "/Resources/  TripResources",
+                       "  Airline@@@https://air.example@@@web###\n");
     Click(main->budgetList, 1);
     Script().answers = {0};
     Press(*main->deletegroupbutton);

@@ -20,25 +20,32 @@ void WorkspaceFixture::Start() {
     LayerClock::AdvanceTime(100);
 }
 
-std::string WorkspaceFixture::Support() { return TestEnv::DataHome() + "/pennyloft/Application Support/Pennyloft"; }
+std::string WorkspaceFixture::Support() {
+    return TestEnv::DataHome() + "/pennyloft/Application Support/Pennyloft";
+}
 
-std::string WorkspaceFixture::Books() { return Support() + "/Books"; }
+std::string WorkspaceFixture::Books() {
+    return Support() + "/Books";
+}
 
 std::string WorkspaceFixture::Line(const std::vector<std::string>& cells) {
     std::string line;
-    for (const auto& cell : cells) line += cell + "@@@";
+    for (const auto& cell : cells)
+        line += cell + "@@@";
     return line + "\n";
 }
 
 std::string WorkspaceFixture::Categories(const std::vector<std::pair<std::string, std::string>>& allotted) {
     std::string text = Line({" ", "Totals", "0.00", "", "", "", ""});
-    for (const auto& [name, amount] : allotted) text += Line({" ", name, amount, "", "", "", ""});
+    for (const auto& [name, amount] : allotted)
+        text += Line({" ", name, amount, "", "", "", ""});
     return text;
 }
 
 std::set<std::string> WorkspaceFixture::DataFiles() {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(Books())) names.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(Books()))
+        names.insert(entry.path().filename().string());
     return names;
 }
 
@@ -52,6 +59,7 @@ void WorkspaceFixture::Press(Canvas& button) {
 
 std::vector<std::string> WorkspaceFixture::Column(const Ref<Listbox>& list, int column) {
     std::vector<std::string> cells;
-    for (int row = 0; row < list->ListCount(); ++row) cells.push_back(list->Cell(row, column));
+    for (int row = 0; row < list->ListCount(); ++row)
+        cells.push_back(list->Cell(row, column));
     return cells;
 }

@@ -17,18 +17,21 @@ using Rows = std::vector<std::string>;
 // with notes and links.
 class BudgetList : public WorkspaceFixture {
   protected:
-    const std::string tripFood = Line({"Hotel", "100.00", "80.00", "20.00", ""}) + Line({"Taxi", "20.00", "25.00", "-5.00", ""});
+    const std::string tripFood =
+        Line({"Hotel", "100.00", "80.00", "20.00", ""}) + Line({"Taxi", "20.00", "25.00", "-5.00", ""});
     const std::string tripRent = Line({"Deposit", "500.00", "500.00", "0.00", ""});
 
     void WriteBudgets(const std::string& bookList = "  Trip\n  Home\n") {
         TestEnv::WriteFile(Support() + "/BookList", bookList);
-        TestEnv::WriteFile(BookFile("  TripCategoryData"), Categories({{"Food", "300.00"}, {"Rent", "500.00"}}));
+        TestEnv::WriteFile(BookFile("  TripCategoryData"),
+                           Categories({{"Food", "300.00"}, {"Rent", "500.00"}}));
         TestEnv::WriteFile(BookFile("  TripFoodExpenseData"), tripFood);
         TestEnv::WriteFile(BookFile("  TripRentExpenseData"), tripRent);
         TestEnv::WriteFile(BookFile("  HomeCategoryData"), Categories({{"Garden", "50.00"}}));
         TestEnv::WriteFile(Support() + "/Notes/  TripNotes", "pack light\n");
         TestEnv::WriteFile(Support() + "/Notes/  HomeNotes", "fix the fence\n");
-        TestEnv::WriteFile(Support() + "/Resources/  TripResources", "  Airline@@@https://air.example@@@web###\n");
+        TestEnv::WriteFile(Support() + "/Resources/  TripResources",
+                           "  Airline@@@https://air.example@@@web###\n");
     }
 
     int Row(const std::string& name) const {
@@ -85,7 +88,8 @@ TEST_F(BudgetList, SelectingABudgetSavesTheOpenOneAndWritesNothingUnderTheNewKey
     const auto homeBefore = Read(BookFile("  HomeCategoryData"));
 
     Click(main->budgetList, Row("Home"));
-    EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), tripFood + Line({"Tips", "10.00", "10.00", "0.00", ""}));
+    EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")),
+              tripFood + Line({"Tips", "10.00", "10.00", "0.00", ""}));
     EXPECT_NE(Read(BookFile("  TripCategoryData")).find("@@@Food@@@"), std::string::npos);
     EXPECT_EQ(FilesOf("  Home"), (std::set<std::string>{"  HomeCategoryData", "/Notes/  HomeNotes"}));
     EXPECT_EQ(Read(BookFile("  HomeCategoryData")), homeBefore);
@@ -135,15 +139,17 @@ TEST_F(BudgetList, RenameCarriesEveryFileToTheNewKeyAndLeavesOtherBudgetsAlone) 
     EXPECT_EQ(Read(Support() + "/BookList"), "  Trip 2\n  Home\n  Trip 2x\n");
     EXPECT_EQ(main->theBudget, "  Trip 2");
     EXPECT_EQ(main->StaticText2->Text(), "Trip 2 Categories");
-    EXPECT_EQ(FilesOf("  Trip 2") , (std::set<std::string>{"  Trip 2CategoryData", "  Trip 2FoodExpenseData",
-                                                         "  Trip 2RentExpenseData", "/Notes/  Trip 2Notes",
-                                                         "/Resources/  Trip 2Resources", "  Trip 2xCategoryData",
-                                                         "  Trip 2xFoodExpenseData"}));
+    EXPECT_EQ(
+        FilesOf("  Trip 2"),
+        (std::set<std::string>{"  Trip 2CategoryData", "  Trip 2FoodExpenseData", "  Trip 2RentExpenseData",
+                               "/Notes/  Trip 2Notes", "/Resources/  Trip 2Resources",
+                               "  Trip 2xCategoryData", "  Trip 2xFoodExpenseData"}));
     for (const std::string gone : {"  TripCategoryData", "  TripFoodExpenseData", "  TripRentExpenseData"})
         EXPECT_FALSE(TestEnv::Exists(BookFile(gone))) << gone;
     EXPECT_FALSE(TestEnv::Exists(Support() + "/Notes/  TripNotes"));
     EXPECT_FALSE(TestEnv::Exists(Support() + "/Resources/  TripResources"));
-    EXPECT_EQ(Read(BookFile("  Trip 2FoodExpenseData")), tripFood + Line({"Tips", "10.00", "10.00", "0.00", ""}));
+    EXPECT_EQ(Read(BookFile("  Trip 2FoodExpenseData")),
+              tripFood + Line({"Tips", "10.00", "10.00", "0.00", ""}));
     EXPECT_EQ(Read(BookFile("  Trip 2RentExpenseData")), tripRent);
     EXPECT_EQ(Read(Support() + "/Notes/  Trip 2Notes"), "pack light\n");
     EXPECT_EQ(Read(BookFile("  Trip 2xFoodExpenseData")), "theirs\n");
@@ -181,9 +187,9 @@ TEST_F(BudgetList, RefusedRenameBringsTheOldNameBackAndTouchesNoFile) {
     WriteBudgets();
     Start();
     Click(main->budgetList, Row("Trip"));
-    for (const Case& c : {Case{"home", true}, Case{"  HOME", true}, Case{"BUDGETS", true}, Case{"  Budgets", true},
-                          Case{"", false}, Case{"   ", false}, Case{"a@@@b", true}, Case{"a###b", true},
-                          Case{std::string(300, 'x'), true}}) {
+    for (const Case& c : {Case{"home", true}, Case{"  HOME", true}, Case{"BUDGETS", true},
+                          Case{"  Budgets", true}, Case{"", false}, Case{"   ", false}, Case{"a@@@b", true},
+                          Case{"a###b", true}, Case{std::string(300, 'x'), true}}) {
         const auto before = DataFiles();
         Script().messages.clear();
         Rename("Trip", c.typed);
@@ -193,7 +199,8 @@ TEST_F(BudgetList, RefusedRenameBringsTheOldNameBackAndTouchesNoFile) {
         EXPECT_EQ(DataFiles(), before) << c.typed;
         EXPECT_EQ(Script().messages.size(), c.told ? 1u : 0u) << c.typed;
         if (c.typed == "home") {
-            EXPECT_EQ(Script().messages[0].message, "That budget name is already in use. Please enter a different name.");
+            EXPECT_EQ(Script().messages[0].message,
+                      "That budget name is already in use. Please enter a different name.");
         }
         // Editing ended: a plain click on the selected row starts no edit.
         Click(main->budgetList, Row("Trip"));
@@ -277,7 +284,8 @@ TEST_F(BudgetList, DeletingABudgetAfterConfirmationLeavesNoFileOfItBehind) {
 
     ASSERT_EQ(Script().messages.size(), 1u);
     const MessageRequest& asked = Script().messages[0];
-    EXPECT_EQ(asked.message, "Are you sure you want to delete the Budget and all of it's accounts and expenses?");
+    EXPECT_EQ(asked.message,
+              "Are you sure you want to delete the Budget and all of it's accounts and expenses?");
     EXPECT_EQ(asked.explanation, "This action cannot be undone.");
     EXPECT_EQ(asked.buttons, (Rows{"Delete", "Cancel"}));
     EXPECT_EQ(asked.cancelIndex, 1);
@@ -325,7 +333,8 @@ TEST_F(BudgetList, SpareMenuChoosesWhatToPrint) {
     Start();
     ASSERT_EQ(main->ContextualMenu1->ListCount(), 3);
     EXPECT_EQ(main->ContextualMenu1->List(0), "Print/Save Categories");
-    for (auto [item, request] : {std::pair{"print/save expenses", "transactions"}, {"Print/Save Both", "all"},
+    for (auto [item, request] : {std::pair{"print/save expenses", "transactions"},
+                                 {"Print/Save Both", "all"},
                                  {"Print/Save Categories", "accounts"}}) {
         main->ContextualMenu1_Action(item);
         EXPECT_EQ(main->printRequest, request);

@@ -11,7 +11,8 @@ using Rows = std::vector<std::string>;
 // Trip open, with Food (two items), Rent (one item) and Empty (no expense file).
 class CategoryList : public WorkspaceFixture {
   protected:
-    const std::string food = Line({"Hotel", "100.00", "80.00", "20.00", ""}) + Line({"Taxi", "20.00", "25.00", "-5.00", ""});
+    const std::string food =
+        Line({"Hotel", "100.00", "80.00", "20.00", ""}) + Line({"Taxi", "20.00", "25.00", "-5.00", ""});
     const std::string rent = Line({"Deposit", "500.00", "500.00", "0.00", ""});
 
     void SetUp() override {
@@ -75,11 +76,13 @@ TEST_F(CategoryList, RowColoursFollowBalanceTotalsAndSelection) {
         bool selected;
         Color expected;
     };
-    const Color untouched = RGB(1, 2, 3), red = RGB(255, 0, 0), green = RGB(0, 128, 64), white = RGB(255, 255, 255);
-    for (const Case& c : {Case{"100.00", "-0.01", 1, false, red}, Case{"Credit", "-0.01", 1, false, untouched},
-                          Case{"cReDiT", "-5.00", 2, false, untouched}, Case{"100.00", "1-2", 2, false, red},
-                          Case{"100.00", "5.00", 1, false, untouched}, Case{"100.00", "-0.01", 1, true, white},
-                          Case{"0.00", "-50.00", 0, false, green}, Case{"0.00", "-50.00", 0, true, white}}) {
+    const Color untouched = RGB(1, 2, 3), red = RGB(255, 0, 0), green = RGB(0, 128, 64),
+                white = RGB(255, 255, 255);
+    for (const Case& c :
+         {Case{"100.00", "-0.01", 1, false, red}, Case{"Credit", "-0.01", 1, false, untouched},
+          Case{"cReDiT", "-5.00", 2, false, untouched}, Case{"100.00", "1-2", 2, false, red},
+          Case{"100.00", "5.00", 1, false, untouched}, Case{"100.00", "-0.01", 1, true, white},
+          Case{"0.00", "-50.00", 0, false, green}, Case{"0.00", "-50.00", 0, true, white}}) {
         main->categoryBox->SetCell(c.row, 2, c.allotted);
         main->categoryBox->SetCell(c.row, 5, c.balance);
         main->categoryBox->SetListIndex(c.selected ? c.row : -1);
