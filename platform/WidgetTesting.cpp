@@ -4,8 +4,12 @@
 
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+
+#include <cctype>
+#include <utility>
 
 namespace {
 void SendMouse(Control& control, QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons held) {
@@ -14,6 +18,19 @@ void SendMouse(Control& control, QEvent::Type type, int x, int y, Qt::MouseButto
     QPointF local(x, y);
     QMouseEvent event(type, local, w->mapToGlobal(local), button, held, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &event);
+}
+// The Qt key of one of the layer's key characters, or of a printable character.
+int QtKey(const std::string& key) {
+    static const std::pair<int, int> named[] = {{8, Qt::Key_Backspace}, {9, Qt::Key_Tab},   {13, Qt::Key_Return},
+                                                {27, Qt::Key_Escape},   {28, Qt::Key_Left}, {29, Qt::Key_Right},
+                                                {30, Qt::Key_Up},       {31, Qt::Key_Down}, {127, Qt::Key_Delete}};
+    if (key.size() == 1) {
+        for (auto [code, qtKey] : named)
+            if (key[0] == code) return qtKey;
+        if (key[0] > 32 && key[0] < 127) return std::toupper(static_cast<unsigned char>(key[0]));
+        if (key[0] == ' ') return Qt::Key_Space;
+    }
+    return Qt::Key_unknown;
 }
 } // namespace
 
@@ -43,5 +60,27 @@ void SendMouseLeave(Control& control) {
     if (!w) return;
     QEvent event(QEvent::Leave);
     QCoreApplication::sendEvent(w, &event);
+}
+
+void SendKey(Control& control, const std::string& key) {
+    QWidget* w = control.widget();
+    if (!w) return;
+    const int qtKey = QtKey(key);
+    const bool arrow = qtKey >= Qt::Key_Left && qtKey <= Qt::Key_Down;
+    QString text = arrow || qtKey == Qt::Key_Delete ? QString() : QString::fromStdString(key);
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+void TypeText(Control& control, const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        // One character, with the continuation bytes of its UTF-8 form.
+        size_t length = 1;
+        while (i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80) ++length;
+        SendKey(control, text.substr(i, length));
+        i += length;
+    }
 }
 } // namespace LayerTesting

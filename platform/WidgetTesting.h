@@ -3,6 +3,8 @@
 // system makes them and sent to the widget, so they take the same way as a person's.
 // Coordinates are pixels from the control's top-left corner.
 
+#include <string>
+
 class Control;
 
 namespace LayerTesting {
@@ -12,4 +14,10 @@ void SendMouseMove(Control& control, int x, int y);
 void SendMouseRelease(Control& control, int x, int y);
 void SendMouseEnter(Control& control, int x, int y);
 void SendMouseLeave(Control& control);
+// A key pressed and released on the control's widget: printable text, or one of the
+// layer's key characters (Chr(8) Backspace, Chr(9) Tab, Chr(13) Return, Chr(27) Escape,
+// Chr(28) to Chr(31) the arrows, Chr(127) Delete).
+void SendKey(Control& control, const std::string& key);
+// Each character of the text pressed in turn.
+void TypeText(Control& control, const std::string& text);
 } // namespace LayerTesting

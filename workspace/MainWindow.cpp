@@ -2,6 +2,7 @@
 
 #include "workspace/MainWindow.h"
 
+#include "dialogs/CategoryWindow.h"
 #include "platform/Application.h"
 #include "platform/MenuBar.h"
 #include "shell/App.h"
@@ -77,8 +78,12 @@ bool MainWindow::_FilePrint_Action() {
     return false;
 }
 
-// Shows the category dialog for a new category once that dialog exists.
+// The category dialog, empty, for a new category whose name must not be in use.
 bool MainWindow::_FileNewAccount_Action() {
+    auto dialog = CategoryWindow();
+    dialog->idChanged = true;
+    dialog->nameChanged = true;
+    dialog->Show();
     return false;
 }
 

@@ -197,8 +197,17 @@ class MainWindow : public smartWindow {
     // Gives every category row the colour chip of its position.
     void redoRowColors();
 
+    // --- budgets and categories -----------------------------------------------------------
+    // Whether a budget other than the one in row `exceptRow` already has that name
+    // (compared without regard to case), or the name is the header's.
+    bool budgetNameInUse(const std::string& name, int exceptRow = -1) const;
+    void editAccount();
+    void makeNewAccount();
+    std::string getCatType(const std::string& name);
+
     // --- storage ------------------------------------------------------------------------
-    void saveBooks();
+    // False when the budget-list file could not be written.
+    bool saveBooks();
     // Saves the category list and the expense list of the open budget; nothing while no
     // budget is open (an empty key would name the files "CategoryData" and "ExpenseData").
     void saveBudgetLists();
@@ -232,6 +241,20 @@ class MainWindow : public smartWindow {
     Ref<MenuItem> MenuBarItem(const std::string& name) const;
     // Redraws shadowCan1 and shadowCan11, the shadows under the two lists.
     void RedrawShadows();
+    // Saves the open budget's expense and category lists, each only when it has rows.
+    void SaveOpenLists();
+    // The workspace with no budget open: lists emptied, buttons and links disabled.
+    void ShowNoBudget();
+    // Enables or disables the budget delete and add-link buttons, with their pictures.
+    void EnableBudgetButtons(bool enabled);
+    // Ends an in-place rename of the budget in `row`; false when it was refused or could
+    // not be stored, and the old name is back.
+    bool RenameBudget(int row, const std::string& typed);
+    // Writes the open budget's files under `newKey` and deletes the old ones; nothing
+    // changes when one of the new files cannot be written.
+    bool MoveBudgetFiles(const std::string& oldKey, const std::string& newKey);
+    // The selected row of a list drawn as one bar, lighter at the top, with an edge line.
+    static void DrawSelectionBar(Graphics& g, Color top, Color bottom, Color edge);
 };
 
 // The one main window, made and opened on first use.

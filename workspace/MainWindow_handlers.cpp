@@ -5,9 +5,7 @@
 #include "workspace/MainWindow.h"
 
 #include "platform/Graphics.h"
-#include "platform/TextStream.h"
 #include "shell/Pictures.h"
-#include "storage/ListboxManager.h"
 
 namespace {
 // The shadow picture stretched over the whole canvas.
@@ -86,16 +84,6 @@ void MainWindow::resourceList_DoubleClick() {}
 void MainWindow::resourceList_Change() {}
 void MainWindow::resourceList_LostFocus() {}
 
-// --- spare controls and budget buttons ----------------------------------------------------
-
-void MainWindow::Timer2_Action() {}
-void MainWindow::ContextualMenu1_Open() {}
-void MainWindow::ContextualMenu1_Action(const std::string&) {}
-void MainWindow::Timer5_Action() {}
-void MainWindow::addgroupbutton_Action() {}
-void MainWindow::deletegroupbutton_Action() {}
-void MainWindow::deletegroupbutton_open() {}
-
 // --- toolbar ----------------------------------------------------------------------------------
 
 // The toolbar needs nothing when it opens: Toolbar1 makes its own items.
@@ -103,105 +91,10 @@ void MainWindow::Toolbar11_Open() {}
 void MainWindow::Toolbar11_DropDownMenuAction(Ref<ToolButton>, const Ref<MenuItem>&) {}
 void MainWindow::Toolbar11_Action(Ref<ToolButton>) {}
 
-// --- budget list ------------------------------------------------------------------------------
-
-// Row 0 is the list's header: it reads "BUDGETS" once the window has settled, whatever
-// happened to it while the window opened.
-void MainWindow::Timer1_Action() {
-    budgetList->SetCell(0, 0, "BUDGETS");
-}
-
-bool MainWindow::budgetList_CellBackgroundPaint(Graphics&, int, int) {
-    return false;
-}
-// Before another budget's notes replace the field, the open budget's notes go to their
-// file: saveNotes(theBudget) comes first (it writes under notesKey).
-void MainWindow::budgetList_Change() {}
-void MainWindow::budgetList_CellGotFocus(int, int) {}
-void MainWindow::budgetList_CellLostFocus(int, int) {}
-void MainWindow::budgetList_CellTextChange(int, int) {}
-void MainWindow::budgetList_DoubleClick() {}
-
-// Fills the list below its "BUDGETS" row from the budget-list file of the support
-// folder, one budget key a line; a missing file leaves the list as it is.
-void MainWindow::budgetList_Open() {
-    Ref<FolderItem> support = ListboxManager::SupportFolder();
-    Ref<FolderItem> file = support ? support->Child("BookList") : nullptr;
-    if (!file || !file->Exists()) return;
-    Ref<TextInputStream> stream = file->OpenAsTextFile();
-    if (!stream) return;
-    while (!stream->EndOfFile()) {
-        std::string key = stream->ReadLine();
-        if (key.empty()) continue;
-        // Keys start with two blanks; a hand-edited line may have lost them.
-        if (key.compare(0, 2, "  ") != 0) key = "  " + key;
-        budgetList->InsertRow(budgetList->ListCount(), key, 1);
-        budgetList->SetRowPicture(budgetList->LastIndex(), chart20());
-    }
-    stream->Close();
-}
-
-bool MainWindow::budgetList_CellTextPaint(Graphics&, int, int, int, int) {
-    return false;
-}
-bool MainWindow::budgetList_DragReorderRows(int, int) {
-    return false;
-}
-
-// Links without a locator are left over from a deleted budget's placeholder; they go once
-// the links have been read.
-void MainWindow::Timer6_Action() {
-    for (int row = resourceList->ListCount() - 1; row >= 0; --row)
-        if (resourceList->Cell(row, 1).empty()) resourceList->RemoveRow(row);
-}
-
-// A budget dragged to a new place is saved in its new order after the move.
-void MainWindow::Timer7_Action() {
-    saveBooks();
-}
+// --- painting ----------------------------------------------------------------------------------
 
 void MainWindow::Canvas1_Paint(Graphics& g) {
     if (barchart) g.DrawPicture(barchart, 0, 0);
-}
-
-// --- category list ----------------------------------------------------------------------------
-
-void MainWindow::categoryBox_CellTextChange(int, int) {}
-
-void MainWindow::categoryBox_Open() {
-    for (int column : {3, 4, 5, 0, 2})
-        categoryBox->SetColumnAlignment(column, Listbox::AlignRight);
-    categoryBox->SetColumnAlignmentOffset(5, -5);
-}
-
-bool MainWindow::categoryBox_CellTextPaint(Graphics&, int, int, int, int) {
-    return false;
-}
-bool MainWindow::categoryBox_DragReorderRows(int, int) {
-    return false;
-}
-void MainWindow::categoryBox_DoubleClick() {}
-bool MainWindow::categoryBox_CellBackgroundPaint(Graphics&, int, int) {
-    return false;
-}
-void MainWindow::categoryBox_Change() {}
-bool MainWindow::categoryBox_MouseWheel(int, int, int, int) {
-    return false;
-}
-bool MainWindow::categoryBox_MouseDown(int, int) {
-    return false;
-}
-void MainWindow::categoryBox_MouseUp(int, int) {}
-
-// Takes every click on the heading row, so that a heading click neither sorts the list
-// nor selects in it; a click at its lower edge selects the Totals row.
-bool MainWindow::Canvas12_MouseDown(int, int y) {
-    if (y > 15) {
-        for (int row = 0; row < categoryBox->ListCount(); ++row)
-            categoryBox->SetSelected(row, false);
-        if (categoryBox->ListCount() > 0) categoryBox->SetSelected(0, true);
-    }
-    return true;
 }
 
 void MainWindow::shadowCan1_Paint(Graphics& g) {

@@ -49,10 +49,10 @@ Ref<FolderItem> NotesFolder(bool create) {
 }
 } // namespace
 
-void MainWindow::saveBooks() {
+bool MainWindow::saveBooks() {
     std::vector<std::string> lines;
     for (int row = 1; row < budgetList->ListCount(); ++row) lines.push_back(budgetList->Cell(row, 0));
-    ListboxManager::WriteTextFile(ListboxManager::SupportFolder(), "BookList", lines);
+    return ListboxManager::WriteTextFile(ListboxManager::SupportFolder(), "BookList", lines);
 }
 
 void MainWindow::saveBudgetLists() {

@@ -136,8 +136,9 @@ TEST_F(BudgetFiles, ClosingTheWindowSavesListsNotesAndFrame) {
 }
 
 TEST_F(BudgetFiles, NoListFileIsWrittenWhileNoBudgetIsOpen) {
-    // A budget row clicked while no budget key is set, then a recalculation and the quit.
-    main->budgetList->AddRow("  Trip");
+    // A blank budget row (a blank line of the budget list) clicked, then a recalculation and
+    // the quit: the empty key must not name the files "CategoryData" and "ExpenseData".
+    main->budgetList->AddRow("");
     main->budgetList->SetListIndex(main->budgetList->LastIndex());
     AddCategory({"", "Totals", "0.00", "", "", "", ""});
     AddCategory({"", "Food", "10.00", "", "", "", ""});

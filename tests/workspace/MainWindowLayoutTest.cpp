@@ -1,6 +1,7 @@
 #include "ScriptedResponder.h"
 #include "TestEnvironment.h"
 
+#include "dialogs/CategoryWindow.h"
 #include "platform/MenuBar.h"
 #include "platform/Testing.h"
 #include "platform/Timer.h"
@@ -203,6 +204,8 @@ TEST_F(MainWindowLayout, FileCommandsNeedASelectedBudget) {
                                            {"FilePageSetup", true, "accounts"}}) {
         EXPECT_EQ(ChooseMenuItem(bar, c.item), c.enabled) << c.item;
         EXPECT_EQ(main->printRequest, c.printRequest) << c.item;
+        // "New Account..." opens the category dialog, which is modal while it is shown.
+        if (auto dialog = ExistingImplicitInstance(typeid(class CategoryWindow))) dialog->Close();
     }
     main->expenseBox->AddRow("Hotel");
     EXPECT_TRUE(ChooseMenuItem(bar, "FilePrintTransactions"));

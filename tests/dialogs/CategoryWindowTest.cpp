@@ -1,0 +1,184 @@
+#include "ScriptedResponder.h"
+#include "WorkspaceFixture.h"
+
+#include "dialogs/CategoryWindow.h"
+#include "platform/MenuBar.h"
+#include "platform/Text.h"
+#include "platform/WidgetTesting.h"
+#include "shell/Pictures.h"
+#include "storage/ListboxManager.h"
+
+namespace {
+using Rows = std::vector<std::string>;
+
+// Trip open with Food and Rent; Rent's items on show.
+class CategoryDialog : public WorkspaceFixture {
+  protected:
+    const std::string rent = Line({"Deposit", "500.00", "500.00", "0.00", ""});
+
+    void SetUp() override {
+        WorkspaceFixture::SetUp();
+        TestEnv::WriteFile(Support() + "/BookList", "  Trip\n");
+        TestEnv::WriteFile(BookFile("  TripCategoryData"),
+                           Categories({{"Food", "300.00"}, {"Rent", "500.00"}}));
+        TestEnv::WriteFile(BookFile("  TripRentExpenseData"), rent);
+        Start();
+        Click(main->budgetList, 1);
+        Click(main->categoryBox, 2);
+    }
+    // The dialog as "New Account..." opens it.
+    Ref<class CategoryWindow> OpenForAdding() {
+        EXPECT_TRUE(ChooseMenuItem(*main->MenuBar, "FileNewAccount"));
+        return Dialog();
+    }
+    static Ref<class CategoryWindow> Dialog() {
+        return ExistingImplicitInstance(typeid(class CategoryWindow)).As<class CategoryWindow>();
+    }
+    static void Fill(class CategoryWindow& dialog, const std::string& name, const std::string& amount,
+                     const std::string& note = "") {
+        LayerTesting::TypeText(*dialog.EditField1, name);
+        LayerTesting::TypeText(*dialog.EditField3, amount);
+        LayerTesting::TypeText(*dialog.EditField4, note);
+    }
+};
+} // namespace
+
+TEST_F(CategoryDialog, AddingPutsTheCategoryLastAndKeepsTheItemsOnShow) {
+    auto dialog = OpenForAdding();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->Title(), "Account Information");
+    EXPECT_TRUE(dialog->IsModalFrame());
+    EXPECT_EQ(dialog->StaticText4->Text(), "Allotment:");
+    EXPECT_FALSE(dialog->PushButton1->Enabled());
+    Fill(*dialog, "Travel", "250", "trains");
+    EXPECT_TRUE(dialog->PushButton1->Enabled());
+    dialog->PushButton1->Push();
+
+    EXPECT_FALSE(Dialog());
+    ASSERT_EQ(main->categoryBox->ListCount(), 4);
+    Rows added;
+    for (int column = 0; column < 7; ++column)
+        added.push_back(main->categoryBox->Cell(3, column));
+    EXPECT_EQ(added, (Rows{"   ", "Travel", "250.00", "(0.00)", "0.00", "250.00", "trains"}));
+    EXPECT_TRUE(main->categoryBox->RowPicture(3) == ListboxManager::getRowPic(3));
+    EXPECT_EQ(main->categoryBox->Cell(0, 2), "1050.00");
+    // Rent stays selected with its items.
+    EXPECT_EQ(main->categoryBox->ListIndex(), 2);
+    EXPECT_EQ(main->theCategory, "Rent");
+    EXPECT_EQ(main->StaticText1->Text(), "Rent Expenses");
+    EXPECT_FALSE(TestEnv::Exists(BookFile("  TripTravelExpenseData")));
+    EXPECT_NE(Read(BookFile("  TripCategoryData"))
+                  .find("   @@@Travel@@@250.00@@@(0.00)@@@0.00@@@250.00@@@trains@@@\n"),
+              std::string::npos);
+}
+
+TEST_F(CategoryDialog, NameInUseOrTextThatCannotBeStoredIsRefused) {
+    struct Case {
+        std::string name, amount, note;
+        std::string message;
+    };
+    const std::string inUse = "That category name is already in use. Please enter a different name.";
+    for (const Case& c :
+         {Case{"food", "1", "", inUse}, Case{"TOTALS", "1", "", inUse}, Case{"Fo@@@od", "1", "", ""},
+          Case{"Fuel", "1###", "", ""}, Case{std::string(300, 'c'), "1", "", ""}}) {
+        Script().messages.clear();
+        const std::string before = Read(BookFile("  TripCategoryData"));
+        auto dialog = OpenForAdding();
+        Fill(*dialog, c.name, c.amount, c.note);
+        dialog->PushButton1->Push();
+        ASSERT_EQ(Script().messages.size(), 1u) << c.name;
+        if (!c.message.empty()) {
+            EXPECT_EQ(Script().messages[0].message, c.message);
+        }
+        EXPECT_TRUE(Dialog()) << c.name;
+        EXPECT_EQ(dialog->EditField1->Text(), c.name);
+        EXPECT_EQ(main->categoryBox->ListCount(), 3);
+        EXPECT_EQ(Read(BookFile("  TripCategoryData")), before);
+        dialog->PushButton2->Push();
+        EXPECT_FALSE(Dialog());
+    }
+    // A line break pasted into the note.
+    auto dialog = OpenForAdding();
+    Fill(*dialog, "Fuel", "1");
+    dialog->EditField4->SetText("two\rlines");
+    Script().messages.clear();
+    dialog->PushButton1->Push();
+    EXPECT_EQ(Script().messages.size(), 1u);
+    EXPECT_TRUE(Dialog());
+}
+
+TEST_F(CategoryDialog, ReturnInTheNoteBeepsAndAddsNoLineBreak) {
+    auto dialog = OpenForAdding();
+    LayerTesting::TypeText(*dialog->EditField4, "ab");
+    LayerTesting::SendKey(*dialog->EditField4, Chr(13));
+    EXPECT_EQ(dialog->EditField4->Text(), "ab");
+    EXPECT_EQ(Script().beeps, 1);
+    EXPECT_TRUE(Dialog());
+}
+
+TEST_F(CategoryDialog, RenamingCarriesTheExpenseFileSoTheOldNameStartsEmpty) {
+    main->categoryBox->SimulateDoubleClick(2, 1);
+    auto dialog = Dialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->editingOn);
+    EXPECT_EQ(dialog->EditField1->Text(), "Rent");
+    EXPECT_EQ(dialog->EditField3->Text(), "500.00");
+    EXPECT_TRUE(dialog->PushButton1->Enabled());
+    EXPECT_FALSE(dialog->nameChanged);
+    dialog->EditField1->SetText("Housing");
+    dialog->PushButton1->Push();
+
+    EXPECT_FALSE(Dialog());
+    EXPECT_EQ(Column(main->categoryBox, 1), (Rows{"Totals", "Food", "Housing"}));
+    EXPECT_EQ(main->theCategory, "Housing");
+    EXPECT_EQ(main->StaticText1->Text(), "Housing Expenses");
+    EXPECT_EQ(Read(BookFile("  TripHousingExpenseData")), rent);
+    EXPECT_FALSE(TestEnv::Exists(BookFile("  TripRentExpenseData")));
+
+    // A new Rent starts with no items.
+    auto adding = OpenForAdding();
+    Fill(*adding, "Rent", "100");
+    adding->PushButton1->Push();
+    Click(main->categoryBox, 3);
+    EXPECT_EQ(main->theCategory, "Rent");
+    EXPECT_EQ(main->expenseBox->ListCount(), 0);
+}
+
+TEST_F(CategoryDialog, EditingChecksTheNameOnlyOnceItWasChanged) {
+    // Left as it was: no check, although the row's own name is in the list.
+    main->editAccount();
+    Dialog()->EditField3->SetText("600");
+    Dialog()->PushButton1->Push();
+    EXPECT_FALSE(Dialog());
+    EXPECT_EQ(main->categoryBox->Cell(2, 2), "600.00");
+    // Typed over, even back to its own name: the name counts as in use.
+    for (const std::string name : {"rent", "Food"}) {
+        Script().messages.clear();
+        main->editAccount();
+        Dialog()->EditField1->SetText(name);
+        Dialog()->PushButton1->Push();
+        EXPECT_EQ(Script().MessageTexts(),
+                  (Rows{"That category name is already in use. Please enter a different name."}));
+        EXPECT_EQ(Column(main->categoryBox, 1), (Rows{"Totals", "Food", "Rent"}));
+        Dialog()->PushButton2->Push();
+    }
+}
+
+TEST_F(CategoryDialog, TotalsRowKeepsItsNameAndNoSelectionIsRefused) {
+    Click(main->categoryBox, 0);
+    main->editAccount();
+    auto dialog = Dialog();
+    EXPECT_EQ(dialog->StaticText4->Text(), "Amount:");
+    EXPECT_TRUE(dialog->EditField1->ReadOnly());
+    EXPECT_EQ(dialog->EditField1->Text(), "Totals");
+    dialog->EditField4->SetText("all of it");
+    dialog->PushButton1->Push();
+    EXPECT_EQ(main->categoryBox->Cell(0, 6), "all of it");
+    EXPECT_EQ(main->theCategory, "");
+    EXPECT_EQ(main->StaticText1->Text(), "Category Expenses");
+
+    Click(main->categoryBox, -1);
+    main->editAccount();
+    EXPECT_EQ(Script().MessageTexts(), (Rows{"No expense category selected."}));
+    EXPECT_FALSE(Dialog());
+}
