@@ -50,11 +50,13 @@ std::string StoredTextRefusal(const std::string& text, StoredTextKind kind) {
                    "\"@@@\". The notes were not saved; please change that text.";
         return "";
     }
+    // Only a link's last field runs into a "###"; every cell runs into the "@@@" after it.
+    const bool link = kind == StoredTextKind::LinkField;
     if (text.find("@@@") != std::string::npos || text.find("###") != std::string::npos ||
-        HasLineBreak(text) || EndsWithAnyOf(text, "@#"))
-        return "This text cannot contain \"@@@\", \"###\" or a line break, nor end in \"@\" or \"#\", "
-               "because "
-               "Pennyloft uses them to separate what it stores. The previous text was kept.";
+        HasLineBreak(text) || EndsWithAnyOf(text, link ? "@#" : "@"))
+        return std::string("This text cannot contain \"@@@\", \"###\" or a line break, nor end in ") +
+               (link ? "\"@\" or \"#\"" : "\"@\"") +
+               ", because Pennyloft uses them to separate what it stores. The previous text was kept.";
     return "";
 }
 

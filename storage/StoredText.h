@@ -12,8 +12,9 @@
 #include <vector>
 
 enum class StoredTextKind {
-    Cell, // a name, amount, description, memo, category note or link field: one line
-    Note, // the notes of a budget: several lines (their breaks are stored as "@@@")
+    Cell,      // a name, amount, description, memo or category note: one line
+    LinkField, // a field of a link: one line, and its record ends in "###"
+    Note,      // the notes of a budget: several lines (their breaks are stored as "@@@")
 };
 
 // "" when the text can be stored; otherwise the plain message that says why not.

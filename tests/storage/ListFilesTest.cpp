@@ -148,7 +148,9 @@ TEST(StoredTextCheck, RefusesWhatWouldBreakAFile) {
         {"a@@@b", StoredTextKind::Note, false},
         // a cell that ends in the first character of the separator after it
         {"Tips @", StoredTextKind::Cell, false},
-        {"web#", StoredTextKind::Cell, false},
+        {"Room #", StoredTextKind::Cell, true},
+        {"web#", StoredTextKind::LinkField, false},
+        {"Tips @", StoredTextKind::LinkField, false},
         {"@ first # and @@ inside ## too", StoredTextKind::Cell, true},
         {"\uFEFFmarked", StoredTextKind::Cell, true},
         // an "@" at the end of a line of notes runs into the "@@@" of its break

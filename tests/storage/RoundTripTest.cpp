@@ -36,13 +36,14 @@ class RandomTexts {
     std::mt19937 random_{8};
 };
 
-bool Accepted(const std::string& text) {
-    return StoredTextRefusal(text).empty();
+bool Accepted(const std::string& text, StoredTextKind kind) {
+    return StoredTextRefusal(text, kind).empty();
 }
 
 class RoundTrip : public BudgetFixture {
   protected:
     RandomTexts texts;
+    StoredTextKind kind = StoredTextKind::Cell;
     int acceptedWithSeparatorCharacters = 0;
     int refused = 0;
 
@@ -70,7 +71,7 @@ class RoundTrip : public BudgetFixture {
     }
 
     void Compare(const std::string& written, const std::string& read) {
-        if (!Accepted(written)) {
+        if (!Accepted(written, kind)) {
             ++refused;
             return;
         }
@@ -96,6 +97,7 @@ TEST_F(RoundTrip, ExpenseListKeepsEveryAcceptedCell) {
 
 TEST_F(RoundTrip, LinksKeepEveryAcceptedField) {
     SelectBudget("Trip");
+    kind = StoredTextKind::LinkField;
     CheckList(main->resourceList, 0, [&] {
         // A link without a locator is the placeholder that reading drops.
         for (int r = 0; r < main->resourceList->ListCount(); ++r)
