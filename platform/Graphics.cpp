@@ -1,6 +1,7 @@
 #include "platform/Graphics.h"
 
 #include "platform/Picture.h"
+#include "platform/Text.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -136,7 +137,7 @@ void Graphics::ApplyFont() {
     QFont font = QGuiApplication::font();
     if (!TextFont.empty() && TextFont != "System" && TextFont != "SmallSystem")
         font.setFamily(QString::fromStdString(TextFont));
-    int size = TextSize > 0 ? static_cast<int>(std::lround(TextSize)) : DefaultTextPixelSize;
+    int size = TextSize > 0 ? ToInt32(std::round(TextSize)) : DefaultTextPixelSize;
     font.setPixelSize(std::max(1, size));
     font.setBold(Bold);
     font.setItalic(Italic);

@@ -141,6 +141,8 @@ protected:
 private:
     void ApplyPlacement();
     void FinishClose();
+    // Hides and unlists the closed window and lets it go once no handler runs.
+    void Discard();
 
     std::string title_;
     int designWidth_ = 300, designHeight_ = 300;

@@ -188,6 +188,7 @@ TEST_F(MenuTest, CommandsReachTheFrontWindowFirstThenTheApplication) {
     EXPECT_EQ(app->handled["FileInfo"], 1);
 
     // An error in a handler is reported and the program goes on.
+    Script().errorReportsExpected = true;
     app->AddMenuHandler("EditPaste", []() -> bool { throw std::runtime_error("broken"); });
     EXPECT_TRUE(ChooseMenuItem(*bar, "EditPaste"));
     ASSERT_EQ(Script().messages.size(), 1u);

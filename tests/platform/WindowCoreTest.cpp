@@ -117,6 +117,7 @@ TEST(WindowCore, CancelCloseKeepsTheWindowAndStopsAQuit) {
 }
 
 TEST(WindowCore, ErrorsInHandlersAreReportedAndTheProgramGoesOn) {
+    Script().errorReportsExpected = true;
     Ref<Window> nothing;
     Dispatch([&] { nothing->Show(); });
     bool ranAfterwards = false;
