@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTimer>
 
 void DiscardAllWindows();
 
@@ -21,6 +22,13 @@ void ProcessEvents() {
 }
 
 void Reset() {
+    // A test's Quit ended every loop for good, so that nested loops (message boxes,
+    // modal windows) of later tests would return at once; a short run of the main
+    // loop lifts that.
+    if (QuitRequested()) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
     DiscardAllWindows();
     ReleaseModuleState();
     RegisterApplicationObject(nullptr);

@@ -1,9 +1,12 @@
 #include "platform/WidgetTesting.h"
 
 #include "platform/Control.h"
+#include "platform/Window.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEnterEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -43,5 +46,14 @@ void SendMouseLeave(Control& control) {
     if (!w) return;
     QEvent event(QEvent::Leave);
     QCoreApplication::sendEvent(w, &event);
+}
+
+void SendKeyPress(Window& window, const std::string& keys) {
+    const QKeySequence sequence = QKeySequence::fromString(QString::fromStdString(keys), QKeySequence::PortableText);
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.topLevel();
+    if (sequence.isEmpty() || !target) return;
+    const QKeyCombination key = sequence[0];
+    QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+    QCoreApplication::sendEvent(target, &press);
 }
 } // namespace LayerTesting

@@ -3,7 +3,10 @@
 // system makes them and sent to the widget, so they take the same way as a person's.
 // Coordinates are pixels from the control's top-left corner.
 
+#include <string>
+
 class Control;
+class Window;
 
 namespace LayerTesting {
 void SendMousePress(Control& control, int x, int y);
@@ -12,4 +15,7 @@ void SendMouseMove(Control& control, int x, int y);
 void SendMouseRelease(Control& control, int x, int y);
 void SendMouseEnter(Control& control, int x, int y);
 void SendMouseLeave(Control& control);
+// A key with its modifiers ("Ctrl+Q") pressed as the keyboard does: it goes to the
+// widget that has the focus, or to `window` when none has.
+void SendKeyPress(Window& window, const std::string& keys);
 } // namespace LayerTesting

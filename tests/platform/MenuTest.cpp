@@ -83,6 +83,15 @@ protected:
     void Layout() override { SetDesignSize(200, 100); }
 };
 
+// Modal like the splash window and the dialogs, without a menu bar of its own.
+class ModalPlainWindow : public Window {
+protected:
+    void Layout() override {
+        Frame = MovableModal;
+        SetDesignSize(200, 100);
+    }
+};
+
 class TestApp : public Application {
 public:
     std::map<std::string, int> handled;
@@ -242,6 +251,20 @@ TEST_F(MenuTest, KeyPressesGoThroughTheEnablingFirst) {
     EXPECT_EQ(w->handled["FileExport"], 1);
     PressKey(w, Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(w->handled["FileExport"], 1);
+}
+
+TEST_F(MenuTest, TheApplicationsShortcutsWorkWhileAModalWindowOfOursIsInFront) {
+    app->Handle("FileInfo");
+    auto w = OpenWindow<ModalPlainWindow>();
+    ASSERT_EQ(QApplication::activeModalWidget(), w->topLevel());
+    PressKey(w, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(app->handled["FileInfo"], 1);
+    // Disabled items stay disabled there.
+    PressKey(w, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(app->handled["FileExport"], 0);
+    PressKey(w, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(QuitRequested());
+    EXPECT_TRUE(w->IsClosed());
 }
 
 TEST_F(MenuTest, EditCommandsActOnTheFocusedTextField) {
