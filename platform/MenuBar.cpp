@@ -80,7 +80,8 @@ bool ShortcutsReachTheMenus() {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal) return true;
     const auto windows = OpenWindows();
-    return std::any_of(windows.begin(), windows.end(), [modal](const Ref<Window>& w) { return w->topLevel() == modal; });
+    return std::any_of(windows.begin(), windows.end(),
+                       [modal](const Ref<Window>& w) { return w->topLevel() == modal; });
 }
 
 enum class Outcome { Disabled, Delivered, NotTaken };

@@ -180,6 +180,7 @@ bool Window::SystemCloseRequested() {
 
 void Window::FinishClose() {
     closing_ = true;
+    Ref<Window> keep(shared_from_this());
     try {
         for (auto& c : controls_) c->WindowClosing();
         HandleClose();
