@@ -49,7 +49,8 @@ void SendMouseLeave(Control& control) {
 }
 
 void SendKeyPress(Window& window, const std::string& keys) {
-    const QKeySequence sequence = QKeySequence::fromString(QString::fromStdString(keys), QKeySequence::PortableText);
+    const QKeySequence sequence =
+        QKeySequence::fromString(QString::fromStdString(keys), QKeySequence::PortableText);
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.topLevel();
     if (sequence.isEmpty() || !target) return;
     const QKeyCombination key = sequence[0];

@@ -93,8 +93,8 @@ protected:
         ticker->SetMode(Timer::ModeSingle);
         ticker->Action = [this] {
             wait();
-            trail.push_back(watched.expired() ? "released while its handler ran"
-                                              : "after the wait: " + Title() + ", " + std::to_string(ControlCount()));
+            if (watched.expired()) return trail.push_back("released while its handler ran");
+            trail.push_back("after the wait: " + Title() + ", " + std::to_string(ControlCount()));
         };
     }
 };
