@@ -84,13 +84,18 @@ int RunApplication(int argc, char** argv, const std::function<void()>& startup) 
 void Quit() {
     if (quitting || quitRequested) return;
     quitting = true;
+    // However the closing ends, a later Quit is heard again.
+    struct Reset {
+        ~Reset() { quitting = false; }
+    } reset;
     for (auto& w : OpenWindows()) {
-        if (!w->CloseForQuit()) {
-            quitting = false;
-            return;
-        }
+        // An error in a window's handlers is reported like any other. A window that
+        // refuses (or fails to decide) stops the quit; one whose Close handler fails is
+        // closed all the same, so the program still ends.
+        bool agreed = false;
+        Dispatch([&] { agreed = w->CloseForQuit(); });
+        if (!agreed && !w->IsClosed()) return;
     }
-    quitting = false;
     quitRequested = true;
     QCoreApplication::exit(0);
 }
@@ -100,6 +105,7 @@ bool QuitRequested() { return quitRequested; }
 void OnReleaseModuleState(std::function<void()> release) { releasers().push_back(std::move(release)); }
 
 void ReleaseModuleState() {
+    RunWorkWaitingForNoHandler();
     for (auto& r : releasers()) r();
     quitting = false;
     quitRequested = false;

@@ -17,9 +17,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        Dispatch([this] {
-            auto canvas = owner();
-            if (!canvas) return;
+        auto canvas = owner();
+        if (!canvas) return;
+        DispatchPaint(*canvas, [&] {
             QPainter painter(this);
             Graphics g(&painter, width(), height());
             canvas->DrawContent(g);

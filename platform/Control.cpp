@@ -24,10 +24,7 @@ Control::~Control() {
     delete holder_->widget.data();
 }
 
-Ref<::Window> Control::Window() const {
-    if (!window_) return nullptr;
-    return Ref<::Window>(window_->shared_from_this());
-}
+Ref<::Window> Control::Window() const { return Ref<::Window>(window_.lock()); }
 
 void Control::SetParent(const Ref<Control>& parent, int panelIndex) {
     parent_ = parent.shared();
@@ -58,7 +55,7 @@ void Control::SetEnabled(bool enabled) {
 void Control::SetVisible(bool visible) {
     visible_ = visible;
     // Controls inside this one follow it.
-    if (window_) window_->PlaceAllWidgets();
+    if (auto w = window_.lock()) w->PlaceAllWidgets();
     else PlaceWidget();
 }
 
@@ -101,8 +98,8 @@ QWidget* Control::widget() const { return holder_->widget.data(); }
 
 void Control::SetWidgetPointer(QWidget* w) { holder_->widget = w; }
 
-void Control::AttachTo(::Window* window, QWidget* content) {
-    window_ = window;
+void Control::AttachTo(::Window& window, QWidget* content) {
+    window_ = window.weak_from_this();
     QWidget* w = MakeWidget(content);
     holder_->widget = w;
     if (!w) return;

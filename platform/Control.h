@@ -25,7 +25,8 @@ public:
     std::string Name;
     int Index = -1;  // -1: not part of a control array
 
-    // The window that holds the control (nil before it is added).
+    // The window that holds the control (nil before it is added, and once the window
+    // has gone: a control may be kept longer than its window).
     Ref<::Window> Window() const;
     // The control inside which this one lies (nil: the window itself), and for a
     // control on a page panel, the page (-1 when not on a page).
@@ -83,16 +84,19 @@ public:
     // The control's window is being closed: stop timers, end edits.
     virtual void WindowClosing() {}
     QWidget* widget() const;
-    void AttachTo(::Window* window, QWidget* content);
+    void AttachTo(::Window& window, QWidget* content);
     // Puts the widget at the control's bounds and visibility.
     void PlaceWidget();
-    ::Window* window() const { return window_; }
+    // The window, for the layer's own use while it runs (nullptr once it has gone).
+    ::Window* window() const { return window_.lock().get(); }
+    // Set once an error of one of the control's paint handlers was reported.
+    bool paintErrorReported = false;
 
 protected:
     void SetWidgetPointer(QWidget* w);
 
 private:
-    ::Window* window_ = nullptr;
+    std::weak_ptr<::Window> window_;
     std::weak_ptr<Control> parent_;
     int panelIndex_ = -1;
     int left_ = 0, top_ = 0, width_ = 80, height_ = 22;

@@ -1,9 +1,15 @@
 #include "platform/Dispatch.h"
 
+#include "platform/Control.h"
 #include "platform/Interaction.h"
 #include "platform/Ref.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <exception>
+#include <utility>
+#include <vector>
 
 namespace {
 int depth = 0;
@@ -19,28 +25,76 @@ void Report(const std::string& what) {
     }
 }
 
-void Guarded(const std::function<void()>& work) {
+// Runs `work`; what escapes it goes to `failed` as a short description.
+void Guarded(const std::function<void()>& work, const std::function<void(const std::string&)>& failed) {
     try {
         work();
     } catch (const NilObjectException&) {
-        Report("NilObjectException");
+        failed("NilObjectException");
     } catch (const std::exception& e) {
-        Report(e.what());
+        failed(e.what());
     } catch (...) {
-        Report("unknown error");
+        failed("unknown error");
     }
 }
 
+const char kUnhandledErrorStart[] = "An unexpected error stopped the last action (";
+
+// --- work waiting until no handler runs ------------------------------------------------
+std::vector<std::function<void()>>& waiting() {
+    static std::vector<std::function<void()>> list;
+    return list;
+}
+bool posted = false;
+
+// Asks the event loop to run the waiting work. When the loop that answers is a nested
+// one inside a handler, the work waits on: the end of the outermost dispatch asks again.
+void PostWaitingWork() {
+    if (posted || waiting().empty() || !QCoreApplication::instance()) return;
+    posted = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        posted = false;
+        if (depth == 0) RunWorkWaitingForNoHandler();
+    });
+}
 } // namespace
 
 std::string UnhandledErrorText(const std::string& what) {
-    return "An unexpected error stopped the last action (" + what + "). Pennyloft goes on; please check your last change.";
+    return kUnhandledErrorStart + what + "). Pennyloft goes on; please check your last change.";
 }
+
+bool IsUnhandledErrorText(const std::string& text) { return text.starts_with(kUnhandledErrorStart); }
 
 void Dispatch(const std::function<void()>& handler) {
     ++depth;
-    Guarded(handler);
+    Guarded(handler, Report);
     --depth;
+    if (depth == 0) PostWaitingWork();
+}
+
+void DispatchPaint(Control& control, const std::function<void()>& handler) {
+    ++depth;
+    Guarded(handler, [&control](const std::string& what) {
+        if (control.paintErrorReported) return;
+        control.paintErrorReported = true;
+        if (!QCoreApplication::instance()) return Report(what);
+        QTimer::singleShot(0, QCoreApplication::instance(), [what] { Report(what); });
+    });
+    --depth;
+    if (depth == 0) PostWaitingWork();
 }
 
 int DispatchDepth() { return depth; }
+
+void WhenNoHandlerRuns(std::function<void()> work) {
+    waiting().push_back(std::move(work));
+    if (depth == 0) PostWaitingWork();
+}
+
+void RunWorkWaitingForNoHandler() {
+    // Work may add more work (a released window may hold the last handle of another).
+    while (!waiting().empty()) {
+        auto work = std::exchange(waiting(), {});
+        for (auto& w : work) Dispatch(w);
+    }
+}

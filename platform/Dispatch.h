@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+class Control;
+
 void Dispatch(const std::function<void()>& handler);
 
 // As Dispatch, for handlers with a result; `fallback` when the handler failed.
@@ -15,8 +17,21 @@ template <class R> R DispatchResult(const std::function<R()>& handler, R fallbac
     return result;
 }
 
+// As Dispatch, for the paint handlers of `control`. A message shown from inside a paint
+// would repaint when it closes and fail again without end: the first error of each
+// control is reported once the paint has ended, later ones are dropped.
+void DispatchPaint(Control& control, const std::function<void()>& handler);
+
 // How many dispatches are running (nested events raise the count).
 int DispatchDepth();
 
-// The text shown for an error that reached the boundary.
+// Runs `work` from the event loop once no handler is running any more, not even one
+// that waits in a nested loop (a message box, a modal window). Closed windows are
+// released this way, so a handler never outlives the object it runs on.
+void WhenNoHandlerRuns(std::function<void()> work);
+// Runs what waits for WhenNoHandlerRuns now (the program's end, between tests).
+void RunWorkWaitingForNoHandler();
+
+// The text shown for an error that reached the boundary, and whether a text is one.
 std::string UnhandledErrorText(const std::string& what);
+bool IsUnhandledErrorText(const std::string& text);

@@ -316,7 +316,7 @@ std::vector<int> Listbox::ComputeColumnWidths(const std::string& widths, int col
     for (size_t i = 0; i < result.size(); ++i) {
         if (starSum > 0) exact[i] += left * stars[i] / starSum;
         edge += exact[i];
-        int rounded = static_cast<int>(std::lround(edge));
+        int rounded = ToInt32(std::round(edge));
         result[i] = std::max(0, rounded - previous);
         previous = std::max(previous, rounded);
     }

@@ -604,7 +604,8 @@ void ListboxView::paintEvent(QPaintEvent* e) {
 }
 
 void ListboxView::PaintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) {
-    Dispatch([&] {
+    if (!list_) return;
+    DispatchPaint(*list_, [&] {
         Listbox* list = list_;
         int row = index.row(), column = index.column();
         if (!list || row >= list->ListCount() || column >= list->ColumnCount()) return;

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPointer>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -71,6 +72,18 @@ Ref<MenuBar> KeyboardMenuBar() {
     return nullptr;
 }
 
+// Open menus and Qt's own modal dialogs (message boxes, file dialogs) keep their keys.
+// The program's own windows, modal ones and the splash included, all have the
+// application's commands: Quit and the About and Help items work whatever is in front.
+bool ShortcutsReachTheMenus() {
+    if (QApplication::activePopupWidget()) return false;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return true;
+    const auto windows = OpenWindows();
+    return std::any_of(windows.begin(), windows.end(),
+                       [modal](const Ref<Window>& w) { return w->topLevel() == modal; });
+}
+
 enum class Outcome { Disabled, Delivered, NotTaken };
 
 // Shortcuts: one application-wide key filter. Keys are taken before the focused widget
@@ -100,8 +113,7 @@ struct MenuBarKeys : QObject {
         QWidget* focus = QApplication::focusWidget();
         auto* widget = static_cast<QWidget*>(receiver);
         if (focus ? widget != focus : !widget->isWindow()) return false;
-        // Modal windows and open menus keep their keys.
-        if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
+        if (!ShortcutsReachTheMenus()) return false;
 
         auto* key = static_cast<QKeyEvent*>(event);
         const QKeyCombination pressed(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key()));

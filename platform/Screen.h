@@ -1,7 +1,9 @@
 #pragma once
 // The screens the program can show windows on.
 
-// True when the top-left corner of the rectangle (its first 40 by 20 pixels, where a
-// window's title and menus sit) overlaps one of the screens, so that a window placed
-// there can still be reached and moved. True when no screen is known at all.
+// True when a useful part of the rectangle's top lies on one of the screens: a strip
+// 100 pixels wide and 30 high (or as much as a smaller rectangle has) within its top
+// 60 pixels, where a window's title and menus sit, so that a window placed there can
+// still be reached and moved. Any numbers are taken, however far off. True when no
+// screen is known at all.
 bool RectangleOnAnyScreen(int left, int top, int width, int height);

@@ -38,6 +38,13 @@ bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 void Reset() {
+    // A test's Quit ended every loop for good, so that nested loops (message boxes,
+    // modal windows) of later tests would return at once; a short run of the main
+    // loop lifts that.
+    if (QuitRequested()) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
     DiscardAllWindows();
     ReleaseModuleState();
     RegisterApplicationObject(nullptr);

@@ -1,10 +1,12 @@
 #include "platform/WidgetTesting.h"
 
 #include "platform/Control.h"
+#include "platform/Window.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEnterEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -82,5 +84,15 @@ void TypeText(Control& control, const std::string& text) {
         SendKey(control, text.substr(i, length));
         i += length;
     }
+}
+
+void SendKeyPress(Window& window, const std::string& keys) {
+    const QKeySequence sequence =
+        QKeySequence::fromString(QString::fromStdString(keys), QKeySequence::PortableText);
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.topLevel();
+    if (sequence.isEmpty() || !target) return;
+    const QKeyCombination key = sequence[0];
+    QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+    QCoreApplication::sendEvent(target, &press);
 }
 } // namespace LayerTesting

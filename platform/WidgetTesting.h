@@ -6,6 +6,7 @@
 #include <string>
 
 class Control;
+class Window;
 
 namespace LayerTesting {
 void SendMousePress(Control& control, int x, int y);
@@ -20,4 +21,7 @@ void SendMouseLeave(Control& control);
 void SendKey(Control& control, const std::string& key);
 // Each character of the text pressed in turn.
 void TypeText(Control& control, const std::string& text);
+// A key with its modifiers ("Ctrl+Q") pressed as the keyboard does: it goes to the
+// widget that has the focus, or to `window` when none has.
+void SendKeyPress(Window& window, const std::string& keys);
 } // namespace LayerTesting

@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -95,8 +94,8 @@ struct Window::Impl {
 Window::Window() : impl_(std::make_unique<Impl>()) {}
 
 Window::~Window() {
-    // Windows are released only outside their own handlers (see FinishClose), so the
-    // widgets can go at once.
+    // Windows are released only when no handler runs (see Discard), so the widgets can
+    // go at once.
     delete impl_->top.data();
 }
 
@@ -118,6 +117,12 @@ int Window::Height() const {
 }
 
 void Window::SetBounds(int left, int top, int width, int height) {
+    // Stored or typed numbers may be anything: keep them where Qt's own sums (and ours
+    // with the menu height) cannot overflow.
+    left = std::clamp(left, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    top = std::clamp(top, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    width = std::clamp(width, 0, QWIDGETSIZE_MAX);
+    height = std::clamp(height, 0, QWIDGETSIZE_MAX);
     if (!impl_->top) {
         impl_->left = left;
         impl_->top_ = top;
@@ -127,7 +132,7 @@ void Window::SetBounds(int left, int top, int width, int height) {
     }
     int off = impl_->offset();
     // The client geometry excludes the frame, so a stored position comes back exactly.
-    impl_->top->setGeometry(left, top - off, width, height + off);
+    impl_->top->setGeometry(left, top - off, width, std::min(height + off, QWIDGETSIZE_MAX));
 }
 
 bool Window::Visible() const { return impl_->top && !closed_ && impl_->top->isVisible(); }
@@ -176,15 +181,19 @@ bool Window::SystemCloseRequested() {
 void Window::FinishClose() {
     closing_ = true;
     Ref<Window> keep(shared_from_this());
-    for (auto& c : controls_) c->WindowClosing();
     try {
+        for (auto& c : controls_) c->WindowClosing();
         HandleClose();
     } catch (...) {
-        closing_ = false;
-        closed_ = true;
-        ForgetImplicitInstance(this);
+        // A failing Close handler does not keep the window: it goes all the same.
+        Discard();
         throw;
     }
+    Discard();
+}
+
+void Window::Discard() {
+    Ref<Window> keep(shared_from_this());
     closed_ = true;
     closing_ = false;
     if (impl_->top) impl_->top->hide();
@@ -192,9 +201,9 @@ void Window::FinishClose() {
     list.erase(std::remove_if(list.begin(), list.end(), [this](const Ref<Window>& r) { return r.get() == this; }),
                list.end());
     ForgetImplicitInstance(this);
-    // The window may be closing from inside one of its own handlers, even from inside
-    // a Qt event of one of its widgets: it is released from the event loop itself.
-    QTimer::singleShot(0, QCoreApplication::instance(), [keep]() mutable { keep = nullptr; });
+    // The window may be closing from inside one of its own handlers, or while one of
+    // them waits in a nested loop: it is released once none runs.
+    WhenNoHandlerRuns([keep] {});
 }
 
 void Window::Refresh() {
@@ -248,7 +257,7 @@ void Window::SetToolbarWidget(QWidget* toolbar) {
 
 void Window::AddControlBase(const Ref<::Control>& control) {
     controls_.push_back(control);
-    control->AttachTo(this, impl_->content);
+    control->AttachTo(*this, impl_->content);
 }
 
 void Window::PlaceAllWidgets() {

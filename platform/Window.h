@@ -149,6 +149,8 @@ private:
     void ApplyPlacement();
     void BecomeModalOverOpener();
     void FinishClose();
+    // Hides and unlists the closed window and lets it go once no handler runs.
+    void Discard();
 
     std::string title_;
     int designWidth_ = 300, designHeight_ = 300;

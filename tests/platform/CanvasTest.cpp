@@ -107,6 +107,7 @@ TEST_F(CanvasTest, ADisabledCanvasGetsNoPresses) {
 }
 
 TEST_F(CanvasTest, AFailingHandlerIsReportedAndTheProgramGoesOn) {
+    Script().errorReportsExpected = true;
     canvas->MouseDown = [](int, int) -> bool { throw std::runtime_error("boom"); };
     LayerTesting::SendMousePress(*canvas, 5, 6);
     EXPECT_FALSE(canvas->TrackingPress());

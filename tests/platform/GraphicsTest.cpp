@@ -177,6 +177,11 @@ TEST(Graphics, TextSitsOnItsBaselineAndSizesArePixelSizes) {
     EXPECT_GT(g->StringWidth("Budget"), small * 3 / 2);
     EXPECT_GE(g->TextHeight(), 40);
     EXPECT_LT(g->TextHeight(), 60);
+
+    // A size beyond every font is as large as a font gets, not the smallest one.
+    g->TextSize = 1e300;
+    EXPECT_GT(g->TextHeight(), 60);
+    g->DrawString("HH", 10, 40);
 }
 
 TEST(Graphics, WrappedTextBreaksAtSpacesAndInsideLongWords) {

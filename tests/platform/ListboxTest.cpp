@@ -296,6 +296,8 @@ TEST(ListboxColumns, WidthsFromTheDesignTextLeaveUnlistedColumnsWithoutWidth) {
              {"100,*", 3, 300, {100, 200, 0}},
              {"*,2*", 2, 300, {100, 200}},
              {"70%,30%", 2, 0, {0, 0}},
+             // A width beyond any screen saturates rather than wrapping round.
+             {"1e300,*", 2, 300, {2147483647, 0}},
          }) {
         auto widths = Listbox::ComputeColumnWidths(c.widths, c.columns, c.available);
         EXPECT_EQ(widths, c.expected) << c.widths;

@@ -83,6 +83,15 @@ protected:
     void Layout() override { SetDesignSize(200, 100); }
 };
 
+// Modal like the splash window and the dialogs, without a menu bar of its own.
+class ModalPlainWindow : public Window {
+protected:
+    void Layout() override {
+        Frame = MovableModal;
+        SetDesignSize(200, 100);
+    }
+};
+
 class TestApp : public Application {
 public:
     std::map<std::string, int> handled;
@@ -188,6 +197,7 @@ TEST_F(MenuTest, CommandsReachTheFrontWindowFirstThenTheApplication) {
     EXPECT_EQ(app->handled["FileInfo"], 1);
 
     // An error in a handler is reported and the program goes on.
+    Script().errorReportsExpected = true;
     app->AddMenuHandler("EditPaste", []() -> bool { throw std::runtime_error("broken"); });
     EXPECT_TRUE(ChooseMenuItem(*bar, "EditPaste"));
     ASSERT_EQ(Script().messages.size(), 1u);
@@ -241,6 +251,20 @@ TEST_F(MenuTest, KeyPressesGoThroughTheEnablingFirst) {
     EXPECT_EQ(w->handled["FileExport"], 1);
     PressKey(w, Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(w->handled["FileExport"], 1);
+}
+
+TEST_F(MenuTest, TheApplicationsShortcutsWorkWhileAModalWindowOfOursIsInFront) {
+    app->Handle("FileInfo");
+    auto w = OpenWindow<ModalPlainWindow>();
+    ASSERT_EQ(QApplication::activeModalWidget(), w->topLevel());
+    PressKey(w, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(app->handled["FileInfo"], 1);
+    // Disabled items stay disabled there.
+    PressKey(w, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(app->handled["FileExport"], 0);
+    PressKey(w, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(QuitRequested());
+    EXPECT_TRUE(w->IsClosed());
 }
 
 TEST_F(MenuTest, EditCommandsActOnTheFocusedTextField) {

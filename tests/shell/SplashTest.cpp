@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/Timer.h"
+#include "platform/WidgetTesting.h"
 #include "platform/Window.h"
 #include "shell/Settings.h"
 #include "shell/SplashWindow.h"
@@ -55,6 +56,18 @@ TEST(Splash, QuittingWhileItIsUpIsNotRefused) {
     Quit();
     EXPECT_TRUE(QuitRequested());
     EXPECT_TRUE(splash->IsClosed());
+}
+
+TEST(Splash, ControlQWhileItIsUpEndsTheProgram) {
+    _Startup();
+    RaiseApplicationOpen();
+    auto splash = Existing(typeid(class SplashWindow));
+    ASSERT_TRUE(splash);
+    LayerTesting::SendKeyPress(*splash, "Ctrl+Q");
+    EXPECT_TRUE(QuitRequested());
+    EXPECT_TRUE(splash->IsClosed());
+    LayerClock::AdvanceTime(3000);
+    EXPECT_FALSE(Existing(typeid(class MainWindow)));
 }
 
 TEST(About, ChosenTwiceShowsOneBoxWithoutWaitingAndReopensFromItsDesign) {

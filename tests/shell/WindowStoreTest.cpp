@@ -177,7 +177,22 @@ INSTANTIATE_TEST_SUITE_P(
                               "Pennyloft;-1240;70;600;500\n", std::nullopt, "Pennyloft;100;110;520;420\n"},
                     // Enough of the window's top-left corner is still on the screen to grab it.
                     StoreCase{"PartlyOffTheScreenIsKept", "Pennyloft;-20;-10;600;500\n",
-                              Bounds{-20, -10, 600, 500}, "Pennyloft;100;110;520;420\n"}),
+                              Bounds{-20, -10, 600, 500}, "Pennyloft;100;110;520;420\n"},
+                    // Most of the window on the screen, its top-left corner off it.
+                    StoreCase{"CornerOffTheScreenIsKept", "Pennyloft;-50;200;971;676\n",
+                              Bounds{-50, 200, 700, 600}, "Pennyloft;100;110;520;420\n"},
+                    // Too little of the top on the 800 by 800 test screen to grab it.
+                    StoreCase{"SlimSideOfTheTopOnTheScreenKeepsTheDesignedBounds",
+                              "Pennyloft;740;70;600;500\n", std::nullopt, "Pennyloft;100;110;520;420\n"},
+                    StoreCase{"TopAtTheFootOfTheScreenKeepsTheDesignedBounds", "Pennyloft;60;790;600;500\n",
+                              std::nullopt, "Pennyloft;100;110;520;420\n"},
+                    // Numbers that no screen holds.
+                    StoreCase{"HugeNumbersKeepTheDesignedBounds",
+                              "Pennyloft;99999999999;99999999999;99999999999;99999999999\n", std::nullopt,
+                              "Pennyloft;100;110;520;420\n"},
+                    StoreCase{"HugeNegativeNumbersKeepTheDesignedBounds",
+                              "Pennyloft;-99999999999;-99999999999;-99999999999;-99999999999\n", std::nullopt,
+                              "Pennyloft;100;110;520;420\n"}),
     [](const testing::TestParamInfo<StoreCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WindowStoreTest, NegativePositionsSurviveTheFile) {

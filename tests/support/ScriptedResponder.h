@@ -1,7 +1,10 @@
 #pragma once
 // Answers everything modal in tests: records what was shown and answers from a script.
 
+#include "platform/Dispatch.h"
 #include "platform/Interaction.h"
+
+#include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
@@ -18,8 +21,13 @@ public:
     std::deque<int> answers;
     // Acts on windows shown with ShowModal; it must close the window.
     std::function<void(Window&)> modal;
+    // An error that reaches the layer's boundary is a fault of the program: its report
+    // fails the test, unless the test is about such reports and says so here.
+    bool errorReportsExpected = false;
 
     int Message(const MessageRequest& request) override {
+        if (!errorReportsExpected && IsUnhandledErrorText(request.message))
+            ADD_FAILURE() << "Unexpected error report: " << request.message;
         messages.push_back(request);
         if (answers.empty()) return 0;
         int a = answers.front();
