@@ -67,7 +67,8 @@ bool MainWindow::expenseBox_HeaderPressed(int column) {
     if (column != kSpentColumn) return false;
     const bool ascendingNow = expenseBox->SortedColumn() == kSpentColumn &&
                               expenseBox->ColumnSortDirection(kSpentColumn) == Listbox::SortAscending;
-    expenseBox->SetColumnSortDirection(kSpentColumn, ascendingNow ? Listbox::SortDescending : Listbox::SortAscending);
+    expenseBox->SetColumnSortDirection(kSpentColumn,
+                                       ascendingNow ? Listbox::SortDescending : Listbox::SortAscending);
     expenseBox->SetSortedColumn(kSpentColumn);
     expenseBox->Sort();
     return true;
