@@ -1,5 +1,6 @@
 #include "dialogs/CategoryWindow.h"
 
+#include "dialogs/DesignedControls.h"
 #include "platform/Interaction.h"
 #include "platform/Text.h"
 #include "shell/Pictures.h"
@@ -30,57 +31,42 @@ void CategoryWindow::CreateControls() {
     PushButton2->Action = [this] { PushButton2_Action(); };
 }
 
-namespace {
-template <class T>
-Ref<T> Made(Ref<T> control, const std::string& name, int left, int top, int width, int height) {
-    control->Name = name;
-    control->SetBounds(left, top, width, height);
-    return control;
-}
-
-Ref<StaticText> Label(Ref<StaticText> label, const std::string& text, int align) {
-    label->SetText(text);
-    label->SetTextAlign(align);
-    return label;
-}
-} // namespace
-
 // Made in this order, which is also the order Tab moves in among the fields and buttons.
 void CategoryWindow::_CreateControls0() {
-    EditField1 = AddControl(Made(New<TextField>(), "EditField1", 132, 25, 257, 22));
+    EditField1 = AddControl(Designed(New<TextField>(), "EditField1", 132, 25, 257, 22));
 
-    StaticText1 = AddControl(Made(New<StaticText>(), "StaticText1", 27, 26, 100, 20));
+    StaticText1 = AddControl(Designed(New<StaticText>(), "StaticText1", 27, 26, 100, 20));
     Label(StaticText1, "Category", StaticText::AlignRight);
 
-    EditField3 = AddControl(Made(New<TextField>(), "EditField3", 132, 58, 123, 22));
+    EditField3 = AddControl(Designed(New<TextField>(), "EditField3", 132, 58, 123, 22));
     EditField3->SetAlignment(TextField::AlignRight);
 
-    EditField4 = AddControl(Made(New<TextArea>(), "EditField4", 132, 91, 257, 115));
+    EditField4 = AddControl(Designed(New<TextArea>(), "EditField4", 132, 91, 257, 115));
     EditField4->SetScrollbarVertical(true);
     EditField4->SetAcceptTabs(false);
 
-    StaticText4 = AddControl(Made(New<StaticText>(), "StaticText4", -11, 59, 119, 20));
+    StaticText4 = AddControl(Designed(New<StaticText>(), "StaticText4", -11, 59, 119, 20));
     Label(StaticText4, "Allotment:", StaticText::AlignRight);
 
-    StaticText5 = AddControl(Made(New<StaticText>(), "StaticText5", 113, 59, 14, 20));
+    StaticText5 = AddControl(Designed(New<StaticText>(), "StaticText5", 113, 59, 14, 20));
     Label(StaticText5, "$", StaticText::AlignLeft);
 
-    StaticText9 = AddControl(Made(New<StaticText>(), "StaticText9", 0, 92, 119, 20));
+    StaticText9 = AddControl(Designed(New<StaticText>(), "StaticText9", 0, 92, 119, 20));
     Label(StaticText9, "Notes:", StaticText::AlignRight);
 
-    PushButton1 = AddControl(Made(New<PushButton>(), "PushButton1", 302, 218, 80, 20));
+    PushButton1 = AddControl(Designed(New<PushButton>(), "PushButton1", 302, 218, 80, 20));
     PushButton1->SetCaption("OK");
     PushButton1->SetDefault(true);
     PushButton1->SetEnabled(false);
 
-    PushButton2 = AddControl(Made(New<PushButton>(), "PushButton2", 210, 218, 80, 20));
+    PushButton2 = AddControl(Designed(New<PushButton>(), "PushButton2", 210, 218, 80, 20));
     PushButton2->SetCaption("Cancel");
     PushButton2->SetCancel(true);
 
-    Canvas1 = AddControl(Made(New<Canvas>(), "Canvas1", 41, 116, 78, 80));
+    Canvas1 = AddControl(Designed(New<Canvas>(), "Canvas1", 41, 116, 78, 80));
     Canvas1->SetBackdrop(chartSheild80());
 
-    StaticText11 = AddControl(Made(New<StaticText>(), "StaticText11", 282, 58, 100, 20));
+    StaticText11 = AddControl(Designed(New<StaticText>(), "StaticText11", 282, 58, 100, 20));
     Label(StaticText11, "(optional)", StaticText::AlignLeft);
 }
 

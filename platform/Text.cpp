@@ -496,6 +496,13 @@ int64_t TextToCents(const std::string& text) {
     return negative ? static_cast<int64_t>(0 - cents) : static_cast<int64_t>(cents);
 }
 
+int64_t AddCents(int64_t a, int64_t b) {
+    int64_t sum;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return sum;
+}
+
 std::string FormatCents(int64_t cents, const std::string& pattern) {
     const NumberPattern& p = parsePattern(pattern);
     if (p.decimals != 2 || p.minDecimals != 2 || p.grouping || p.plusSign || !p.prefix.empty() || !p.suffix.empty())

@@ -61,6 +61,8 @@ int64_t ToCents(double amount);
 // saturating. The same as ToCents(Val(text)) where a double holds the text's digits (up to
 // 15 of them) and for a text with an exponent.
 int64_t TextToCents(const std::string& text);
+// The sum of two amounts in cents, saturating at the limits of int64.
+int64_t AddCents(int64_t a, int64_t b);
 // The same as Format(cents / 100.0, pattern), written straight from the integer where
 // the pattern has two decimals (and so exact also beyond what a double holds): with such a
 // pattern TextToCents reads every output back to the same cents.

@@ -1,6 +1,7 @@
 #include "storage/StoredText.h"
 
 #include "platform/Interaction.h"
+#include "platform/Listbox.h"
 
 #include <string_view>
 
@@ -78,6 +79,12 @@ bool AcceptStoredName(const std::string& name, const std::vector<std::string>& f
     auto refusal = StoredNameRefusal(name, fileNames);
     if (!refusal.empty()) MsgBox(refusal);
     return refusal.empty();
+}
+
+bool AcceptEditedCell(Listbox& list, int row, int column, const std::string& before) {
+    if (AcceptStoredText(list.Cell(row, column))) return true;
+    list.SetCell(row, column, before);
+    return false;
 }
 
 bool FileNameFits(const std::string& fileName) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class Listbox;
+
 enum class StoredTextKind {
     Cell,      // a name, amount, description, memo or category note: one line
     LinkField, // a field of a link: one line, and its record ends in "###"
@@ -25,6 +27,9 @@ std::string StoredNameRefusal(const std::string& name, const std::vector<std::st
 // Show the refusal, if there is one; true when the text can be stored.
 bool AcceptStoredText(const std::string& text, StoredTextKind kind = StoredTextKind::Cell);
 bool AcceptStoredName(const std::string& name, const std::vector<std::string>& fileNames);
+// For a cell whose in-place edit has just ended: true when its text can be stored;
+// otherwise the user is told and the cell gets back `before`, its text when the edit began.
+bool AcceptEditedCell(Listbox& list, int row, int column, const std::string& before);
 
 // Whether a file of this name can exist in a folder (the file system's name limit).
 bool FileNameFits(const std::string& fileName);

@@ -3,8 +3,10 @@
 #include "workspace/MainWindow.h"
 
 #include "dialogs/CategoryWindow.h"
+#include "dialogs/ExpensesWindow.h"
 #include "platform/Application.h"
 #include "platform/MenuBar.h"
+#include "platform/MessageDialog.h"
 #include "shell/App.h"
 
 Ref<class MainWindow> MainWindow() {
@@ -56,6 +58,17 @@ bool MainWindow::Event_MouseDown(int, int) {
     return false;
 }
 
+bool MainWindow::ConfirmDeletion(const std::string& question) {
+    MessageDialog dialog;
+    dialog.Message = question;
+    dialog.Explanation = "This action cannot be undone.";
+    dialog.ActionButton->Caption = "Delete";
+    dialog.CancelButton->Caption = "Cancel";
+    dialog.CancelButton->Visible = true;
+    dialog.AlternateActionButton->Visible = false;
+    return dialog.ShowModal()->Caption == "Delete";
+}
+
 void MainWindow::RedrawShadows() {
     shadowCan1->Refresh();
     shadowCan11->Refresh();
@@ -87,8 +100,9 @@ bool MainWindow::_FileNewAccount_Action() {
     return false;
 }
 
-// Shows the expense dialog for a new item once that dialog exists.
+// The expense dialog, empty, for a new item of the category on show.
 bool MainWindow::_FileNewTransaction_Action() {
+    if (!RefusedWithoutCategory()) ExpensesWindow()->Show();
     return false;
 }
 

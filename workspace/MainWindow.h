@@ -101,6 +101,7 @@ class MainWindow : public smartWindow {
     bool expenseBox_ConstructContextualMenu(const Ref<MenuItem>& base, int x, int y);
     bool expenseBox_ContextualMenuAction(const Ref<MenuItem>& hitItem);
     bool expenseBox_CellKeyDown(int row, int column, const std::string& key);
+    void expenseBox_CellGotFocus(int row, int column);
     void expenseBox_LostFocus();
     void expenseBox_CellLostFocus(int row, int column);
     void shadowCan11_Paint(Graphics& g);
@@ -202,6 +203,12 @@ class MainWindow : public smartWindow {
     // (compared without regard to case), or the name is the header's.
     bool budgetNameInUse(const std::string& name, int exceptRow = -1) const;
     void editAccount();
+    void editTransaction();
+    // Whether the expense list shows the items of a category (not for the Totals row,
+    // nor with no category selected): only then can items be added.
+    bool categoryOnShow() const;
+    // Shows "No category selected." and returns true while no category's items are on show.
+    bool RefusedWithoutCategory();
     void makeNewAccount();
     std::string getCatType(const std::string& name);
 
@@ -239,6 +246,16 @@ class MainWindow : public smartWindow {
     void _CreateControls1();
     // The item of that name in the window's menu bar (nil when it has none).
     Ref<MenuItem> MenuBarItem(const std::string& name) const;
+    // Asks whether to delete, with "This action cannot be undone." and the buttons
+    // "Delete" and "Cancel"; true for "Delete".
+    static bool ConfirmDeletion(const std::string& question);
+    // Shows the notice and returns true while no budget is selected.
+    bool RefusedWithoutBudget(const std::string& notice);
+    // The toolbar's "Delete": the selected category, its items and their file.
+    void deleteCategory();
+    void ShowBudgetSummary(const std::string& title);
+    // The text of the expense cell being edited as it was when the edit began.
+    std::string editedExpenseText;
     // Redraws shadowCan1 and shadowCan11, the shadows under the two lists.
     void RedrawShadows();
     // Saves the open budget's expense and category lists, each only when it has rows.

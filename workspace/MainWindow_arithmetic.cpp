@@ -17,13 +17,6 @@ constexpr const char* kAmountSigned = "-########0.00";
 
 int64_t CentsOf(const std::string& text) { return TextToCents(text); }
 
-int64_t Add(int64_t a, int64_t b) {
-    int64_t sum;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-    return sum;
-}
-
 int64_t Subtract(int64_t a, int64_t b) {
     int64_t difference;
     if (__builtin_sub_overflow(a, b, &difference))
@@ -40,7 +33,7 @@ std::string WrittenSigned(int64_t cents, const char* plain, const char* withMinu
 
 int64_t ColumnSum(const Ref<Listbox>& list, int column, int fromRow) {
     int64_t sum = 0;
-    for (int row = fromRow; row < list->ListCount(); ++row) sum = Add(sum, CentsOf(list->Cell(row, column)));
+    for (int row = fromRow; row < list->ListCount(); ++row) sum = AddCents(sum, CentsOf(list->Cell(row, column)));
     return sum;
 }
 } // namespace

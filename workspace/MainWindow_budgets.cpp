@@ -310,12 +310,8 @@ void MainWindow::deletegroupbutton_Action() {
         MsgBox("No Budget selected.");
         return;
     }
-    MessageRequest confirm;
-    confirm.message = "Are you sure you want to delete the Budget and all of it's accounts and expenses?";
-    confirm.explanation = "This action cannot be undone.";
-    confirm.buttons = {"Delete", "Cancel"};
-    confirm.cancelIndex = 1;
-    if (CurrentResponder().Message(confirm) != 0) return;
+    if (!ConfirmDeletion("Are you sure you want to delete the Budget and all of it's accounts and expenses?"))
+        return;
 
     removingBudget = true;
     // The lists go without being saved, so that no file of the budget comes back: the

@@ -28,43 +28,10 @@ void MainWindow::BevelButton2_Action() {
 void MainWindow::deleteResbutton_Action() {}
 void MainWindow::addResButton_Action() {}
 
-// --- expense list ---------------------------------------------------------------------------
-
-void MainWindow::expenseBox_Open() {}
-bool MainWindow::expenseBox_CellBackgroundPaint(Graphics&, int, int) {
-    return false;
-}
-bool MainWindow::expenseBox_HeaderPressed(int) {
-    return false;
-}
-bool MainWindow::expenseBox_CellClick(int, int, int, int) {
-    return false;
-}
-void MainWindow::expenseBox_Change() {}
-bool MainWindow::expenseBox_MouseWheel(int, int, int, int) {
-    return false;
-}
-bool MainWindow::expenseBox_CompareRows(int, int, int, int&) {
-    return false;
-}
-bool MainWindow::expenseBox_ConstructContextualMenu(const Ref<MenuItem>&, int, int) {
-    return false;
-}
-bool MainWindow::expenseBox_ContextualMenuAction(const Ref<MenuItem>&) {
-    return false;
-}
-bool MainWindow::expenseBox_CellKeyDown(int, int, const std::string&) {
-    return false;
-}
-void MainWindow::expenseBox_LostFocus() {}
-void MainWindow::expenseBox_CellLostFocus(int, int) {}
-
+// The shadow under the expense list's frame; the list itself has a file of its own.
 void MainWindow::shadowCan11_Paint(Graphics& g) {
     DrawShadow(g);
 }
-
-void MainWindow::addtransbtn_Action() {}
-void MainWindow::deltransbtn_Action() {}
 
 void MainWindow::BevelButton1_Action() {
     PagePanel1->SetValue(1);
@@ -83,13 +50,6 @@ void MainWindow::resourceList_DropObject(DragItem&, int) {}
 void MainWindow::resourceList_DoubleClick() {}
 void MainWindow::resourceList_Change() {}
 void MainWindow::resourceList_LostFocus() {}
-
-// --- toolbar ----------------------------------------------------------------------------------
-
-// The toolbar needs nothing when it opens: Toolbar1 makes its own items.
-void MainWindow::Toolbar11_Open() {}
-void MainWindow::Toolbar11_DropDownMenuAction(Ref<ToolButton>, const Ref<MenuItem>&) {}
-void MainWindow::Toolbar11_Action(Ref<ToolButton>) {}
 
 // --- painting ----------------------------------------------------------------------------------
 

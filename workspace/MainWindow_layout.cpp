@@ -224,6 +224,8 @@ void MainWindow::_CreateControls0() {
     expenseBox->CellKeyDown = On(this, &MainWindow::expenseBox_CellKeyDown);
     expenseBox->LostFocus = On(this, &MainWindow::expenseBox_LostFocus);
     expenseBox->CellLostFocus = On(this, &MainWindow::expenseBox_CellLostFocus);
+    // Beyond the design: an edit remembers its text, for a refused one to go back to.
+    expenseBox->CellGotFocus = On(this, &MainWindow::expenseBox_CellGotFocus);
 
     StaticText1 = AddControl(Named(New<StaticText>(), "StaticText1"));
     StaticText1->SetParent(Rectangle1);

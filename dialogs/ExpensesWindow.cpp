@@ -1,0 +1,141 @@
+#include "dialogs/ExpensesWindow.h"
+
+#include "dialogs/DesignedControls.h"
+#include "platform/Interaction.h"
+#include "platform/Text.h"
+#include "shell/Pictures.h"
+#include "storage/StoredText.h"
+#include "workspace/MainWindow.h"
+
+Ref<class ExpensesWindow> ExpensesWindow() {
+    return ImplicitInstance<class ExpensesWindow>();
+}
+
+void ExpensesWindow::Layout() {
+    SetTitle("Transaction");
+    SetDesignSize(378, 300);
+    Frame = Sheet;
+    Placement = PlaceDefault;
+    CloseButton = true;
+    MinimizeButton = true;
+    MaximizeButton = false;
+    Resizeable = false;
+}
+
+void ExpensesWindow::CreateControls() {
+    _CreateControls0();
+    actualField->TextChange = [this] { actualField_TextChange(); };
+    PushButton1->Action = [this] { PushButton1_Action(); };
+    PushButton2->Action = [this] { PushButton2_Action(); };
+}
+
+// The fields are made in their Tab order: description, estimate, amount spent, memo.
+void ExpensesWindow::_CreateControls0() {
+    StaticText1 = AddControl(Designed(New<StaticText>(), "StaticText1", 14, 29, 72, 20));
+    Label(StaticText1, "Category:", StaticText::AlignRight);
+
+    StaticText10 = AddControl(Designed(New<StaticText>(), "StaticText10", 90, 29, 247, 20));
+    StaticText10->SetBold(true);
+
+    Canvas1 = AddControl(Designed(New<Canvas>(), "Canvas1", 272, 16, 79, 81));
+    Canvas1->SetBackdrop(chartSheild80());
+
+    StaticText5 = AddControl(Designed(New<StaticText>(), "StaticText5", 26, 83, 187, 20));
+    Label(StaticText5, "Expense Description:", StaticText::AlignLeft);
+
+    EditField3 = AddControl(Designed(New<TextField>(), "EditField3", 26, 105, 326, 22));
+
+    StaticText4 = AddControl(Designed(New<StaticText>(), "StaticText4", 26, 140, 59, 20));
+    Label(StaticText4, "Estimate", StaticText::AlignLeft);
+
+    StaticText7 = AddControl(Designed(New<StaticText>(), "StaticText7", 26, 163, 11, 20));
+    Label(StaticText7, "$", StaticText::AlignLeft);
+
+    estField = AddControl(Designed(New<TextField>(), "estField", 40, 162, 132, 22));
+    estField->SetAlignment(TextField::AlignRight);
+
+    StaticText3 = AddControl(Designed(New<StaticText>(), "StaticText3", 200, 140, 138, 20));
+    Label(StaticText3, "Actual Amount", StaticText::AlignLeft);
+
+    StaticText8 = AddControl(Designed(New<StaticText>(), "StaticText8", 193, 163, 16, 20));
+    Label(StaticText8, "$", StaticText::AlignRight);
+
+    actualField = AddControl(Designed(New<TextField>(), "actualField", 213, 162, 139, 22));
+    actualField->SetAlignment(TextField::AlignRight);
+
+    StaticText9 = AddControl(Designed(New<StaticText>(), "StaticText9", 26, 196, 187, 20));
+    Label(StaticText9, "Memo:", StaticText::AlignLeft);
+
+    EditField6 = AddControl(Designed(New<TextField>(), "EditField6", 26, 217, 326, 22));
+
+    PushButton2 = AddControl(Designed(New<PushButton>(), "PushButton2", 174, 260, 80, 20));
+    PushButton2->SetCaption("Cancel");
+    PushButton2->SetCancel(true);
+
+    PushButton1 = AddControl(Designed(New<PushButton>(), "PushButton1", 272, 260, 80, 20));
+    PushButton1->SetCaption("OK");
+    PushButton1->SetDefault(true);
+
+    CalendarControl1 = AddControl(Designed(New<CalendarControl>(), "CalendarControl1", 580, 16, 135, 143));
+}
+
+void ExpensesWindow::Event_Open() {
+    StaticText10->SetText(MainWindow()->theCategory);
+    whichWindow = weak_from_this();
+    EditField3->SetFocus();
+}
+
+void ExpensesWindow::actualField_TextChange() {
+    amountChanged = true;
+}
+
+// --- buttons --------------------------------------------------------------------------------
+
+void ExpensesWindow::PushButton1_Action() {
+    if (editAddTransaction()) Close();
+}
+
+void ExpensesWindow::PushButton2_Action() {
+    Close();
+}
+
+bool ExpensesWindow::AcceptFields() {
+    for (const auto& field : {EditField3, estField, actualField, EditField6}) {
+        if (!AcceptStoredText(field->Text())) {
+            field->SetFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+// The amounts go in as typed; the recalculation brings them to two decimals.
+bool ExpensesWindow::editAddTransaction() {
+    auto main = MainWindow();
+    auto list = main->expenseBox;
+    // An item added while no category's items are on show would be saved where no
+    // category ever reads it.
+    if (!editingOn && main->RefusedWithoutCategory()) return false;
+    if (editingOn && list->ListIndex() < 0) {
+        MsgBox("No expense item selected.");
+        return false;
+    }
+    if (!AcceptFields()) return false;
+
+    int row = list->ListIndex();
+    if (!editingOn) {
+        list->AddRow("");
+        row = list->LastIndex();
+    }
+    const std::string estimate = estField->Text(), spent = actualField->Text();
+    list->SetCell(row, 0, EditField3->Text());
+    list->SetCell(row, 1, estimate);
+    list->SetCell(row, 2, spent);
+    list->SetCell(row, 4, EditField6->Text());
+    if (!estimate.empty() && !spent.empty()) {
+        const double e = Val(estimate), a = Val(spent);
+        list->SetCell(row, 3, e > 0 ? Str(e - a) : "0.00");
+    }
+    main->calcAll();
+    return true;
+}

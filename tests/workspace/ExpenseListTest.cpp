@@ -1,0 +1,254 @@
+#include "ScriptedResponder.h"
+#include "WorkspaceFixture.h"
+
+#include "platform/Graphics.h"
+#include "platform/Picture.h"
+#include "platform/Text.h"
+
+namespace {
+using Rows = std::vector<std::string>;
+
+const std::string kTab = Chr(9);
+
+// Trip open with Food (allotted 300, five items, one with a memo) on show, and Rent
+// (allotted 500, 400 spent) beside it.
+class ExpenseList : public WorkspaceFixture {
+  protected:
+    const std::string food =
+        Line({"Hotel", "100.00", "80.00", "20.00", "room 12"}) +
+        Line({"Taxi", "20.00", "25.00", "-5.00", ""}) + Line({"Museum", "15.00", "15.00", "0.00", ""}) +
+        Line({"Dinner", "60.00", "100.00", "-40.00", ""}) + Line({"Snacks", "10.00", "5.00", "5.00", ""});
+
+    void SetUp() override {
+        WorkspaceFixture::SetUp();
+        TestEnv::WriteFile(Support() + "/BookList", "  Trip\n");
+        TestEnv::WriteFile(BookFile("  TripCategoryData"),
+                           Line({" ", "Totals", "800.00", "605.00", "625.00", "175.00", ""}) +
+                               Line({" ", "Food", "300.00", "205.00", "225.00", "75.00", ""}) +
+                               Line({" ", "Rent", "500.00", "400.00", "400.00", "100.00", ""}));
+        TestEnv::WriteFile(BookFile("  TripFoodExpenseData"), food);
+        Start();
+        Click(main->budgetList, 1);
+        Click(main->categoryBox, 1);
+    }
+
+    Rows Item(int row) const {
+        Rows cells;
+        for (int column = 0; column < 5; ++column)
+            cells.push_back(main->expenseBox->Cell(row, column));
+        return cells;
+    }
+    Rows Category(int row) const {
+        Rows cells;
+        for (int column = 1; column < 6; ++column)
+            cells.push_back(main->categoryBox->Cell(row, column));
+        return cells;
+    }
+    // Types into the cell being edited, as a person does.
+    void Type(const std::string& text) {
+        ASSERT_TRUE(main->expenseBox->Editing());
+        main->expenseBox->UserEditText(text);
+    }
+};
+} // namespace
+
+TEST_F(ExpenseList, ColumnsAsDesignedWithTheMemoOutOfSight) {
+    auto list = main->expenseBox;
+    EXPECT_EQ(list->Heading(-1), "Expense Item\tEstimate \tSpent\tDifference \t");
+    for (int column : {1, 2, 3})
+        EXPECT_EQ(list->ColumnAlignment(column), Listbox::AlignRight) << column;
+    for (int column : {0, 1, 2})
+        EXPECT_TRUE(list->CellEditable(0, column)) << column;
+    for (int column : {3, 4})
+        EXPECT_FALSE(list->CellEditable(0, column)) << column;
+    EXPECT_EQ(list->Column(4).WidthActual, 0);
+    EXPECT_EQ(Item(0), (Rows{"Hotel", "100.00", "80.00", "20.00", "room 12"}));
+}
+
+TEST_F(ExpenseList, NewItemTypedInPlaceWithTabIsRecalculatedAndSaved) {
+    // Hotel stays selected: Tab follows the row being edited, not the selection.
+    Click(main->expenseBox, 0);
+    Press(*main->addtransbtn);
+    auto list = main->expenseBox;
+    ASSERT_EQ(list->ListCount(), 6);
+    EXPECT_EQ(Item(5), (Rows{"", "", "", "", ""}));
+    EXPECT_EQ(list->EditRow(), 5);
+    EXPECT_EQ(list->EditColumn(), 0);
+    // Nothing reaches the file until the next save.
+    EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), food);
+
+    Type("Lunch");
+    list->UserKey(kTab);
+    EXPECT_EQ(list->EditRow(), 5);
+    EXPECT_EQ(list->EditColumn(), 1);
+    // Leaving the description recalculates nothing.
+    EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), food);
+    Type("30");
+    list->UserKey(kTab);
+    EXPECT_EQ(list->EditRow(), 5);
+    EXPECT_EQ(list->EditColumn(), 2);
+    // Leaving the estimate with no amount spent: the difference is 0.00.
+    EXPECT_EQ(Item(5), (Rows{"Lunch", "30.00", "0.00", "0.00", ""}));
+    Type("100");
+    list->UserKey(kTab);
+    EXPECT_FALSE(list->Editing());
+
+    EXPECT_EQ(Item(5), (Rows{"Lunch", "30.00", "100.00", "-70.00", ""}));
+    EXPECT_EQ(Item(0), (Rows{"Hotel", "100.00", "80.00", "20.00", "room 12"}));
+    EXPECT_EQ(Category(1), (Rows{"Food", "300.00", "235.00", "325.00", "-25.00"}));
+    EXPECT_EQ(Category(0), (Rows{"Totals", "800.00", "635.00", "725.00", "75.00"}));
+    EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")),
+              food + Line({"Lunch", "30.00", "100.00", "-70.00", ""}));
+    const std::string categories = Read(BookFile("  TripCategoryData"));
+    EXPECT_NE(categories.find(Line({" ", "Totals", "800.00", "635.00", "725.00", "75.00", ""})),
+              std::string::npos);
+    EXPECT_NE(categories.find(Line({" ", "Food", "300.00", "235.00", "325.00", "-25.00", ""})),
+              std::string::npos);
+}
+
+TEST_F(ExpenseList, DifferenceOfAnEditedAmount) {
+    struct Case {
+        std::string estimate, spent;
+        Rows amounts;
+    };
+    for (const Case& c :
+         {Case{"100", "30", {"100.00", "30.00", "70.00"}}, Case{"30", "100", {"30.00", "100.00", "-70.00"}},
+          Case{"100", "", {"100.00", "0.00", "0.00"}}, Case{"abc", "30", {"0.00", "30.00", "0.00"}}}) {
+        main->expenseBox->SimulateClick(1, 1);
+        main->expenseBox->SimulateClick(1, 1);
+        Type(c.estimate);
+        main->expenseBox->UserKey(kTab);
+        Type(c.spent);
+        main->expenseBox->UserKey(Chr(13));
+        EXPECT_EQ(Item(1), (Rows{"Taxi", c.amounts[0], c.amounts[1], c.amounts[2], ""}))
+            << c.estimate << c.spent;
+        EXPECT_NE(Read(BookFile("  TripFoodExpenseData")).find(Line(Item(1))), std::string::npos);
+    }
+}
+
+TEST_F(ExpenseList, DescriptionAndMemoReachTheFileWhenTheListLosesTheFocus) {
+    main->expenseBox->SimulateClick(0, 0);
+    main->expenseBox->SimulateClick(0, 0);
+    Type("Hostel");
+    main->expenseBox->UserKey(Chr(13));
+    EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), food);
+    main->expenseBox->UserFocusOut();
+    EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")).substr(0, 45),
+              Line({"Hostel", "100.00", "80.00", "20.00", "room 12"}));
+}
+
+TEST_F(ExpenseList, TypedTextThatCannotBeStoredIsRefusedAndTheOldTextKept) {
+    struct Case {
+        int column;
+        std::string typed;
+    };
+    for (const Case& c : {Case{0, "Hotel@@@Spa"}, Case{0, "Hotel@"}, Case{1, "100###"}, Case{2, "8\r0"}}) {
+        Script().messages.clear();
+        main->expenseBox->SimulateClick(0, c.column);
+        main->expenseBox->SimulateClick(0, c.column);
+        Type(c.typed);
+        main->expenseBox->UserKey(Chr(13));
+        EXPECT_EQ(Script().messages.size(), 1u) << c.typed;
+        EXPECT_EQ(Item(0), (Rows{"Hotel", "100.00", "80.00", "20.00", "room 12"})) << c.typed;
+    }
+    EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), food);
+}
+
+TEST_F(ExpenseList, AddingWithoutACategoryOnShowIsRefused) {
+    for (int row : {-1, 0}) {
+        Script().messages.clear();
+        Click(main->categoryBox, row);
+        ASSERT_EQ(main->theCategory, "");
+        Press(*main->addtransbtn);
+        EXPECT_EQ(Script().MessageTexts(), (Rows{"No category selected."}));
+        EXPECT_EQ(main->expenseBox->ListCount(), 0);
+        main->expenseBox->UserFocusOut();
+    }
+    // Nothing was saved where no category reads it.
+    EXPECT_FALSE(TestEnv::Exists(BookFile("  TripExpenseData")));
+    EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), food);
+}
+
+TEST_F(ExpenseList, DeletingAsksAndRemovesExactlyTheSelectedItems) {
+    Press(*main->deltransbtn);
+    EXPECT_EQ(Script().MessageTexts(), (Rows{"No expense item selected."}));
+
+    Click(main->expenseBox, 1);
+    main->expenseBox->SimulateClick(3, 0, Listbox::CommandKey);
+    ASSERT_EQ(main->expenseBox->SelCount(), 2);
+    Script().messages.clear();
+    Script().answers = {1};
+    Press(*main->deltransbtn);
+    ASSERT_EQ(Script().messages.size(), 1u);
+    const MessageRequest& asked = Script().messages[0];
+    EXPECT_EQ(asked.message, "Are you sure you want to delete the selected expense(s)?");
+    EXPECT_EQ(asked.explanation, "This action cannot be undone.");
+    EXPECT_EQ(asked.buttons, (Rows{"Delete", "Cancel"}));
+    EXPECT_EQ(asked.cancelIndex, 1);
+    EXPECT_EQ(Column(main->expenseBox), (Rows{"Hotel", "Taxi", "Museum", "Dinner", "Snacks"}));
+    EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), food);
+
+    Script().answers = {0};
+    Press(*main->deltransbtn);
+    EXPECT_EQ(Column(main->expenseBox), (Rows{"Hotel", "Museum", "Snacks"}));
+    EXPECT_EQ(Category(1), (Rows{"Food", "300.00", "125.00", "100.00", "200.00"}));
+    EXPECT_EQ(Category(0), (Rows{"Totals", "800.00", "525.00", "500.00", "300.00"}));
+    EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")),
+              Line({"Hotel", "100.00", "80.00", "20.00", "room 12"}) +
+                  Line({"Museum", "15.00", "15.00", "0.00", ""}) +
+                  Line({"Snacks", "10.00", "5.00", "5.00", ""}));
+    EXPECT_NE(Read(BookFile("  TripCategoryData"))
+                  .find(Line({" ", "Food", "300.00", "125.00", "100.00", "200.00", ""})),
+              std::string::npos);
+}
+
+TEST_F(ExpenseList, LeavingACellOfARowThatIsGoneChangesNothing) {
+    main->expenseBox_CellLostFocus(7, 1);
+    main->expenseBox_CellLostFocus(-1, 2);
+    EXPECT_EQ(main->expenseBox->ListCount(), 5);
+    EXPECT_TRUE(Script().messages.empty());
+    EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), food);
+}
+
+TEST_F(ExpenseList, SpentSortsByAmountAndTurnsRoundOtherHeadingsSortAsText) {
+    auto list = main->expenseBox;
+    list->UserHeaderPress(2);
+    EXPECT_EQ(Column(list, 2), (Rows{"5.00", "15.00", "25.00", "80.00", "100.00"}));
+    list->UserHeaderPress(2);
+    EXPECT_EQ(Column(list, 2), (Rows{"100.00", "80.00", "25.00", "15.00", "5.00"}));
+    list->UserHeaderPress(1);
+    // As text, "100.00" comes before "15.00".
+    EXPECT_EQ(Column(list, 1), (Rows{"10.00", "100.00", "15.00", "20.00", "60.00"}));
+    list->UserHeaderPress(2);
+    EXPECT_EQ(Column(list, 2), (Rows{"5.00", "15.00", "25.00", "80.00", "100.00"}));
+    // Equal amounts keep their order either way.
+    list->SetCell(0, 2, "15");
+    list->UserHeaderPress(2);
+    list->UserHeaderPress(2);
+    EXPECT_EQ(Column(list), (Rows{"Snacks", "Museum", "Taxi", "Hotel", "Dinner"}));
+    // The memo goes with its row.
+    EXPECT_EQ(list->Cell(3, 4), "room 12");
+    // The new order is stored at the next save.
+    list->UserFocusIn();
+    list->UserFocusOut();
+    EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")).substr(0, 7), "Snacks@");
+}
+
+TEST_F(ExpenseList, ContextualClickIsTakenExceptOnTheEstimate) {
+    auto list = main->expenseBox;
+    list->SimulateClick(2, 0, Listbox::ContextualButton);
+    list->SimulateClick(2, 2, Listbox::ContextualButton);
+    EXPECT_EQ(list->ListIndex(), -1);
+    list->SimulateClick(2, 1, Listbox::ContextualButton);
+    EXPECT_EQ(list->ListIndex(), 2);
+    EXPECT_FALSE(list->PendingContextualMenu());
+}
+
+TEST_F(ExpenseList, RowsAreBandedBlueAndWhite) {
+    for (int row = 0; row < 5; ++row) {
+        auto picture = NewPicture(40, 18, 32);
+        auto g = picture->Graphics();
+        EXPECT_FALSE(main->expenseBox->CellBackgroundPaint(*g, row, row % 3));
+        EXPECT_EQ(g->Pixel(20, 9), row % 2 == 0 ? RGB(217, 233, 255) : RGB(255, 255, 255)) << row;
+    }
+}

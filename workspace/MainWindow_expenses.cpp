@@ -1,0 +1,165 @@
+// The expense list: the items of the category on show, edited in place, added and
+// deleted with the buttons below the list, and saved to the category's expense file.
+//
+// An expense row has five cells: description, estimate, amount spent, difference and a
+// memo that the list never shows (its column has no width).
+
+#include "workspace/MainWindow.h"
+
+#include "dialogs/ExpensesWindow.h"
+#include "platform/Graphics.h"
+#include "platform/Interaction.h"
+#include "platform/Text.h"
+#include "storage/ListboxManager.h"
+#include "storage/StoredText.h"
+
+namespace {
+constexpr int kSpentColumn = 2;
+} // namespace
+
+void MainWindow::expenseBox_Open() {
+    for (int column : {1, 2, 3})
+        expenseBox->SetColumnAlignment(column, Listbox::AlignRight);
+    for (int column : {0, 1, 2})
+        expenseBox->SetColumnType(column, Listbox::TypeEditable);
+}
+
+bool MainWindow::categoryOnShow() const {
+    return categoryBox->ListIndex() > 0 && !theCategory.empty();
+}
+
+// --- painting and the mouse -----------------------------------------------------------------
+
+// Light blue and white bands; the list still draws its highlight over selected rows.
+bool MainWindow::expenseBox_CellBackgroundPaint(Graphics& g, int row, int) {
+    g.ForeColor = row % 2 == 0 ? RGB(217, 233, 255) : RGB(255, 255, 255);
+    g.FillRect(0, 0, g.Width(), g.Height());
+    return false;
+}
+
+// A contextual click selects nothing, except on the estimate column; no menu is shown.
+bool MainWindow::expenseBox_CellClick(int, int column, int, int) {
+    return IsContextualClick() && column != 1;
+}
+
+void MainWindow::expenseBox_Change() {
+    shadowCan1->Refresh();
+}
+
+bool MainWindow::expenseBox_MouseWheel(int, int, int, int) {
+    RedrawShadows();
+    return false;
+}
+
+bool MainWindow::expenseBox_ConstructContextualMenu(const Ref<MenuItem>&, int, int) {
+    return false;
+}
+
+bool MainWindow::expenseBox_ContextualMenuAction(const Ref<MenuItem>&) {
+    return false;
+}
+
+// --- sorting --------------------------------------------------------------------------------
+
+// "Spent" sorts by amount, not as text; each press turns the order round, and the first
+// press sorts from the smallest amount.
+bool MainWindow::expenseBox_HeaderPressed(int column) {
+    if (column != kSpentColumn) return false;
+    const bool ascendingNow = expenseBox->SortedColumn() == kSpentColumn &&
+                              expenseBox->ColumnSortDirection(kSpentColumn) == Listbox::SortAscending;
+    expenseBox->SetColumnSortDirection(kSpentColumn,
+                                       ascendingNow ? Listbox::SortDescending : Listbox::SortAscending);
+    expenseBox->SetSortedColumn(kSpentColumn);
+    expenseBox->Sort();
+    return true;
+}
+
+// The amounts spent compare as numbers; equal amounts keep their order. Every other
+// column compares as text, by the list itself.
+bool MainWindow::expenseBox_CompareRows(int row1, int row2, int column, int& result) {
+    if (column != kSpentColumn) return false;
+    const int64_t first = TextToCents(expenseBox->Cell(row1, column));
+    const int64_t second = TextToCents(expenseBox->Cell(row2, column));
+    result = first > second ? 1 : (first < second ? -1 : 0);
+    return true;
+}
+
+// --- editing in place ---------------------------------------------------------------------
+
+void MainWindow::expenseBox_CellGotFocus(int row, int column) {
+    editedExpenseText = expenseBox->Cell(row, column);
+}
+
+// Tab goes on from the description to the estimate and from the estimate to the amount
+// spent, in the row being edited; the key is left to the list.
+bool MainWindow::expenseBox_CellKeyDown(int row, int column, const std::string& key) {
+    if (key != Chr(9) || row < 0 || row >= expenseBox->ListCount()) return false;
+    if (column == 0 || column == 1) expenseBox->EditCell(row, column + 1);
+    return false;
+}
+
+// Leaving an amount recomputes the row's difference and every total, and saves.
+void MainWindow::expenseBox_CellLostFocus(int row, int column) {
+    // The row may be gone by the time its edit ends.
+    if (row < 0 || row >= expenseBox->ListCount()) return;
+    if (!AcceptEditedCell(*expenseBox, row, column, editedExpenseText)) return;
+    if (column == 1 || column == 2) getDiff(row);
+}
+
+// Whatever changed, the items on show go back to their category's file.
+void MainWindow::expenseBox_LostFocus() {
+    if (!categoryOnShow()) return;
+    ListboxManager::saveListBox(expenseBox, theBudget + theCategory + "ExpenseData");
+}
+
+// --- adding and deleting ------------------------------------------------------------------------
+
+bool MainWindow::RefusedWithoutCategory() {
+    if (categoryOnShow()) return false;
+    MsgBox("No category selected.");
+    return true;
+}
+
+// An empty item at the end, with its description open for typing; it reaches the file
+// with the next save.
+void MainWindow::addtransbtn_Action() {
+    if (RefusedWithoutCategory()) return;
+    expenseBox->AddRow("");
+    expenseBox->EditCell(expenseBox->LastIndex(), 0);
+}
+
+void MainWindow::deltransbtn_Action() {
+    if (expenseBox->ListIndex() < 0) {
+        MsgBox("No expense item selected.");
+        return;
+    }
+    if (!ConfirmDeletion("Are you sure you want to delete the selected expense(s)?")) return;
+    // From the last row up, so the rows still to visit keep their places.
+    for (int row = expenseBox->ListCount() - 1; row >= 0; --row)
+        if (expenseBox->Selected(row)) expenseBox->RemoveRow(row);
+    calcAll();
+    saveBudgetLists();
+}
+
+// --- the expense dialog ---------------------------------------------------------------------------
+
+// Opens the expense dialog on the selected item. Nothing of the program calls it: items
+// are edited in place.
+void MainWindow::editTransaction() {
+    const int row = expenseBox->ListIndex();
+    if (row < 0) {
+        MsgBox("No expense item selected.");
+        return;
+    }
+    auto dialog = ExpensesWindow();
+    dialog->Show();
+    dialog->editingOn = true;
+    const int category = categoryBox->ListIndex();
+    if (category >= 0) dialog->StaticText10->SetText(categoryBox->Cell(category, 1));
+    dialog->EditField6->SetText(expenseBox->Cell(row, 4));
+    dialog->estField->SetText(expenseBox->Cell(row, 1));
+    dialog->actualField->SetText(expenseBox->Cell(row, 2));
+    dialog->EditField3->SetText(expenseBox->Cell(row, 0));
+    if (category >= 0 && !theBudget.empty())
+        ListboxManager::saveListBox(expenseBox, theBudget + categoryBox->Cell(category, 1) + "ExpenseData");
+}
