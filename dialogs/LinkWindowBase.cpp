@@ -43,12 +43,13 @@ Ref<StaticText> Label(Ref<StaticText> label, const std::string& text) {
 // Made in this order, which is also the order Tab moves in.
 void LinkWindowBase::_CreateControls0() {
     TextField1 = AddControl(Made(New<TextField>(), "TextField1", 143, 39, 283, 22));
-    StaticText1 = AddControl(Label(Made(New<StaticText>(), "StaticText1", 30, 40, 100, 20), design_.nameLabel));
+    StaticText1 =
+        AddControl(Label(Made(New<StaticText>(), "StaticText1", 30, 40, 100, 20), design_.nameLabel));
     TextField2 = AddControl(Made(New<TextField>(), "TextField2", 143, 73, 283, 22));
     TextField2->SetText(design_.address);
-    StaticText2 = AddControl(Label(Made(New<StaticText>(), "StaticText2", design_.addressLabelLeft, 74,
-                                        design_.addressLabelWidth, 20),
-                                   design_.addressLabel));
+    StaticText2 = AddControl(Label(
+        Made(New<StaticText>(), "StaticText2", design_.addressLabelLeft, 74, design_.addressLabelWidth, 20),
+        design_.addressLabel));
 
     PushButton1 = AddControl(Made(New<PushButton>(), "PushButton1", 328, 116, 80, 20));
     PushButton1->SetCaption("OK");
@@ -76,7 +77,8 @@ void LinkWindowBase::PushButton2_Action() {
     Close();
 }
 
-void LinkWindowBase::AddLink(const std::string& locator, const std::string& kind, const Ref<Picture>& picture) {
+void LinkWindowBase::AddLink(const std::string& locator, const std::string& kind,
+                             const Ref<Picture>& picture) {
     const std::string displayName = "  " + TextField1->Text();
     if (!AcceptStoredText(displayName, StoredTextKind::LinkField)) {
         TextField1->SetFocus();
