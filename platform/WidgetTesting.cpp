@@ -1,13 +1,11 @@
 #include "platform/WidgetTesting.h"
 
 #include "platform/Control.h"
-#include "platform/Picture.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QWidget>
 
 #include <cctype>
@@ -84,16 +82,5 @@ void TypeText(Control& control, const std::string& text) {
         SendKey(control, text.substr(i, length));
         i += length;
     }
-}
-
-Ref<Picture> Grab(Control& control) {
-    QWidget* w = control.widget();
-    if (!w) return nullptr;
-    // Layouts and model changes still queued would leave rows out of the picture.
-    QCoreApplication::processEvents();
-    QImage shot = w->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    auto picture = NewPicture(shot.width(), shot.height(), 32);
-    picture->image() = shot;
-    return picture;
 }
 } // namespace LayerTesting

@@ -3,12 +3,9 @@
 // system makes them and sent to the widget, so they take the same way as a person's.
 // Coordinates are pixels from the control's top-left corner.
 
-#include "platform/Ref.h"
-
 #include <string>
 
 class Control;
-class Picture;
 
 namespace LayerTesting {
 void SendMousePress(Control& control, int x, int y);
@@ -23,6 +20,4 @@ void SendMouseLeave(Control& control);
 void SendKey(Control& control, const std::string& key);
 // Each character of the text pressed in turn.
 void TypeText(Control& control, const std::string& text);
-// The control as its widget paints itself on screen (nil without a widget).
-Ref<Picture> Grab(Control& control);
 } // namespace LayerTesting

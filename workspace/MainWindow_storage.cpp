@@ -4,7 +4,6 @@
 #include "workspace/MainWindow.h"
 
 #include "platform/Text.h"
-#include "shell/Pictures.h"
 #include "storage/ListboxManager.h"
 #include "storage/StoredText.h"
 

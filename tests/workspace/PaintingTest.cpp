@@ -3,7 +3,7 @@
 
 #include "platform/Graphics.h"
 #include "platform/Timer.h"
-#include "platform/WidgetTesting.h"
+#include "platform/WidgetGrab.h"
 #include "shell/Pictures.h"
 
 #include <cstdlib>
