@@ -33,8 +33,12 @@ bool DrawIconMask(Graphics& g, const FolderItem& item, int x, int y, int size) {
 }
 } // namespace
 
-bool Icon::DrawSmall(Graphics& g, const FolderItem& item, int x, int y) { return DrawIcon(g, item, x, y, 16); }
-bool Icon::DrawLarge(Graphics& g, const FolderItem& item, int x, int y) { return DrawIcon(g, item, x, y, 32); }
+bool Icon::DrawSmall(Graphics& g, const FolderItem& item, int x, int y) {
+    return DrawIcon(g, item, x, y, 16);
+}
+bool Icon::DrawLarge(Graphics& g, const FolderItem& item, int x, int y) {
+    return DrawIcon(g, item, x, y, 32);
+}
 bool Icon::DrawSmallMask(Graphics& g, const FolderItem& item, int x, int y) {
     return DrawIconMask(g, item, x, y, 16);
 }
