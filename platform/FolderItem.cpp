@@ -223,6 +223,15 @@ std::string FolderItem::Name() const {
     return slash == std::string::npos ? path_ : path_.substr(slash + 1);
 }
 
+std::string FolderItem::DisplayName() const {
+    std::string path = path_;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    if (path == "/") return path;
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 int FolderItem::Count() const {
     return static_cast<int>(SortedEntries(path_, lastError_).size());
 }

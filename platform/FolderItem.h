@@ -24,6 +24,9 @@ public:
     // Whether the item is a symbolic link (the framework's alias).
     bool Alias() const;
     std::string Name() const;
+    // The name as the file manager shows it: the last part of the path, also when the
+    // path ends in "/"; "/" for the root.
+    std::string DisplayName() const;
     const std::string& NativePath() const { return path_; }
 
     // Items of a folder, counted from 1, sorted by name.

@@ -226,8 +226,17 @@ class MainWindow : public smartWindow {
     void getNotes(const std::string& key);
     void saveWindowData();
     void getWindowData();
+    // The item's small icon on a 32 by 32 picture whose mask shows only the icon; nil when
+    // the desktop has none for it.
     Ref<Picture> getIconSm(const Ref<FolderItem>& item);
+    // The item's large icon on a 42 by 42 picture, masked the same way.
     Ref<Picture> getIconLrg(const Ref<FolderItem>& item);
+
+    // --- links --------------------------------------------------------------------------
+    // Appends a link row (display name, locator, kind and picture) and saves the links.
+    // While no budget is open nothing is added: the user is told "No budget selected.".
+    bool addLink(const std::string& displayName, const std::string& locator, const std::string& kind,
+                 const Ref<Picture>& picture);
 
     // --- arithmetic ---------------------------------------------------------------------
     void calcAll();
@@ -272,6 +281,23 @@ class MainWindow : public smartWindow {
     bool MoveBudgetFiles(const std::string& oldKey, const std::string& newKey);
     // The selected row of a list drawn as one bar, lighter at the top, with an edge line.
     static void DrawSelectionBar(Graphics& g, Color top, Color bottom, Color edge);
+    // The text colour of the budget and link lists: white on a selected row but the first.
+    static void ChooseRowTextColor(Graphics& g, const Listbox& list, int row);
+
+    // True when a budget is open to take links; otherwise the user is told.
+    bool BudgetOpenForLinks();
+    void AppendLinkRow(const std::string& displayName, const std::string& locator, const std::string& kind,
+                       const Ref<Picture>& picture);
+    // Appends the link row of a file or folder, without saving.
+    void AddItemLink(const Ref<FolderItem>& item);
+    // The row picture of a stored link: the picture of its kind, or the icon of the file
+    // or folder its locator finds, or nil.
+    Ref<Picture> LinkPicture(const std::string& locator, const std::string& kind);
+    // Removes the rows that lead nowhere: those without a locator.
+    void RemoveLinksWithoutLocator();
+    // The address a link row opens in the desktop's default handler; "" for a file or
+    // folder link.
+    std::string LinkAddress(int row) const;
 };
 
 // The one main window, made and opened on first use.

@@ -1,4 +1,4 @@
-// The budget list: which budget is open, renaming in place, reordering, its painting;
+// The budget list: which budget is open, renaming in place, reordering;
 // the budget buttons beside it, and the window's spare menu and timers.
 //
 // The list's row 0 is the header "BUDGETS"; every other row holds a budget key, two blanks
@@ -7,7 +7,6 @@
 #include "workspace/MainWindow.h"
 
 #include "dialogs/newBudgetWindow.h"
-#include "platform/Graphics.h"
 #include "platform/Interaction.h"
 #include "platform/Text.h"
 #include "platform/TextStream.h"
@@ -253,44 +252,7 @@ void MainWindow::Timer7_Action() {
 // Links without a locator are left over from a deleted budget's placeholder; they go once
 // the links have been read.
 void MainWindow::Timer6_Action() {
-    for (int row = resourceList->ListCount() - 1; row >= 0; --row)
-        if (resourceList->Cell(row, 1).empty()) resourceList->RemoveRow(row);
-}
-
-// --- painting ----------------------------------------------------------------------------------
-
-void MainWindow::DrawSelectionBar(Graphics& g, Color top, Color bottom, Color edge) {
-    const int width = g.Width(), height = g.Height();
-    for (int y = 0; y <= height; ++y) {
-        auto blend = [&](int from, int to) {
-            return height > 0 ? (from * (height - y) + to * y) / height : from;
-        };
-        g.ForeColor =
-            RGB(blend(top.red, bottom.red), blend(top.green, bottom.green), blend(top.blue, bottom.blue));
-        g.DrawLine(0, y, width, y);
-    }
-    g.ForeColor = edge;
-    g.DrawLine(0, 0, width, 0);
-}
-
-bool MainWindow::budgetList_CellBackgroundPaint(Graphics& g, int row, int) {
-    const Color plain = RGB(214, 221, 232);
-    if (!budgetList->Selected(row)) {
-        g.ForeColor = plain;
-        g.FillRect(0, 0, g.Width(), g.Height());
-        return false;
-    }
-    // The header in the instant before its selection is cleared looks unselected.
-    if (SameText(budgetList->Cell(row, 0), kHeader))
-        DrawSelectionBar(g, plain, plain, plain);
-    else
-        DrawSelectionBar(g, RGB(158, 174, 205), RGB(111, 130, 170), RGB(145, 160, 192));
-    return true;
-}
-
-bool MainWindow::budgetList_CellTextPaint(Graphics& g, int row, int, int, int) {
-    g.ForeColor = row != 0 && budgetList->Selected(row) ? RGB(255, 255, 255) : RGB(46, 53, 62);
-    return false;
+    RemoveLinksWithoutLocator();
 }
 
 // --- budget buttons ----------------------------------------------------------------------------

@@ -3,9 +3,7 @@
 
 #include "workspace/MainWindow.h"
 
-#include "platform/Icon.h"
 #include "platform/Text.h"
-#include "shell/Pictures.h"
 #include "storage/ListboxManager.h"
 #include "storage/StoredText.h"
 
@@ -120,16 +118,7 @@ void MainWindow::getResources() {
         for (const auto& record : Split(text, "###")) {
             std::vector<std::string> fields = Split(record, "@@@");
             fields.resize(3);
-            resourceList->AddRow(fields[0]);
-            int row = resourceList->LastIndex();
-            resourceList->SetCell(row, 1, fields[1]);
-            resourceList->SetCell(row, 2, fields[2]);
-            auto item = FolderItem::GetRelative(fields[1]);
-            if (item && item->Exists()) resourceList->SetRowPicture(row, getIconSm(item));
-            if (!resourceList->RowPicture(row)) {
-                if (SameText(fields[2], "email")) resourceList->SetRowPicture(row, user());
-                else if (SameText(fields[2], "web")) resourceList->SetRowPicture(row, web16());
-            }
+            AppendLinkRow(fields[0], fields[1], fields[2], LinkPicture(fields[1], fields[2]));
         }
     }
     Timer6->SetMode(Timer::ModeSingle);
@@ -172,16 +161,4 @@ void MainWindow::getWindowData() {
     SetWidth(ToInt32(Val(stream->ReadLine())));
     SetHeight(ToInt32(Val(stream->ReadLine())));
     stream->Close();
-}
-
-Ref<Picture> MainWindow::getIconSm(const Ref<FolderItem>& item) {
-    auto picture = NewPicture(32, 32, 32);
-    if (item) Icon::DrawSmall(*picture->Graphics(), *item, 10, 7);
-    return picture;
-}
-
-Ref<Picture> MainWindow::getIconLrg(const Ref<FolderItem>& item) {
-    auto picture = NewPicture(32, 32, 32);
-    if (item) Icon::DrawLarge(*picture->Graphics(), *item, 0, 0);
-    return picture;
 }
