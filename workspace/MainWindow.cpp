@@ -5,7 +5,10 @@
 #include "dialogs/CategoryWindow.h"
 #include "platform/Application.h"
 #include "platform/MenuBar.h"
+#include "platform/PrinterSetup.h"
 #include "shell/App.h"
+#include "shell/Globals.h"
+#include "storage/ListboxManager.h"
 
 Ref<class MainWindow> MainWindow() {
     return ImplicitInstance<class MainWindow>();
@@ -18,9 +21,17 @@ void MainWindow::Event_Open() {
     RedrawShadows();
 }
 
+// Closing, and quitting, which closes the window, keep the user's last edit: a cell still
+// being edited is ended first (its own handler stores it), then the notes and the lists
+// of the open budget are saved.
 void MainWindow::Event_Close() {
-    saveBudgetLists();
+    for (const Ref<Listbox>& list : {budgetList, categoryBox, expenseBox, resourceList})
+        list->EndEdit();
     saveNotes(theBudget);
+    if (budgetList->ListIndex() >= 0 && !theBudget.empty()) {
+        ListboxManager::saveListBox(expenseBox, theBudget + theCategory + "ExpenseData");
+        ListboxManager::saveListBox(categoryBox, theBudget + "CategoryData");
+    }
     saveWindowData();
     Quit();
 }
@@ -92,8 +103,12 @@ bool MainWindow::_FileNewTransaction_Action() {
     return false;
 }
 
-// Shows the page-setup dialog once printing exists.
+// The page setup chosen here applies to every later print of categories and expenses in
+// this run; a cancelled dialog keeps the one chosen before.
 bool MainWindow::_FilePageSetup_Action() {
+    PrinterSetup setup;
+    setup.SetSetupString(Globals::ps);
+    if (setup.PageSetupDialog()) Globals::ps = setup.SetupString();
     return false;
 }
 
@@ -108,9 +123,6 @@ bool MainWindow::_FilePrintTransactions_Action() {
     printAll();
     return true;
 }
-
-// Prints what printRequest names once printing exists.
-void MainWindow::printAll() {}
 
 // --- menu items ---------------------------------------------------------------------------
 

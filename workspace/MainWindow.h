@@ -189,8 +189,12 @@ class MainWindow : public smartWindow {
     bool _FilePirntCategories_Action();
     bool _FilePrintTransactions_Action();
 
-    // --- printing and charts ------------------------------------------------------------
+    // --- printing, the summary and charts ---------------------------------------------------
+    // Prints the categories ("accounts"), the expense items on show ("transactions") or
+    // both ("all"), as printRequest says, with the page setup of Globals::ps.
     void printAll();
+    // Shows the summary of the selected budget; refused while no budget is selected.
+    void openBudgetSummary();
     // Draws the pie chart of the category allotments into barchart, or drops it and shows
     // the backdrop when no category has a positive allotment.
     void drawPieChart();
