@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <regex>
@@ -28,7 +30,9 @@ std::string Run(const std::string& command) {
 
 std::string Unescaped(std::string text) {
     static const std::pair<const char*, const char*> entities[] = {
-        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}};
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"},
+        // the fonts' ligatures, as the words were typed
+        {"\xef\xac\x80", "ff"}, {"\xef\xac\x81", "fi"}, {"\xef\xac\x82", "fl"}};
     for (auto [from, to] : entities)
         for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1))
             text.replace(at, std::char_traits<char>::length(from), to);
@@ -56,8 +60,15 @@ PdfPages::PdfPages(std::string path) : path_(std::move(path)) {
 }
 
 std::string PdfPages::Text(int page) const {
+    // Words in lines from the top, each line from the left; a word belongs to a line
+    // when its top lies within a point of the line's.
+    std::vector<PdfWord> words = Words(page);
+    std::stable_sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) {
+        if (std::fabs(a.yMin - b.yMin) >= 1) return a.yMin < b.yMin;
+        return a.xMin < b.xMin;
+    });
     std::string text;
-    for (const PdfWord& w : Words(page)) text += (text.empty() ? "" : " ") + w.text;
+    for (const PdfWord& w : words) text += (text.empty() ? "" : " ") + w.text;
     return text;
 }
 

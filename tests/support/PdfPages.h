@@ -22,7 +22,7 @@ class PdfPages {
     double Height(int page) const { return pages_.at(static_cast<size_t>(page)).height; }
     // The words of a page (from 0) in reading order.
     const std::vector<PdfWord>& Words(int page) const { return pages_.at(static_cast<size_t>(page)).words; }
-    // The page's words joined by blanks.
+    // The page's words joined by blanks, line by line from the top, each from the left.
     std::string Text(int page) const;
     // The first word of the page with this text, or nullptr.
     const PdfWord* Find(int page, const std::string& text) const;
