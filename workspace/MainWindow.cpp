@@ -21,12 +21,9 @@ void MainWindow::Event_Open() {
     RedrawShadows();
 }
 
-// Closing, and quitting, which closes the window, keep the user's last edit: a cell still
-// being edited is ended first (its own handler stores it), then the notes and the lists
-// of the open budget are saved.
+// The notes and then the lists of the open budget, the last edit included (see
+// Event_CancelClose).
 void MainWindow::Event_Close() {
-    for (const Ref<Listbox>& list : {budgetList, categoryBox, expenseBox, resourceList})
-        list->EndEdit();
     saveNotes(theBudget);
     if (budgetList->ListIndex() >= 0 && !theBudget.empty()) {
         ListboxManager::saveListBox(expenseBox, theBudget + theCategory + "ExpenseData");
@@ -50,7 +47,12 @@ void MainWindow::Event_EnableMenuItems() {
     FilePageSetup()->Enabled = true;
 }
 
+// The window always closes. Closing and quitting keep the user's last edit: a cell still
+// being edited is ended here, while the window is whole, so that its own handler stores
+// it (a budget renamed in place takes its new name) before the window saves and goes.
 bool MainWindow::Event_CancelClose(bool) {
+    for (const Ref<Listbox>& list : {budgetList, categoryBox, expenseBox, resourceList})
+        list->EndEdit();
     return false;
 }
 
