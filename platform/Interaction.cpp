@@ -147,7 +147,8 @@ class QtResponder : public Responder {
         layout = LayoutOf(printer);
         return true;
     }
-    std::optional<PrintDestination> Print(const PageLayout& layout, const std::string& documentName) override {
+    std::optional<PrintDestination> Print(const PageLayout& layout,
+                                          const std::string& documentName) override {
         QPrinter printer;
         ApplyLayout(printer, layout);
         printer.setDocName(Plain(documentName));

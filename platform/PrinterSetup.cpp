@@ -16,7 +16,7 @@ constexpr double kLargestPaper = 20000;
 
 struct Paper {
     const char* name;
-    double width, height;  // portrait, in points
+    double width, height; // portrait, in points
 };
 constexpr Paper kPapers[] = {
     {"Letter", 612, 792}, {"Legal", 612, 1008}, {"Tabloid", 792, 1224}, {"Executive", 522, 756},
@@ -41,7 +41,8 @@ bool ReadNumber(const std::string& text, double& value) {
 
 std::string PaperText(const PageLayout& layout) {
     for (const Paper& p : kPapers)
-        if (std::fabs(p.width - layout.paperWidth) < 1 && std::fabs(p.height - layout.paperHeight) < 1) return p.name;
+        if (std::fabs(p.width - layout.paperWidth) < 1 && std::fabs(p.height - layout.paperHeight) < 1)
+            return p.name;
     return Number(layout.paperWidth) + "x" + Number(layout.paperHeight);
 }
 
@@ -54,7 +55,8 @@ bool ReadPaper(const std::string& text, PageLayout& layout) {
         }
     }
     const std::vector<std::string> sides = Split(Lowercase(text), "x");
-    return sides.size() == 2 && ReadNumber(sides[0], layout.paperWidth) && ReadNumber(sides[1], layout.paperHeight);
+    return sides.size() == 2 && ReadNumber(sides[0], layout.paperWidth) &&
+           ReadNumber(sides[1], layout.paperHeight);
 }
 
 bool ReadMargins(const std::string& text, PageLayout& layout) {
@@ -65,9 +67,12 @@ bool ReadMargins(const std::string& text, PageLayout& layout) {
 }
 
 bool ReadOrientation(const std::string& text, PageLayout& layout) {
-    if (SameText(Trim(text), "landscape")) layout.landscape = true;
-    else if (SameText(Trim(text), "portrait")) layout.landscape = false;
-    else return false;
+    if (SameText(Trim(text), "landscape"))
+        layout.landscape = true;
+    else if (SameText(Trim(text), "portrait"))
+        layout.landscape = false;
+    else
+        return false;
     return true;
 }
 
@@ -105,9 +110,9 @@ bool ParseSetupString(const std::string& text, PageLayout& layout) {
 
 std::string PrinterSetup::SetupString() const {
     return std::string(kHeader) + ";version=" + kVersion + ";paper=" + PaperText(layout) +
-           ";orientation=" + (layout.landscape ? "landscape" : "portrait") + ";margins=" +
-           Number(layout.marginLeft) + "," + Number(layout.marginTop) + "," + Number(layout.marginRight) + "," +
-           Number(layout.marginBottom);
+           ";orientation=" + (layout.landscape ? "landscape" : "portrait") +
+           ";margins=" + Number(layout.marginLeft) + "," + Number(layout.marginTop) + "," +
+           Number(layout.marginRight) + "," + Number(layout.marginBottom);
 }
 
 void PrinterSetup::SetSetupString(const std::string& text) {

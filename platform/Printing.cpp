@@ -74,7 +74,8 @@ std::string SuggestedPDFPath(const std::string& documentName) {
         name += c == '/' ? '-' : c;
     }
     name = Trim(name);
-    while (!name.empty() && name.front() == '.') name.erase(0, 1);
+    while (!name.empty() && name.front() == '.')
+        name.erase(0, 1);
     if (name.empty()) name = "Untitled";
     return QDir::homePath().toStdString() + "/" + name + ".pdf";
 }
@@ -94,8 +95,8 @@ Ref<Graphics> OpenPrinterDialog(PrinterSetup& setup, const std::string& document
     setup.layout = destination->layout;
     Ref<Graphics> pages = OpenPages(*destination);
     if (!pages) {
-        const std::string where = destination->ToPDF() ? "the file \"" + destination->pdfFile + "\""
-                                                       : "the printer";
+        const std::string where =
+            destination->ToPDF() ? "the file \"" + destination->pdfFile + "\"" : "the printer";
         MsgBox("The pages could not be printed to " + where + ".");
     }
     return pages;

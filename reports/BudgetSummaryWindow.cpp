@@ -125,8 +125,10 @@ void BudgetSummaryWindow::loadBudget() {
 }
 
 bool BudgetSummaryWindow::Budgetbox_CellTextPaint(Graphics& g, int row, int, int, int) {
-    if (row == 0) g.ForeColor = RGB(0, 128, 64);
-    else if (InStr(Budgetbox->Cell(row, kBalance), "-") > 0) g.ForeColor = RGB(255, 0, 0);
+    if (row == 0)
+        g.ForeColor = RGB(0, 128, 64);
+    else if (InStr(Budgetbox->Cell(row, kBalance), "-") > 0)
+        g.ForeColor = RGB(255, 0, 0);
     return false;
 }
 

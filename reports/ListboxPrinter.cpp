@@ -40,9 +40,11 @@ void ListboxPrinter::print(const Ref<Listbox>& list, bool fitWidth) {
     float scale = 1;
     if (fitWidth) {
         int64_t widths = 0;
-        for (int column = 0; column < source->ColumnCount(); ++column) widths += source->Column(column).WidthActual;
+        for (int column = 0; column < source->ColumnCount(); ++column)
+            widths += source->Column(column).WidthActual;
         // A list whose columns have no width at all prints at its own size.
-        if (widths > 0) scale = static_cast<float>(static_cast<double>(setup.Width()) / static_cast<double>(widths));
+        if (widths > 0)
+            scale = static_cast<float>(static_cast<double>(setup.Width()) / static_cast<double>(widths));
     }
 
     int y = printHeaders(0, g, scale, columnPositions) + kBelowHeadings;
@@ -59,8 +61,8 @@ void ListboxPrinter::print(const Ref<Listbox>& list, bool fitWidth) {
         for (int column = 0; column < source->ColumnCount(); ++column) {
             if (!IsPrinted(column)) continue;
             int height = 0;
-            printCell(row, column, g, columnPositions.at(static_cast<size_t>(column)), y, TextWidth(column, scale),
-                      height);
+            printCell(row, column, g, columnPositions.at(static_cast<size_t>(column)), y,
+                      TextWidth(column, scale), height);
         }
         y += rowHeight + kRowGap;
         rowsOnPage = true;
@@ -68,7 +70,8 @@ void ListboxPrinter::print(const Ref<Listbox>& list, bool fitWidth) {
     DrawColumnRules(g, columnPositions);
 }
 
-int ListboxPrinter::printHeaders(int firstColumn, Graphics& g, float scale, std::vector<int>& columnPositions) {
+int ListboxPrinter::printHeaders(int firstColumn, Graphics& g, float scale,
+                                 std::vector<int>& columnPositions) {
     // The positions serve the rows too, so a list without headings gets them as well.
     columnPositions.clear();
     int x = 0;
@@ -91,8 +94,8 @@ int ListboxPrinter::printHeaders(int firstColumn, Graphics& g, float scale, std:
         const int headingWidth = g.StringWidth(heading);
         if (headingWidth < width) offset = ToInt32(width / 2.0 - headingWidth / 2.0);
         if (IsPrinted(column))
-            g.DrawString(heading, columnPositions[static_cast<size_t>(column - firstColumn)] + offset, g.TextAscent(),
-                         wrapWidth);
+            g.DrawString(heading, columnPositions[static_cast<size_t>(column - firstColumn)] + offset,
+                         g.TextAscent(), wrapWidth);
     }
     g.ForeColor = lineColor;
     g.DrawLine(0, bandHeight, g.Width(), bandHeight);
@@ -112,8 +115,10 @@ void ListboxPrinter::printCell(int row, int column, Graphics& g, int x, int y, i
     const int textLength = g.StringWidth(text);
     int tx = x + kCellInset;
     const int alignment = source->ColumnAlignment(column);
-    if (alignment == Listbox::AlignCenter) tx = ToInt32((x + kCellInset) + (textWidth / 2.0 - textLength / 2.0));
-    else if (alignment == Listbox::AlignRight) tx = x + kCellInset + textWidth - textLength;
+    if (alignment == Listbox::AlignCenter)
+        tx = ToInt32((x + kCellInset) + (textWidth / 2.0 - textLength / 2.0));
+    else if (alignment == Listbox::AlignRight)
+        tx = x + kCellInset + textWidth - textLength;
     if (tx < x) tx = x + kCellInset;
     g.DrawString(text, tx, y + g.TextAscent(), textWidth);
 }

@@ -46,9 +46,9 @@ class LinePages {
         L = ToInt32(pageHeight / (h + 4.0) + 5);
     }
 
-    int h = 0;  // the height of a line
-    int L = 0;  // the last line of a page
-    int n = 0;  // the line on the current page
+    int h = 0; // the height of a line
+    int L = 0; // the last line of a page
+    int n = 0; // the line on the current page
 
     int Y(int baseline) const { return n * h + baseline; }
     // The next drawing starts a new page, at line 0.
@@ -84,7 +84,8 @@ class LinePages {
 };
 
 void DrawTexts(Graphics& g, const std::vector<std::string>& texts, const int* columns, int y) {
-    for (size_t i = 0; i < texts.size(); ++i) g.DrawString(texts[i], columns[i], y);
+    for (size_t i = 0; i < texts.size(); ++i)
+        g.DrawString(texts[i], columns[i], y);
 }
 
 void DrawTitle(Graphics& g, const std::string& title, int y) {
@@ -157,15 +158,19 @@ void MainWindow::printAll() {
             lines.Place(kRow, kRow + 1);
             g.DrawLine(kTitleLeft, lines.Y(kRow), kRuleRight, lines.Y(kRow));
         }
-        if (!all || !together) lines.n = 0;
-        else lines.n += 3;
+        if (!all || !together)
+            lines.n = 0;
+        else
+            lines.n += 3;
         if (!together) lines.BreakPage();
         lines.Place(kHeadings);
         DrawTitle(g, Title() + ": Expenses", lines.Y(kHeadings));
         lines.n += 1;
         lines.Place(kHeadings);
-        DrawHeadings(g, {expenseBox->Heading(0), expenseBox->Heading(1), expenseBox->Heading(2), expenseBox->Heading(3)},
-                     kExpenseColumns, lines.Y(kHeadings));
+        DrawHeadings(
+            g,
+            {expenseBox->Heading(0), expenseBox->Heading(1), expenseBox->Heading(2), expenseBox->Heading(3)},
+            kExpenseColumns, lines.Y(kHeadings));
         for (int row = 0; row < expenseBox->ListCount(); ++row) {
             StartRow(lines, g, row);
             DrawTexts(g,

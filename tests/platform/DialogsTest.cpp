@@ -313,7 +313,8 @@ TEST(Dialogs, PrinterDialogTakesTheLayoutChosenAndTellsPagesThatCannotBeWritten)
     ASSERT_EQ(Script().printDocumentNames, std::vector<std::string>{"Trip"});
     EXPECT_TRUE(setup.layout.landscape) << "the setup follows the dialog";
     EXPECT_EQ(Script().MessageTexts(),
-              std::vector<std::string>{"The pages could not be printed to the file \"" + destination.pdfFile + "\"."});
+              std::vector<std::string>{"The pages could not be printed to the file \"" + destination.pdfFile +
+                                       "\"."});
 }
 
 TEST(Dialogs, WithoutPrintersThePrintDialogOffersAPDFNamedAfterTheDocumentInTheHomeFolder) {

@@ -24,7 +24,7 @@ PageLayout Layout(double width, double height, bool landscape, double left, doub
 
 PageLayout Read(const std::string& text) {
     PrinterSetup setup;
-    setup.layout.landscape = true;  // anything but the default: the text decides
+    setup.layout.landscape = true; // anything but the default: the text decides
     setup.SetSetupString(text);
     return setup.layout;
 }
@@ -42,7 +42,8 @@ TEST(PrinterSetup, SettingsStringsReadAsTheirPageAndEverythingElseAsTheDefault) 
          Layout(612, 792, true, 36, 36, 36, 36)},
         {"PageSetup;version=1;paper=A4;orientation=portrait;margins=18,20.5,18,0",
          Layout(595, 842, false, 18, 20.5, 18, 0)},
-        {"PageSetup;version=1;paper=legal;orientation=Landscape;margins=0,0,0,0", Layout(612, 1008, true, 0, 0, 0, 0)},
+        {"PageSetup;version=1;paper=legal;orientation=Landscape;margins=0,0,0,0",
+         Layout(612, 1008, true, 0, 0, 0, 0)},
         // a paper of its own size; settings left out keep the default
         {"PageSetup;version=1;paper=400x500.5", Layout(400, 500.5, false, 18, 18, 18, 18)},
         {"PageSetup;version=1;orientation=landscape", Layout(612, 792, true, 18, 18, 18, 18)},
@@ -69,7 +70,8 @@ TEST(PrinterSetup, SettingsStringsReadAsTheirPageAndEverythingElseAsTheDefault) 
         {"PageSetup;version=1;paper=Letter;margins=0,400,0,400", defaults},
         {"PageSetup;version=1;paper", defaults},
     };
-    for (const Case& c : cases) EXPECT_EQ(Read(c.text), c.expected) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(Read(c.text), c.expected) << c.text;
 }
 
 TEST(PrinterSetup, TheStringWrittenReadsBackToTheSamePageInAnyLocale) {
@@ -93,7 +95,8 @@ TEST(PrinterSetup, TheStringWrittenReadsBackToTheSamePageInAnyLocale) {
 
     PrinterSetup landscape;
     landscape.layout = Layout(612, 792, true, 36, 36, 36, 36);
-    EXPECT_EQ(landscape.SetupString(), "PageSetup;version=1;paper=Letter;orientation=landscape;margins=36,36,36,36");
+    EXPECT_EQ(landscape.SetupString(),
+              "PageSetup;version=1;paper=Letter;orientation=landscape;margins=36,36,36,36");
 }
 
 TEST(PrinterSetup, SizesAreOfThePageAsPrintedOnAndItsPrintableArea) {

@@ -41,7 +41,8 @@ class BudgetSummary : public WorkspaceFixture {
         Rows rows;
         for (int r = 0; r < list->ListCount(); ++r) {
             rows.emplace_back();
-            for (int c = 0; c < 7; ++c) rows.back().push_back(list->Cell(r, c));
+            for (int c = 0; c < 7; ++c)
+                rows.back().push_back(list->Cell(r, c));
         }
         return rows;
     }
@@ -103,7 +104,8 @@ TEST_F(BudgetSummary, WithoutABudgetNothingOpensAndABareBudgetGivesItsTotalsLine
     EXPECT_FALSE(ExistingImplicitInstance(typeid(class BudgetSummaryWindow)));
 
     Click(main->budgetList, 1);
-    while (main->categoryBox->ListCount() > 1) main->categoryBox->RemoveRow(1);
+    while (main->categoryBox->ListCount() > 1)
+        main->categoryBox->RemoveRow(1);
     EXPECT_EQ(Cells(Open()->Budgetbox), (Rows{{"Totals", "150.00", "", "", "45.00", "", ""}}));
 }
 
@@ -115,8 +117,8 @@ TEST_F(BudgetSummary, TotalsAreGreenOverspentBalancesRedAndEvenRowsShaded) {
     };
     const Color untouched = RGB(1, 2, 3), green = RGB(0, 128, 64), red = RGB(255, 0, 0),
                 shade = RGB(217, 233, 255);
-    const Case cases[] = {{0, green, shade}, {1, untouched, kWhite}, {2, untouched, shade},
-                          {3, untouched, kWhite}, {4, red, shade}, {6, untouched, shade}};
+    const Case cases[] = {{0, green, shade},      {1, untouched, kWhite}, {2, untouched, shade},
+                          {3, untouched, kWhite}, {4, red, shade},        {6, untouched, shade}};
     for (const Case& c : cases) {
         auto picture = NewPicture(20, 10);
         Graphics& g = *picture->Graphics();
@@ -150,13 +152,15 @@ TEST_F(BudgetSummary, PrintsOnLandscapePagesFittedToTheWidthWithShadedRowsAndRul
     // Row 0 shaded, row 1 not; the rule at the list's left edge runs down the page.
     EXPECT_EQ(pages.PixelAt(0, 38, static_cast<int>(pages.Find(0, "Totals")->yMax - 3)), kShade);
     EXPECT_EQ(pages.PixelAt(0, 38, static_cast<int>(pages.Find(0, "A")->yMax - 3)), kWhite);
-    for (int y : {60, 300, 570}) EXPECT_EQ(pages.PixelAt(0, 36, y), kLine) << y;
+    for (int y : {60, 300, 570})
+        EXPECT_EQ(pages.PixelAt(0, 36, y), kLine) << y;
 }
 
 TEST_F(BudgetSummary, LongListsRepeatTheHeadingsAndWrappedRowsNeverPassThePageEnd) {
     auto summary = Open();
     std::string longText;
-    for (int i = 0; i < 40; ++i) longText += "word" + std::to_string(i) + " ";
+    for (int i = 0; i < 40; ++i)
+        longText += "word" + std::to_string(i) + " ";
     for (int i = 0; i < 60; ++i) {
         summary->Budgetbox->AddRow("Row" + std::to_string(i));
         if (i % 7 == 3) summary->Budgetbox->SetCell(summary->Budgetbox->LastIndex(), 2, longText);
@@ -174,7 +178,8 @@ TEST_F(BudgetSummary, LongListsRepeatTheHeadingsAndWrappedRowsNeverPassThePageEn
     EXPECT_EQ(lastPage, pages.Count() - 1) << "no page after the last row";
     for (int p = 0; p < pages.Count(); ++p) {
         EXPECT_TRUE(pages.Text(p).rfind("Category Allotment Expense Item Amount Balance ", 0) == 0) << p;
-        for (const PdfWord& w : pages.Words(p)) EXPECT_LE(w.yMax, 612 - 36) << w.text << " on page " << p;
+        for (const PdfWord& w : pages.Words(p))
+            EXPECT_LE(w.yMax, 612 - 36) << w.text << " on page " << p;
     }
 }
 

@@ -37,7 +37,8 @@ class PrintAll : public WorkspaceFixture {
 
     void ShowItems(int count) {
         main->expenseBox->DeleteAllRows();
-        for (int i = 1; i <= count; ++i) main->expenseBox->AddRow(Item(i), "10.00", "11.00", "-1.00", "");
+        for (int i = 1; i <= count; ++i)
+            main->expenseBox->AddRow(Item(i), "10.00", "11.00", "-1.00", "");
     }
     static std::string Item(int i) { return "Item" + std::to_string(i); }
 
@@ -65,7 +66,8 @@ class PrintAll : public WorkspaceFixture {
         return found;
     }
     static Color BandBeside(const PdfPages& pages, int page, const PdfWord& word) {
-        return pages.PixelAt(page, static_cast<int>(kMargin + 60), static_cast<int>((word.yMin + word.yMax) / 2));
+        return pages.PixelAt(page, static_cast<int>(kMargin + 60),
+                             static_cast<int>((word.yMin + word.yMax) / 2));
     }
 };
 } // namespace
@@ -79,7 +81,8 @@ TEST_F(PrintAll, ThirtyItemsPrintWithTitlesHeadingsBandsAndRedNegatives) {
 
     const std::string text = pages.Text(0);
     for (const char* expected :
-         {"Pennyloft: Categories Category Allotment Estimate Actual Balance Totals 800.00 790.00 830.00 -30.00",
+         {"Pennyloft: Categories Category Allotment Estimate Actual Balance Totals 800.00 790.00 830.00 "
+          "-30.00",
           "Food 300.00 320.00 330.00 -30.00 Rent 500.00 470.00 500.00 0.00",
           "Pennyloft: Expenses Expense Item Estimate Spent Difference Item1 10.00 11.00 -1.00",
           "Item30 10.00 11.00 -1.00"})
@@ -93,8 +96,8 @@ TEST_F(PrintAll, ThirtyItemsPrintWithTitlesHeadingsBandsAndRedNegatives) {
     };
     const Ink inks[] = {
         {"Pennyloft:", 0, kBlue}, {"Categories", 0, kBlue}, {"Expenses", 0, kBlue}, {"Allotment", 0, kBlack},
-        {"Totals", 0, kGreen},    {"800.00", 0, kGreen},    {"-30.00", 0, kRed},   {"-30.00", 1, kRed},
-        {"Food", 0, kBlack},      {"330.00", 0, kBlack},    {"0.00", 0, kBlack},   {"Item1", 0, kBlack},
+        {"Totals", 0, kGreen},    {"800.00", 0, kGreen},    {"-30.00", 0, kRed},    {"-30.00", 1, kRed},
+        {"Food", 0, kBlack},      {"330.00", 0, kBlack},    {"0.00", 0, kBlack},    {"Item1", 0, kBlack},
         {"-1.00", 0, kBlack},
     };
     for (const Ink& ink : inks) {
@@ -104,8 +107,8 @@ TEST_F(PrintAll, ThirtyItemsPrintWithTitlesHeadingsBandsAndRedNegatives) {
             if (w.text == ink.word && seen++ == ink.occurrence) word = &w;
         ASSERT_NE(word, nullptr) << ink.word;
         const Color c = pages.InkOf(0, *word);
-        EXPECT_EQ(c, ink.expected) << ink.word << " " << ink.occurrence << ": " << c.red << "," << c.green << ","
-                                   << c.blue;
+        EXPECT_EQ(c, ink.expected) << ink.word << " " << ink.occurrence << ": " << c.red << "," << c.green
+                                   << "," << c.blue;
     }
 
     // Bands behind the even rows of either list, before the texts.
@@ -154,7 +157,8 @@ TEST_F(PrintAll, NoBlankPageFollowsTheLastCategoryOrItem) {
     const int L = static_cast<int>(kPrintableHeight / (h + 4) + 5);
     // L - 1 rows leave fewer than three lines; 2 (L + 1) rows fill two pages exactly.
     for (int rows : {L - 1, 2 * (L + 1)}) {
-        while (main->categoryBox->ListCount() < rows) main->categoryBox->AddRow(std::vector<std::string>{" ", "More"});
+        while (main->categoryBox->ListCount() < rows)
+            main->categoryBox->AddRow(std::vector<std::string>{" ", "More"});
         PdfPages pages = Print("FilePirntCategories");
         EXPECT_EQ(pages.Count(), rows > L + 1 ? 2 : 1) << rows << " rows";
         EXPECT_FALSE(pages.Words(pages.Count() - 1).empty());
@@ -173,22 +177,27 @@ TEST_F(PrintAll, NoBlankPageFollowsTheLastCategoryOrItem) {
 TEST_F(PrintAll, NothingIsDrawnBelowThePrintableHeightOfAShortPage) {
     // 264 points printable: far fewer lines than the line counter allows.
     Globals::ps = "PageSetup;version=1;paper=612x300;orientation=portrait;margins=18,18,18,18";
-    for (int i = 0; i < 12; ++i) main->categoryBox->AddRow(std::vector<std::string>{" ", "Cat" + std::to_string(i)});
+    for (int i = 0; i < 12; ++i)
+        main->categoryBox->AddRow(std::vector<std::string>{" ", "Cat" + std::to_string(i)});
     ShowItems(40);
     PdfPages pages = Print("FilePrint");
     ASSERT_GT(pages.Count(), 3);
     const double end = 300 - kMargin;
     std::vector<std::string> rows{"Totals", "Food", "Rent"};
-    for (int i = 0; i < 12; ++i) rows.push_back("Cat" + std::to_string(i));
-    for (int i = 1; i <= 40; ++i) rows.push_back(Item(i));
+    for (int i = 0; i < 12; ++i)
+        rows.push_back("Cat" + std::to_string(i));
+    for (int i = 1; i <= 40; ++i)
+        rows.push_back(Item(i));
     std::vector<int> pagesOf = PagesOf(pages, rows);
     EXPECT_TRUE(std::is_sorted(pagesOf.begin(), pagesOf.end())) << "every row printed, in order";
     EXPECT_GE(pagesOf.front(), 0);
     for (int page = 0; page < pages.Count(); ++page) {
         EXPECT_FALSE(pages.Words(page).empty()) << "page " << page;
-        for (const PdfWord& word : pages.Words(page)) EXPECT_LE(word.yMax, end) << word.text << " on page " << page;
+        for (const PdfWord& word : pages.Words(page))
+            EXPECT_LE(word.yMax, end) << word.text << " on page " << page;
         for (int y = static_cast<int>(end) + 1; y < 300; ++y)
-            for (int x = 0; x < 612; x += 4) ASSERT_EQ(pages.PixelAt(page, x, y), kWhite) << x << "," << y;
+            for (int x = 0; x < 612; x += 4)
+                ASSERT_EQ(pages.PixelAt(page, x, y), kWhite) << x << "," << y;
     }
     EXPECT_EQ(PagesOf(pages, {"Categories", "Expenses"}).size(), 2u);
 }

@@ -12,7 +12,8 @@
 namespace {
 std::string Quoted(const std::string& path) {
     std::string q = "'";
-    for (char c : path) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : path)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
 
@@ -23,16 +24,24 @@ std::string Run(const std::string& command) {
     if (!pipe) throw std::runtime_error("cannot run " + command);
     char buffer[4096];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
     if (pclose(pipe) != 0) ADD_FAILURE() << "failed: " << command;
     return out;
 }
 
 std::string Unescaped(std::string text) {
     static const std::pair<const char*, const char*> entities[] = {
-        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"},
+        {"&lt;", "<"},
+        {"&gt;", ">"},
+        {"&quot;", "\""},
+        {"&apos;", "'"},
+        {"&#39;", "'"},
+        {"&amp;", "&"},
         // the fonts' ligatures, as the words were typed
-        {"\xef\xac\x80", "ff"}, {"\xef\xac\x81", "fi"}, {"\xef\xac\x82", "fl"}};
+        {"\xef\xac\x80", "ff"},
+        {"\xef\xac\x81", "fi"},
+        {"\xef\xac\x82", "fl"}};
     for (auto [from, to] : entities)
         for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1))
             text.replace(at, std::char_traits<char>::length(from), to);
@@ -46,7 +55,8 @@ PdfPages::PdfPages(std::string path) : path_(std::move(path)) {
     static const std::regex word(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
     static const std::regex either(R"(<page [^>]*>|<word [^>]*>[^<]*</word>)");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), either); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), either); it != std::sregex_iterator();
+         ++it) {
         const std::string tag = it->str();
         std::smatch m;
         if (std::regex_match(tag, m, page)) {
@@ -68,7 +78,8 @@ std::string PdfPages::Text(int page) const {
         return a.xMin < b.xMin;
     });
     std::string text;
-    for (const PdfWord& w : words) text += (text.empty() ? "" : " ") + w.text;
+    for (const PdfWord& w : words)
+        text += (text.empty() ? "" : " ") + w.text;
     return text;
 }
 
@@ -90,8 +101,8 @@ const PdfPages::Image& PdfPages::Rendered(int page) const {
     const std::string number = std::to_string(page + 1);
     // Plain PPM: "P6 width height 255" then the pixels; no smoothing of text, so that
     // the ink keeps its colour.
-    const std::string ppm = Run("pdftoppm -r 72 -aa no -aaVector no -f " + number + " -l " + number + " " +
-                                Quoted(path_));
+    const std::string ppm =
+        Run("pdftoppm -r 72 -aa no -aaVector no -f " + number + " -l " + number + " " + Quoted(path_));
     std::smatch m;
     static const std::regex header(R"(^P6\s+(\d+)\s+(\d+)\s+255\s)");
     if (!std::regex_search(ppm, m, header)) throw std::runtime_error("no page image");
@@ -104,7 +115,8 @@ const PdfPages::Image& PdfPages::Rendered(int page) const {
 Color PdfPages::PixelAt(int page, int x, int y) const {
     const Image& image = Rendered(page);
     if (x < 0 || y < 0 || x >= image.width || y >= image.height) return RGB(255, 255, 255);
-    const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 3;
+    const size_t at =
+        (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 3;
     return RGB(image.rgb.at(at), image.rgb.at(at + 1), image.rgb.at(at + 2));
 }
 

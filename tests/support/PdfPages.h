@@ -10,7 +10,7 @@
 
 struct PdfWord {
     std::string text;
-    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;  // points from the page's top left
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0; // points from the page's top left
 };
 
 class PdfPages {

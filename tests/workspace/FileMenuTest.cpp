@@ -20,8 +20,10 @@ class FileMenu : public WorkspaceFixture {
         WorkspaceFixture::SetUp();
         Globals::ps.clear();
         TestEnv::WriteFile(Support() + "/BookList", "  Trip\n");
-        TestEnv::WriteFile(BookFile("  TripCategoryData"), Categories({{"Food", "300.00"}, {"Rent", "500.00"}}));
-        TestEnv::WriteFile(BookFile("  TripFoodExpenseData"), Line({"Hotel", "100.00", "80.00", "20.00", ""}));
+        TestEnv::WriteFile(BookFile("  TripCategoryData"),
+                           Categories({{"Food", "300.00"}, {"Rent", "500.00"}}));
+        TestEnv::WriteFile(BookFile("  TripFoodExpenseData"),
+                           Line({"Hotel", "100.00", "80.00", "20.00", ""}));
         Start();
     }
     void TearDown() override { Globals::ps.clear(); }
@@ -77,7 +79,8 @@ TEST_F(FileMenu, AShortcutActsOnlyWhileItsItemIsEnabled) {
 TEST_F(FileMenu, TheConfirmedPageSetupIsKeptAndUsedByTheNextPrints) {
     Click(main->budgetList, 1);
     Script().pageSetupAnswers = {Landscape(30), Landscape(40), std::nullopt};
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(PressShortcut(*main->MenuBar, "Cmd+Shift+P"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(PressShortcut(*main->MenuBar, "Cmd+Shift+P"));
     ASSERT_EQ(Script().pageSetups.size(), 3u);
     EXPECT_EQ(Script().pageSetups[0], PageLayout()) << "the default page at first";
     EXPECT_EQ(Script().pageSetups[1], Landscape(30));
@@ -108,8 +111,8 @@ TEST_F(FileMenu, ClosingEndsTheOpenEditAndSavesNotesAndTheOpenBudget) {
 
     EXPECT_FALSE(main->budgetList->Editing());
     EXPECT_EQ(Read(Support() + "/BookList"), "  Journey\n");
-    EXPECT_EQ(Read(BookFile("  JourneyFoodExpenseData")),
-              Line({"Hotel", "100.00", "80.00", "20.00", ""}) + Line({"Taxi", "20.00", "25.00", "-5.00", ""}));
+    EXPECT_EQ(Read(BookFile("  JourneyFoodExpenseData")), Line({"Hotel", "100.00", "80.00", "20.00", ""}) +
+                                                              Line({"Taxi", "20.00", "25.00", "-5.00", ""}));
     EXPECT_TRUE(TestEnv::Exists(BookFile("  JourneyCategoryData")));
     EXPECT_FALSE(TestEnv::Exists(BookFile("  TripCategoryData")));
     EXPECT_EQ(Read(Support() + "/Notes/  JourneyNotes"), "pack light\n");
