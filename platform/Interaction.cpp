@@ -16,6 +16,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QUrl>
 
@@ -146,9 +147,17 @@ class QtResponder : public Responder {
         layout = LayoutOf(printer);
         return true;
     }
-    std::optional<PrintDestination> Print(const PageLayout& layout) override {
+    std::optional<PrintDestination> Print(const PageLayout& layout,
+                                          const std::string& documentName) override {
         QPrinter printer;
         ApplyLayout(printer, layout);
+        printer.setDocName(Plain(documentName));
+        // With no printer to offer, the dialog offers a PDF file; an empty file name
+        // would make its confirmation print nowhere.
+        if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(SuggestedPDFPath(documentName)));
+        }
         QPrintDialog dialog(&printer);
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         return DestinationOf(printer);

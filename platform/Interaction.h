@@ -70,7 +70,9 @@ class Responder {
     // `layout` is left alone when cancelled.
     virtual bool PageSetup(PageLayout& layout) = 0;
     // The print dialog for a page layout: where to print, or nothing when cancelled.
-    virtual std::optional<PrintDestination> Print(const PageLayout& layout) = 0;
+    // `documentName` names the job; on a machine without printers the dialog offers a
+    // PDF file of that name in the user's home folder.
+    virtual std::optional<PrintDestination> Print(const PageLayout& layout, const std::string& documentName) = 0;
 };
 
 // The responder in use; the Qt one until another is installed.

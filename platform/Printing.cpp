@@ -3,9 +3,11 @@
 #include "platform/Interaction.h"
 #include "platform/Text.h"
 
+#include <QDir>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPrinter>
 
 #include <algorithm>
@@ -63,13 +65,41 @@ PrintDestination DestinationOf(const QPrinter& printer) {
     return destination;
 }
 
+std::string SuggestedPDFPath(const std::string& documentName) {
+    // One entry in the home folder, shown to the user: no folder separators, no control
+    // characters, not hidden.
+    std::string name;
+    for (char c : documentName) {
+        if (static_cast<unsigned char>(c) < 0x20) continue;
+        name += c == '/' ? '-' : c;
+    }
+    name = Trim(name);
+    while (!name.empty() && name.front() == '.')
+        name.erase(0, 1);
+    if (name.empty()) name = "Untitled";
+    return QDir::homePath().toStdString() + "/" + name + ".pdf";
+}
+
 bool ShowPageSetupDialog(PageLayout& layout) {
     return CurrentResponder().PageSetup(layout);
 }
 
-Ref<Graphics> ShowPrintDialog(const PageLayout& layout) {
-    std::optional<PrintDestination> destination = CurrentResponder().Print(layout);
+Ref<Graphics> ShowPrintDialog(const PageLayout& layout, const std::string& documentName) {
+    std::optional<PrintDestination> destination = CurrentResponder().Print(layout, documentName);
     return destination ? OpenPages(*destination) : nullptr;
+}
+
+Ref<Graphics> OpenPrinterDialog(PrinterSetup& setup, const std::string& documentName) {
+    std::optional<PrintDestination> destination = CurrentResponder().Print(setup.layout, documentName);
+    if (!destination) return nullptr;
+    setup.layout = destination->layout;
+    Ref<Graphics> pages = OpenPages(*destination);
+    if (!pages) {
+        const std::string where =
+            destination->ToPDF() ? "the file \"" + destination->pdfFile + "\"" : "the printer";
+        MsgBox("The pages could not be printed to " + where + ".");
+    }
+    return pages;
 }
 
 Ref<Graphics> OpenPages(const PrintDestination& destination) {
@@ -89,5 +119,9 @@ Ref<Graphics> OpenPages(const PrintDestination& destination) {
     printer->setResolution(PointsPerInch);
     int width = ToInt32(destination.layout.PrintableWidth());
     int height = ToInt32(destination.layout.PrintableHeight());
-    return Ref<Graphics>(std::make_shared<PageGraphics>(std::move(printer), width, height));
+    auto pages = std::make_shared<PageGraphics>(std::move(printer), width, height);
+    // The job begins here, so that a file that cannot be written is known before the
+    // program takes its pages for printed.
+    if (!pages->painter().isActive()) return nullptr;
+    return Ref<Graphics>(pages);
 }

@@ -5,7 +5,10 @@
 
 #include "platform/Graphics.h"
 #include "platform/PageLayout.h"
+#include "platform/PrinterSetup.h"
 #include "platform/Ref.h"
+
+#include <string>
 
 class QPrinter;
 
@@ -13,7 +16,13 @@ class QPrinter;
 // the choice.
 bool ShowPageSetupDialog(PageLayout& layout);
 // Shows the print dialog for `layout`; the graphics of the pages, or nil when cancelled.
-Ref<Graphics> ShowPrintDialog(const PageLayout& layout);
+// `documentName` names the print job and the PDF file the dialog suggests.
+Ref<Graphics> ShowPrintDialog(const PageLayout& layout, const std::string& documentName = "");
+// The print dialog for a printer setup, which takes the layout chosen in the dialog: the
+// graphics of the pages (its size the setup's printable Width and Height), or nil when
+// cancelled. Pages that cannot be printed where the user chose are told in a message
+// and give nil too.
+Ref<Graphics> OpenPrinterDialog(PrinterSetup& setup, const std::string& documentName = "");
 // The graphics of the pages for a destination; nil when it cannot be printed to.
 Ref<Graphics> OpenPages(const PrintDestination& destination);
 
@@ -21,3 +30,6 @@ Ref<Graphics> OpenPages(const PrintDestination& destination);
 void ApplyLayout(QPrinter& printer, const PageLayout& layout);
 PageLayout LayoutOf(const QPrinter& printer);
 PrintDestination DestinationOf(const QPrinter& printer);
+// The PDF file the print dialog suggests for a document: its name made a file name, in
+// the user's home folder.
+std::string SuggestedPDFPath(const std::string& documentName);

@@ -2,7 +2,8 @@
 # Installs what building Pennyloft needs on Debian, when it is missing.
 set -euo pipefail
 packages=(cmake g++ make qt6-base-dev qt6-image-formats-plugins libgl-dev
-          googletest libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
+          googletest libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+          poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

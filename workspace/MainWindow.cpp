@@ -7,7 +7,10 @@
 #include "platform/Application.h"
 #include "platform/MenuBar.h"
 #include "platform/MessageDialog.h"
+#include "platform/PrinterSetup.h"
 #include "shell/App.h"
+#include "shell/Globals.h"
+#include "storage/ListboxManager.h"
 
 Ref<class MainWindow> MainWindow() {
     return ImplicitInstance<class MainWindow>();
@@ -20,9 +23,14 @@ void MainWindow::Event_Open() {
     RedrawShadows();
 }
 
+// The notes and then the lists of the open budget, the last edit included (see
+// Event_CancelClose).
 void MainWindow::Event_Close() {
-    saveBudgetLists();
     saveNotes(theBudget);
+    if (budgetList->ListIndex() >= 0 && !theBudget.empty()) {
+        ListboxManager::saveListBox(expenseBox, theBudget + theCategory + "ExpenseData");
+        ListboxManager::saveListBox(categoryBox, theBudget + "CategoryData");
+    }
     saveWindowData();
     Quit();
 }
@@ -41,7 +49,12 @@ void MainWindow::Event_EnableMenuItems() {
     FilePageSetup()->Enabled = true;
 }
 
+// The window always closes. Closing and quitting keep the user's last edit: a cell still
+// being edited is ended here, while the window is whole, so that its own handler stores
+// it (a budget renamed in place takes its new name) before the window saves and goes.
 bool MainWindow::Event_CancelClose(bool) {
+    for (const Ref<Listbox>& list : {budgetList, categoryBox, expenseBox, resourceList})
+        list->EndEdit();
     return false;
 }
 
@@ -106,8 +119,12 @@ bool MainWindow::_FileNewTransaction_Action() {
     return false;
 }
 
-// Shows the page-setup dialog once printing exists.
+// The page setup chosen here applies to every later print of categories and expenses in
+// this run; a cancelled dialog keeps the one chosen before.
 bool MainWindow::_FilePageSetup_Action() {
+    PrinterSetup setup;
+    setup.SetSetupString(Globals::ps);
+    if (setup.PageSetupDialog()) Globals::ps = setup.SetupString();
     return false;
 }
 
@@ -122,9 +139,6 @@ bool MainWindow::_FilePrintTransactions_Action() {
     printAll();
     return true;
 }
-
-// Prints what printRequest names once printing exists.
-void MainWindow::printAll() {}
 
 // --- menu items ---------------------------------------------------------------------------
 

@@ -190,8 +190,12 @@ class MainWindow : public smartWindow {
     bool _FilePirntCategories_Action();
     bool _FilePrintTransactions_Action();
 
-    // --- printing and charts ------------------------------------------------------------
+    // --- printing, the summary and charts ---------------------------------------------------
+    // Prints the categories ("accounts"), the expense items on show ("transactions") or
+    // both ("all"), as printRequest says, with the page setup of Globals::ps.
     void printAll();
+    // Shows the summary of the selected budget; refused while no budget is selected.
+    void openBudgetSummary();
     // Draws the pie chart of the category allotments into barchart, or drops it and shows
     // the backdrop when no category has a positive allotment.
     void drawPieChart();
@@ -262,7 +266,6 @@ class MainWindow : public smartWindow {
     bool RefusedWithoutBudget(const std::string& notice);
     // The toolbar's "Delete": the selected category, its items and their file.
     void deleteCategory();
-    void ShowBudgetSummary(const std::string& title);
     // The text of the expense cell being edited as it was when the edit began.
     std::string editedExpenseText;
     // Redraws shadowCan1 and shadowCan11, the shadows under the two lists.

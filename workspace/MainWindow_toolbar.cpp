@@ -26,8 +26,7 @@ void MainWindow::Toolbar11_Action(Ref<ToolButton> item) {
     } else if (SameText(name, "Edit")) {
         editAccount();
     } else if (SameText(name, "Budget")) {
-        if (!RefusedWithoutBudget("No Budget selected."))
-            ShowBudgetSummary(budgetList->Cell(budgetList->ListIndex(), 0) + " - Budget Summary");
+        openBudgetSummary();
     } else if (SameText(name, "Print")) {
         RefusedWithoutBudget("No Budget selected.");
     } else if (SameText(name, "Allot")) {
@@ -54,12 +53,6 @@ void MainWindow::Toolbar11_DropDownMenuAction(Ref<ToolButton>, const Ref<MenuIte
     else if (text == "Print/Save Both")
         printRequest = "all";
     printAll();
-}
-
-// The summary window comes with the reports; it opens here, titled `title`, once it
-// exists.
-void MainWindow::ShowBudgetSummary(const std::string& title) {
-    (void)title;
 }
 
 // Deletes the selected category with its expense items and their file, after asking.

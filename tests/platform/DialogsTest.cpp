@@ -17,8 +17,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPrinterInfo>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <string>
@@ -296,4 +298,45 @@ TEST(Dialogs, PrintDialogGivesPageGraphicsInPointsThatWriteThePDF) {
     const std::regex box(R"(/MediaBox \[0 0 792(\.0+)? 612(\.0+)?\])");
     EXPECT_EQ(
         std::distance(std::sregex_iterator(written.begin(), written.end(), box), std::sregex_iterator()), 2);
+}
+
+TEST(Dialogs, PrinterDialogTakesTheLayoutChosenAndTellsPagesThatCannotBeWritten) {
+    PrinterSetup setup;
+    setup.SetSetupString("PageSetup;version=1;paper=Letter;orientation=portrait;margins=36,36,36,36");
+    PrintDestination destination;
+    destination.pdfFile = TestEnv::Root() + "/no such folder/pages.pdf";
+    destination.layout = setup.layout;
+    destination.layout.landscape = true;
+    Script().printAnswers = {destination};
+
+    EXPECT_TRUE(OpenPrinterDialog(setup, "Trip").IsNil());
+    ASSERT_EQ(Script().printDocumentNames, std::vector<std::string>{"Trip"});
+    EXPECT_TRUE(setup.layout.landscape) << "the setup follows the dialog";
+    EXPECT_EQ(Script().MessageTexts(),
+              std::vector<std::string>{"The pages could not be printed to the file \"" + destination.pdfFile +
+                                       "\"."});
+}
+
+TEST(Dialogs, WithoutPrintersThePrintDialogOffersAPDFNamedAfterTheDocumentInTheHomeFolder) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has printers";
+    const std::string home = TestEnv::Root() + "/home";
+    std::filesystem::create_directories(home);
+    const std::string oldHome = getenv("HOME") ? getenv("HOME") : "";
+    setenv("HOME", home.c_str(), 1);
+    EXPECT_EQ(SuggestedPDFPath(" Trip/2024\t"), home + "/Trip-2024.pdf");
+    EXPECT_EQ(SuggestedPDFPath("..."), home + "/Untitled.pdf");
+
+    // Confirmed as it opens, with its defaults.
+    AnswerQtDialog([](QWidget& dialog) { Click(dialog, "&Print"); });
+    PrinterSetup setup;
+    setup.SetSetupString("PageSetup;version=1;paper=Letter;orientation=landscape;margins=36,36,36,36");
+    {
+        Ref<Graphics> pages = OpenPrinterDialog(setup, "Trip");
+        ASSERT_TRUE(pages);
+        pages->DrawString("Printed", 10, 20);
+    }
+    setenv("HOME", oldHome.c_str(), 1);
+    const std::string written = TestEnv::ReadFile(home + "/Trip.pdf");
+    EXPECT_EQ(written.rfind("%PDF", 0), 0u);
+    EXPECT_TRUE(setup.layout.landscape);
 }

@@ -49,7 +49,16 @@ bool ScriptedResponder::PageSetup(PageLayout& layout) {
     return true;
 }
 
-std::optional<PrintDestination> ScriptedResponder::Print(const PageLayout& layout) {
+std::optional<PrintDestination> ScriptedResponder::Print(const PageLayout& layout,
+                                                         const std::string& documentName) {
     printDialogs.push_back(layout);
+    printDocumentNames.push_back(documentName);
+    if (printAnswers.empty() && !pdfAnswers.empty()) {
+        PrintDestination destination;
+        destination.pdfFile = pdfAnswers.front();
+        destination.layout = layout;
+        pdfAnswers.pop_front();
+        return destination;
+    }
     return NextAnswer(printAnswers);
 }

@@ -54,12 +54,16 @@ public:
     std::vector<PageLayout> pageSetups;
     std::deque<std::optional<PageLayout>> pageSetupAnswers;
     std::vector<PageLayout> printDialogs;
+    std::vector<std::string> printDocumentNames;
     std::deque<std::optional<PrintDestination>> printAnswers;
+    // Once printAnswers are used up: the print dialog confirmed as it was shown, printing
+    // to the next of these PDF files.
+    std::deque<std::string> pdfAnswers;
 
     Ref<FolderItem> ChooseFile(const FileDialogRequest& request) override;
     Ref<MenuItem> PopUp(const PopUpRequest& request) override;
     bool PageSetup(PageLayout& layout) override;
-    std::optional<PrintDestination> Print(const PageLayout& layout) override;
+    std::optional<PrintDestination> Print(const PageLayout& layout, const std::string& documentName) override;
 
     std::vector<std::string> MessageTexts() const {
         std::vector<std::string> texts;

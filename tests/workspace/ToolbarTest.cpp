@@ -3,6 +3,7 @@
 
 #include "dialogs/AllotmentWindow.h"
 #include "dialogs/CategoryWindow.h"
+#include "reports/BudgetSummaryWindow.h"
 #include "shell/Pictures.h"
 #include "storage/ListboxManager.h"
 
@@ -133,7 +134,11 @@ TEST_F(MainToolbar, AllotAndEditOpenTheirDialogsOnTheOpenBudget) {
     EXPECT_EQ(edit->EditField1->Text(), "Rent");
     edit->PushButton2->Push();
 
-    // The summary asks for nothing while a budget is open.
+    // "Summary" opens the summary of the open budget.
     Choose(main->Toolbar11->Budget);
     EXPECT_TRUE(Script().messages.empty());
+    auto summary = ExistingImplicitInstance(typeid(class BudgetSummaryWindow)).As<class BudgetSummaryWindow>();
+    ASSERT_TRUE(summary);
+    EXPECT_TRUE(summary->Visible());
+    EXPECT_EQ(summary->Title(), "  Trip - Budget Summary");
 }
