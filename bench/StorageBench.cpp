@@ -131,11 +131,14 @@ void BM_DurableWrite(benchmark::State& state) {
     const std::string categories = ReadAll(dataFolder + "/  BigCategoryData");
     const std::string expenses = ReadAll(dataFolder + "/  BigCategory 1ExpenseData");
     for (auto _ : state)
-        DurableWriteBoth(dataFolder + "/floor-categories", categories, dataFolder + "/floor-expenses", expenses);
+        DurableWriteBoth(dataFolder + "/floor-categories", categories, dataFolder + "/floor-expenses",
+                         expenses);
 }
 BENCHMARK(BM_DurableWrite)->Apply(ItemCounts);
 
-std::string LargeFileName(int rows) { return "  Large" + std::to_string(rows) + "ExpenseData"; }
+std::string LargeFileName(int rows) {
+    return "  Large" + std::to_string(rows) + "ExpenseData";
+}
 
 void WriteLargeExpenseFile(int rows) {
     const std::string path = dataFolder + "/" + LargeFileName(rows);

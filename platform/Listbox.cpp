@@ -604,7 +604,8 @@ std::string Listbox::EditText() const {
 void Listbox::SetEditText(const std::string& text) {
     if (!Editing()) return;
     Row& r = rows_[static_cast<size_t>(editRow_)];
-    if (static_cast<size_t>(editColumn_) >= r.cells.size()) r.cells.resize(static_cast<size_t>(editColumn_) + 1);
+    if (static_cast<size_t>(editColumn_) >= r.cells.size())
+        r.cells.resize(static_cast<size_t>(editColumn_) + 1);
     std::string& cell = r.cells[static_cast<size_t>(editColumn_)];
     if (cell == text) return;
     cell = text;

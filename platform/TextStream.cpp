@@ -111,8 +111,7 @@ void TextOutputStream::Write(std::string_view text) {
 bool TextOutputStream::WriteOut(std::string_view bytes) {
     if (!started_ && !bytes.empty()) {
         started_ = true;
-        if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark &&
-            !WriteFully(fd_, kByteOrderMark))
+        if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark && !WriteFully(fd_, kByteOrderMark))
             return false;
     }
     return WriteFully(fd_, bytes);
@@ -162,7 +161,8 @@ bool TextOutputStream::CloseTogether(const std::vector<TextOutputStream*>& strea
         if (!written || !stream->FinishTemporary()) written = false;
     }
     if (!written) {
-        for (TextOutputStream* stream : open) stream->Discard();
+        for (TextOutputStream* stream : open)
+            stream->Discard();
         return false;
     }
     std::vector<std::string> folders;
@@ -175,6 +175,7 @@ bool TextOutputStream::CloseTogether(const std::vector<TextOutputStream*>& strea
         std::string folder = std::filesystem::path(stream->finalPath_).parent_path();
         if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
     }
-    for (const std::string& folder : folders) SyncFolder(folder);
+    for (const std::string& folder : folders)
+        SyncFolder(folder);
     return written;
 }

@@ -56,7 +56,8 @@ std::string Quoted(const std::vector<FileText>& files) {
 // none of them was replaced.
 void ReportSaveFailure(const Ref<FolderItem>& folder, const std::vector<FileText>& files) {
     bool unreported = false;
-    for (const auto& file : files) unreported |= reportedFailures.insert(FolderPath(folder) + "/" + file.name).second;
+    for (const auto& file : files)
+        unreported |= reportedFailures.insert(FolderPath(folder) + "/" + file.name).second;
     if (!unreported) return;
     if (files.size() == 1) {
         MsgBox("Pennyloft could not save " + Quoted(files) + " in " + FolderPath(folder) +
@@ -100,7 +101,8 @@ const std::string& StoredTextOf(const Ref<Listbox>& list) {
         return row < oldRows && stored.revisions[row] == list->RowRevision(static_cast<int>(row));
     };
     size_t row = 0;
-    while (row < rows && unchanged(row)) ++row;
+    while (row < rows && unchanged(row))
+        ++row;
     if (row == rows && rows == oldRows) return stored.text;
 
     // The rows before the first change keep their lines and where they end.
@@ -172,11 +174,14 @@ bool WriteFilesTogether(const Ref<FolderItem>& folder, const std::vector<FileTex
 
 Ref<FolderItem> SupportFolder() { return ProgramDataFolder ? ProgramDataFolder->Parent() : nullptr; }
 
-void saveListBox(const Ref<Listbox>& list, const std::string& fileName) { saveListBoxes({{list, fileName}}); }
+void saveListBox(const Ref<Listbox>& list, const std::string& fileName) {
+    saveListBoxes({{list, fileName}});
+}
 
 void saveListBoxes(const std::vector<std::pair<Ref<Listbox>, std::string>>& lists) {
     std::vector<FileText> files;
-    for (const auto& [list, fileName] : lists) files.push_back({fileName, StoredTextOf(list)});
+    for (const auto& [list, fileName] : lists)
+        files.push_back({fileName, StoredTextOf(list)});
     WriteFilesTogether(ProgramDataFolder, files);
 }
 

@@ -66,7 +66,8 @@ const bool registered = [] {
 
 const FormattedItem* FormattedItemAt(const Listbox& list, int row) {
     const auto index = static_cast<size_t>(row);
-    if (index >= formattedItems.size() || formattedItems[index].revision != list.RowRevision(row)) return nullptr;
+    if (index >= formattedItems.size() || formattedItems[index].revision != list.RowRevision(row))
+        return nullptr;
     return &formattedItems[index];
 }
 
