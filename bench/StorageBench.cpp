@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -28,6 +29,11 @@ void SetUpProgram() {
     static bool done = false;
     if (done) return;
     done = true;
+    // Freed memory stays with the allocator instead of going back to the system after each
+    // iteration: otherwise whichever benchmark ran before decides whether every iteration
+    // pays for page faults, the floor's and the program's alike, and the ratios swing.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     char pattern[] = "/tmp/pennyloft-bench-XXXXXX";
     std::string root = mkdtemp(pattern);

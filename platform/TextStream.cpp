@@ -56,7 +56,11 @@ std::string TextInputStream::ReadLine() {
 std::string_view TextInputStream::ReadLineView() {
     if (EndOfFile()) return {};
     const std::string_view data(data_);
-    size_t end = data.find_first_of("\r\n", pos_);
+    // Two searches for one character each, rather than a search for either of two, which
+    // would look at every character twice over.
+    size_t end = data.find('\n', pos_);
+    const size_t cr = data.substr(0, end).find('\r', pos_);
+    if (cr != std::string_view::npos) end = cr;
     if (end == std::string_view::npos) {
         std::string_view line = data.substr(pos_);
         pos_ = data.size();

@@ -71,17 +71,17 @@ const FormattedItem* FormattedItemAt(const Listbox& list, int row) {
     return &formattedItems[index];
 }
 
-int64_t ItemCents(const Listbox& list, int row, int column) {
-    if (const FormattedItem* item = FormattedItemAt(list, row)) return item->cents[column - kFirstItemAmount];
-    return CentsOf(list.Cell(row, column));
-}
-
 // The sums of the estimates and of the amounts spent of all expense rows.
 std::pair<int64_t, int64_t> ItemSums(const Listbox& list) {
     int64_t estimates = 0, spent = 0;
     for (int row = 0; row < list.ListCount(); ++row) {
-        estimates = Add(estimates, ItemCents(list, row, 1));
-        spent = Add(spent, ItemCents(list, row, 2));
+        if (const FormattedItem* item = FormattedItemAt(list, row)) {
+            estimates = Add(estimates, item->cents[1 - kFirstItemAmount]);
+            spent = Add(spent, item->cents[2 - kFirstItemAmount]);
+        } else {
+            estimates = Add(estimates, CentsOf(list.Cell(row, 1)));
+            spent = Add(spent, CentsOf(list.Cell(row, 2)));
+        }
     }
     return {estimates, spent};
 }
