@@ -8,6 +8,7 @@
 #include "storage/StoredText.h"
 #include "workspace/MainWindow.h"
 
+#include <memory>
 #include <set>
 
 namespace ListboxManager {
@@ -27,7 +28,8 @@ struct StoredList {
     std::vector<size_t> lineEnds;
     std::string spare; // the text before last, whose memory the next text reuses
 };
-std::vector<StoredList> storedLists;
+// Each apart, so the text of one stays where it is while another list's is made.
+std::vector<std::unique_ptr<StoredList>> storedLists;
 
 const bool registered = [] {
     OnReleaseModuleState([] {
@@ -78,10 +80,10 @@ Ref<class MainWindow> ExistingMainWindow() {
 }
 
 StoredList& StoredListOf(const Ref<Listbox>& list) {
-    std::erase_if(storedLists, [](const StoredList& stored) { return stored.list.expired(); });
+    std::erase_if(storedLists, [](const auto& stored) { return stored->list.expired(); });
     for (auto& stored : storedLists)
-        if (stored.list.lock() == list.shared()) return stored;
-    StoredList& stored = storedLists.emplace_back();
+        if (stored->list.lock() == list.shared()) return *stored;
+    StoredList& stored = *storedLists.emplace_back(std::make_unique<StoredList>());
     stored.list = list.shared();
     return stored;
 }
