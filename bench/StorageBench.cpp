@@ -121,6 +121,8 @@ void RowCounts(benchmark::internal::Benchmark* b) {
 void BM_RecalcAndSave(benchmark::State& state) {
     SetUpProgram();
     auto main = LargeBudget(static_cast<int>(state.range(0)));
+    // The first recalculation after the list was filled reads and writes every row once;
+    // what is measured is each edit after it.
     EditOneItem(main, true);
     bool second = false;
     for (auto _ : state) {
