@@ -1,5 +1,8 @@
 // Speed of the per-edit recalculation and save, and of loading a large expense list,
-// each beside the floor of what the file system work alone costs.
+// each beside a floor that does the same file system work with the same safety: the
+// save's floor writes the same two files' bytes through temporary files, fsyncs them,
+// renames them and fsyncs the folder, as the program does; the load's floor reads the
+// file and splits it into rows of cells.
 
 #include "platform/Testing.h"
 #include "platform/Text.h"
@@ -14,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -25,6 +29,11 @@ void SetUpProgram() {
     static bool done = false;
     if (done) return;
     done = true;
+    // Freed memory stays with the allocator instead of going back to the system after each
+    // iteration: otherwise whichever benchmark ran before decides whether every iteration
+    // pays for page faults, the floor's and the program's alike, and the ratios swing.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     char pattern[] = "/tmp/pennyloft-bench-XXXXXX";
     std::string root = mkdtemp(pattern);
@@ -58,6 +67,14 @@ Ref<class MainWindow> LargeBudget(int items) {
     return main;
 }
 
+// One edit as the user makes it: a new amount spent typed into an item in the middle of
+// the list, whose editing then ends.
+void EditOneItem(const Ref<class MainWindow>& main, bool second) {
+    const int row = main->expenseBox->ListCount() / 2;
+    main->expenseBox->SetCell(row, 2, second ? "12.5" : "7");
+    main->getDiff(row);
+}
+
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -65,63 +82,101 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
-void PlainWrite(const std::string& path, const std::string& bytes) {
-    std::string temp = path + ".plain-tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+int OpenTemporary(const std::string& path) {
+    int fd = ::open((path + ".floor-tmp").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) std::abort();
+    return fd;
+}
+
+void WriteAndSync(int fd, const std::string& bytes) {
+    if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+    if (::fsync(fd) != 0 || ::close(fd) != 0) std::abort();
+}
+
+void SyncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) std::abort();
     ::close(fd);
-    if (std::rename(temp.c_str(), path.c_str()) != 0) std::abort();
+}
+
+// Both files written and synced before either is renamed, then the folder synced: what
+// the program does for the two files of one change.
+void DurableWriteBoth(const std::string& first, const std::string& firstBytes, const std::string& second,
+                      const std::string& secondBytes) {
+    WriteAndSync(OpenTemporary(first), firstBytes);
+    WriteAndSync(OpenTemporary(second), secondBytes);
+    if (std::rename((first + ".floor-tmp").c_str(), first.c_str()) != 0) std::abort();
+    if (std::rename((second + ".floor-tmp").c_str(), second.c_str()) != 0) std::abort();
+    SyncFolder(dataFolder);
+}
+
+void ItemCounts(benchmark::internal::Benchmark* b) {
+    b->ArgName("items")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+}
+
+void RowCounts(benchmark::internal::Benchmark* b) {
+    b->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 }
 
 void BM_RecalcAndSave(benchmark::State& state) {
     SetUpProgram();
-    auto main = LargeBudget(10000);
-    for (auto _ : state) main->getDiff(0);
-}
-BENCHMARK(BM_RecalcAndSave)->Unit(benchmark::kMillisecond);
-
-void BM_PlainAtomicWrite(benchmark::State& state) {
-    SetUpProgram();
-    auto main = LargeBudget(10000);
-    main->getDiff(0);
-    const std::string categories = ReadAll(dataFolder + "/  BigCategoryData");
-    const std::string expenses = ReadAll(dataFolder + "/  BigCategory 1ExpenseData");
+    auto main = LargeBudget(static_cast<int>(state.range(0)));
+    // The first recalculation after the list was filled reads and writes every row once;
+    // what is measured is each edit after it.
+    EditOneItem(main, true);
+    bool second = false;
     for (auto _ : state) {
-        PlainWrite(dataFolder + "/floor-categories", categories);
-        PlainWrite(dataFolder + "/floor-expenses", expenses);
+        EditOneItem(main, second);
+        second = !second;
     }
 }
-BENCHMARK(BM_PlainAtomicWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecalcAndSave)->Apply(ItemCounts);
 
-const std::string kLargeFile = "  LargeItemsExpenseData";
+void BM_DurableWrite(benchmark::State& state) {
+    SetUpProgram();
+    auto main = LargeBudget(static_cast<int>(state.range(0)));
+    EditOneItem(main, true);
+    const std::string categories = ReadAll(dataFolder + "/  BigCategoryData");
+    const std::string expenses = ReadAll(dataFolder + "/  BigCategory 1ExpenseData");
+    for (auto _ : state)
+        DurableWriteBoth(dataFolder + "/floor-categories", categories, dataFolder + "/floor-expenses",
+                         expenses);
+}
+BENCHMARK(BM_DurableWrite)->Apply(ItemCounts);
 
-void WriteLargeExpenseFile() {
-    static bool written = false;
-    if (written) return;
-    written = true;
+std::string LargeFileName(int rows) {
+    return "  Large" + std::to_string(rows) + "ExpenseData";
+}
+
+void WriteLargeExpenseFile(int rows) {
+    const std::string path = dataFolder + "/" + LargeFileName(rows);
+    if (fs::exists(path)) return;
     std::string text;
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < rows; ++i)
         text += "Item " + std::to_string(i) + "@@@" + std::to_string(10 + i % 90) + ".25@@@" +
                 std::to_string(i % 70) + ".10@@@0.00@@@memo " + std::to_string(i) + "@@@\n";
-    PlainWrite(dataFolder + "/" + kLargeFile, text);
+    std::ofstream(path, std::ios::binary) << text;
 }
 
 void BM_LoadListBox(benchmark::State& state) {
     SetUpProgram();
-    WriteLargeExpenseFile();
+    const int rows = static_cast<int>(state.range(0));
+    WriteLargeExpenseFile(rows);
     auto main = MainWindow();
     for (auto _ : state) {
-        ListboxManager::loadListBox(main->expenseBox, kLargeFile);
+        ListboxManager::loadListBox(main->expenseBox, LargeFileName(rows));
         benchmark::DoNotOptimize(main->expenseBox->ListCount());
     }
+    main->expenseBox->DeleteAllRows();
 }
-BENCHMARK(BM_LoadListBox)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadListBox)->Apply(RowCounts);
 
 void BM_ReadAndSplit(benchmark::State& state) {
     SetUpProgram();
-    WriteLargeExpenseFile();
+    const int count = static_cast<int>(state.range(0));
+    WriteLargeExpenseFile(count);
     for (auto _ : state) {
-        std::string text = ReadAll(dataFolder + "/" + kLargeFile);
+        std::string text = ReadAll(dataFolder + "/" + LargeFileName(count));
         std::vector<std::vector<std::string>> rows;
         size_t begin = 0;
         while (begin < text.size()) {
@@ -133,7 +188,7 @@ void BM_ReadAndSplit(benchmark::State& state) {
         benchmark::DoNotOptimize(rows.size());
     }
 }
-BENCHMARK(BM_ReadAndSplit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndSplit)->Apply(RowCounts);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -73,6 +73,11 @@ Listbox::~Listbox() {
 
 // --- rows and cells ---------------------------------------------------------------------------
 
+uint64_t Listbox::NextRevision() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
 Listbox::Row& Listbox::RowAt(int row) {
     if (row < 0 || row >= ListCount()) throw OutOfBoundsException();
     return rows_[static_cast<size_t>(row)];
@@ -104,9 +109,10 @@ void Listbox::AddRow(const std::string& text) {
     InsertRowCells(ListCount(), {text}, 0);
 }
 
-void Listbox::AddRow(const std::vector<std::string>& cells) {
+void Listbox::AddRow(std::vector<std::string> cells) {
     if (static_cast<int>(cells.size()) > kMaxColumns) throw OutOfBoundsException();
-    InsertRowCells(ListCount(), cells.empty() ? std::vector<std::string>{std::string()} : cells, 0);
+    if (cells.empty()) cells.emplace_back();
+    InsertRowCells(ListCount(), std::move(cells), 0);
 }
 
 void Listbox::InsertRow(int row, const std::string& text, int indent) {
@@ -116,9 +122,8 @@ void Listbox::InsertRow(int row, const std::string& text, int indent) {
 void Listbox::InsertRowCells(int row, std::vector<std::string> cells, int indent) {
     if (row < 0 || row > ListCount()) throw OutOfBoundsException();
     Row r;
-    r.cells.reserve(std::max(cells.size(), static_cast<size_t>(columnCount_)));
-    for (auto& c : cells)
-        r.cells.push_back(std::move(c));
+    r.cells = std::move(cells);
+    r.cells.reserve(static_cast<size_t>(columnCount_));
     r.indent = std::max(0, indent);
     if (row == ListCount()) {
         rows_.push_back(std::move(r));
@@ -184,6 +189,7 @@ void Listbox::SetCell(int row, int column, const std::string& text) {
     // Recalculation rewrites every amount after each edit; most come out the same.
     if (r.cells[static_cast<size_t>(column)] == text) return;
     r.cells[static_cast<size_t>(column)] = text;
+    r.revision = NextRevision();
     if (row == editRow_ && column == editColumn_ && view_) view_->SyncEditor();
     ViewCellsChanged();
 }
@@ -597,14 +603,13 @@ std::string Listbox::EditText() const {
 
 void Listbox::SetEditText(const std::string& text) {
     if (!Editing()) return;
-    std::string& cell = [&]() -> std::string& {
-        Row& r = rows_[static_cast<size_t>(editRow_)];
-        if (static_cast<size_t>(editColumn_) >= r.cells.size())
-            r.cells.resize(static_cast<size_t>(editColumn_) + 1);
-        return r.cells[static_cast<size_t>(editColumn_)];
-    }();
+    Row& r = rows_[static_cast<size_t>(editRow_)];
+    if (static_cast<size_t>(editColumn_) >= r.cells.size())
+        r.cells.resize(static_cast<size_t>(editColumn_) + 1);
+    std::string& cell = r.cells[static_cast<size_t>(editColumn_)];
     if (cell == text) return;
     cell = text;
+    r.revision = NextRevision();
     if (view_) view_->SyncEditor();
     ViewCellsChanged();
     CellTextChange(editRow_, editColumn_);
@@ -619,9 +624,10 @@ void Listbox::EndEdit() {
 
 void Listbox::CancelEdit() {
     if (!Editing()) return;
-    rows_[static_cast<size_t>(editRow_)].cells.resize(
-        std::max(rows_[static_cast<size_t>(editRow_)].cells.size(), static_cast<size_t>(editColumn_) + 1));
-    rows_[static_cast<size_t>(editRow_)].cells[static_cast<size_t>(editColumn_)] = editOriginal_;
+    Row& r = rows_[static_cast<size_t>(editRow_)];
+    r.cells.resize(std::max(r.cells.size(), static_cast<size_t>(editColumn_) + 1));
+    r.cells[static_cast<size_t>(editColumn_)] = editOriginal_;
+    r.revision = NextRevision();
     EndEdit();
 }
 

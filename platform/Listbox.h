@@ -21,6 +21,7 @@
 #include "platform/Ref.h"
 #include "platform/TextStyle.h"
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -76,7 +77,8 @@ class Listbox : public Control, public TextStyle {
     int LastIndex() const { return lastIndex_; }
     // Appends a row whose cell 0 is `text`; further texts fill the next cells.
     void AddRow(const std::string& text);
-    void AddRow(const std::vector<std::string>& cells);
+    // The row takes the cells: a reader that hands them over moves, never copies, them.
+    void AddRow(std::vector<std::string> cells);
     template <class... More>
     void AddRow(const std::string& first, const std::string& second, const More&... more) {
         AddRow(std::vector<std::string>{first, second, std::string(more)...});
@@ -89,6 +91,12 @@ class Listbox : public Control, public TextStyle {
     // The cell's text, valid until the list changes.
     const std::string& Cell(int row, int column) const;
     void SetCell(int row, int column, const std::string& text);
+    // A number that changes whenever a cell of the row changes (set, edited in place or
+    // put back by a cancelled edit) and is never given to another row's cells, in this
+    // list or any other; it stays with the row when rows are moved or sorted. Work derived
+    // from a row's cells (its amounts, its stored line) is still good while the row's
+    // revision is the one it was made from.
+    uint64_t RowRevision(int row) const { return RowAt(row).revision; }
     // Cell 0 of a row.
     std::string List(int row) const { return Cell(row, 0); }
     // Cell 0 of the selected row ("" when none is selected).
@@ -300,6 +308,7 @@ class Listbox : public Control, public TextStyle {
     };
     struct Row {
         std::vector<std::string> cells;
+        uint64_t revision = NextRevision();
         Ref<Picture> picture;
         std::vector<CellStyle> styles; // only the cells that have any
         int indent = 0;
@@ -313,6 +322,7 @@ class Listbox : public Control, public TextStyle {
         int sortDirection = SortAscending;
     };
 
+    static uint64_t NextRevision();
     Row& RowAt(int row);
     const Row& RowAt(int row) const;
     void CheckColumn(int column) const;

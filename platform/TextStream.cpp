@@ -1,5 +1,6 @@
 #include "platform/TextStream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -17,7 +18,7 @@ constexpr size_t kFlushThreshold = 64 * 1024;
 
 // write() may take less than it was given and may be interrupted; only a real error or
 // a full disk ends the loop early.
-bool WriteFully(int fd, const std::string& bytes) {
+bool WriteFully(int fd, std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -34,8 +35,7 @@ bool WriteFully(int fd, const std::string& bytes) {
 // The rename itself lives in the folder's entry list: without syncing the folder a power
 // cut right after Close could still bring back the old file. A failure here does not undo
 // a rename that already happened, so it is not reported.
-void SyncFolderOf(const std::string& path) {
-    std::string folder = std::filesystem::path(path).parent_path();
+void SyncFolder(const std::string& folder) {
     int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return;
     ::fsync(dirFd);
@@ -50,15 +50,24 @@ TextInputStream::TextInputStream(std::string contents) : data_(std::move(content
 }
 
 std::string TextInputStream::ReadLine() {
-    if (EndOfFile()) return "";
-    size_t end = data_.find_first_of("\r\n", pos_);
-    if (end == std::string::npos) {
-        std::string line = data_.substr(pos_);
-        pos_ = data_.size();
+    return std::string(ReadLineView());
+}
+
+std::string_view TextInputStream::ReadLineView() {
+    if (EndOfFile()) return {};
+    const std::string_view data(data_);
+    // Two searches for one character each, rather than a search for either of two, which
+    // would look at every character twice over.
+    size_t end = data.find('\n', pos_);
+    const size_t cr = data.substr(0, end).find('\r', pos_);
+    if (cr != std::string_view::npos) end = cr;
+    if (end == std::string_view::npos) {
+        std::string_view line = data.substr(pos_);
+        pos_ = data.size();
         return line;
     }
-    std::string line = data_.substr(pos_, end - pos_);
-    bool crlf = data_[end] == '\r' && end + 1 < data_.size() && data_[end + 1] == '\n';
+    std::string_view line = data.substr(pos_, end - pos_);
+    bool crlf = data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n';
     pos_ = end + (crlf ? 2 : 1);
     return line;
 }
@@ -79,12 +88,10 @@ TextOutputStream::TextOutputStream(std::string tempPath, std::string finalPath, 
 // A stream dropped without Close was abandoned half-way (an error between opening and
 // closing): its text may be incomplete, so the old file stays and the temporary goes.
 TextOutputStream::~TextOutputStream() {
-    if (closed_) return;
-    if (fd_ >= 0) ::close(fd_);
-    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+    if (!closed_) Discard();
 }
 
-void TextOutputStream::Write(const std::string& text) {
+void TextOutputStream::Write(std::string_view text) {
     if (closed_) {
         // Text written after Close is lost; say so through Failed rather than pretend.
         failed_ = true;
@@ -105,24 +112,25 @@ void TextOutputStream::Write(const std::string& text) {
 
 // Bytes go out only in pieces of at least kFlushThreshold or as the whole rest at Close,
 // so the first piece shows whether the text begins with a byte-order mark of its own.
-bool TextOutputStream::WriteOut(const std::string& bytes) {
+bool TextOutputStream::WriteOut(std::string_view bytes) {
     if (!started_ && !bytes.empty()) {
         started_ = true;
-        if (std::string_view(bytes).substr(0, kByteOrderMark.size()) == kByteOrderMark &&
-            !WriteFully(fd_, std::string(kByteOrderMark)))
+        if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark && !WriteFully(fd_, kByteOrderMark))
             return false;
     }
     return WriteFully(fd_, bytes);
 }
 
-void TextOutputStream::WriteLine(const std::string& text) {
+void TextOutputStream::WriteLine(std::string_view text) {
     Write(text);
     Write("\n");
 }
 
 bool TextOutputStream::Close() {
-    if (closed_) return !failed_;
-    closed_ = true;
+    return CloseTogether({this});
+}
+
+bool TextOutputStream::FinishTemporary() {
     if (fd_ >= 0) {
         if (!failed_ && !buffer_.empty() && !WriteOut(buffer_)) failed_ = true;
         if (!failed_ && ::fsync(fd_) != 0) failed_ = true;
@@ -132,11 +140,46 @@ bool TextOutputStream::Close() {
     }
     buffer_.clear();
     buffer_.shrink_to_fit();
-    if (!failed_ && ::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) failed_ = true;
-    if (failed_) {
-        if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+    return !failed_;
+}
+
+void TextOutputStream::Discard() {
+    failed_ = true;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    buffer_.clear();
+    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+}
+
+bool TextOutputStream::CloseTogether(const std::vector<TextOutputStream*>& streams) {
+    bool written = true;
+    std::vector<TextOutputStream*> open;
+    for (TextOutputStream* stream : streams) {
+        if (stream->closed_) {
+            written = written && !stream->failed_;
+            continue;
+        }
+        stream->closed_ = true;
+        open.push_back(stream);
+        // Once one failed, the others are not worth writing: none of them is renamed.
+        if (!written || !stream->FinishTemporary()) written = false;
+    }
+    if (!written) {
+        for (TextOutputStream* stream : open)
+            stream->Discard();
         return false;
     }
-    SyncFolderOf(finalPath_);
-    return true;
+    std::vector<std::string> folders;
+    for (TextOutputStream* stream : open) {
+        if (::rename(stream->tempPath_.c_str(), stream->finalPath_.c_str()) != 0) {
+            stream->Discard();
+            written = false;
+            continue;
+        }
+        std::string folder = std::filesystem::path(stream->finalPath_).parent_path();
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    }
+    for (const std::string& folder : folders)
+        SyncFolder(folder);
+    return written;
 }

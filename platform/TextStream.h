@@ -4,12 +4,17 @@
 // mark (U+FEFF) is written with one more in front, so that it reads back as written.
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 class TextInputStream {
 public:
     explicit TextInputStream(std::string contents);
     // The next line without its terminator; "" at the end.
     std::string ReadLine();
+    // The same line as a view into the stream's text, valid while the stream lives: for a
+    // reader of a large file that copies only the parts it keeps.
+    std::string_view ReadLineView();
     // Everything not read yet.
     std::string ReadAll();
     // True once everything has been read (the framework calls this EOF).
@@ -30,16 +35,28 @@ public:
     TextOutputStream(const TextOutputStream&) = delete;
     TextOutputStream& operator=(const TextOutputStream&) = delete;
 
-    void Write(const std::string& text);
-    void WriteLine(const std::string& text);
+    void Write(std::string_view text);
+    void WriteLine(std::string_view text);
     // Flushes, syncs and renames the temporary file over the final one. False when
     // anything failed on the way: the old file is then left as it was.
     bool Close();
     bool Failed() const { return failed_; }
 
+    // Closes the streams as one change: every temporary file is written and synced before
+    // any is renamed, so a failed write or a full disk leaves all the old files as they
+    // were; each folder is synced once after the renames. False when any stream failed.
+    // Failed then holds for every stream whose file was not replaced: all of them, unless
+    // a rename itself failed after others had been made (which a full disk cannot cause).
+    static bool CloseTogether(const std::vector<TextOutputStream*>& streams);
+
 private:
+    // Writes the rest, syncs and closes the temporary file; false on any failure.
+    bool FinishTemporary();
+    // Gives up the change: the temporary file goes, the old file stays.
+    void Discard();
+
     // Hands bytes to the file; false on a failed write.
-    bool WriteOut(const std::string& bytes);
+    bool WriteOut(std::string_view bytes);
 
     std::string tempPath_, finalPath_;
     int fd_ = -1;

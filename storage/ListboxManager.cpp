@@ -8,6 +8,7 @@
 #include "storage/StoredText.h"
 #include "workspace/MainWindow.h"
 
+#include <memory>
 #include <set>
 
 namespace ListboxManager {
@@ -16,10 +17,25 @@ Ref<FolderItem> ProgramDataFolder;
 namespace {
 std::set<std::string> reportedFailures;
 
+// The text a list was last saved with, and where each row's line ends in it: a row whose
+// revision is the one it had then needs no building again, and the unchanged rows around
+// an edit are copied in one piece.
+struct StoredList {
+    std::weak_ptr<const Listbox> list;
+    int columns = 0;
+    std::string text;
+    std::vector<uint64_t> revisions;
+    std::vector<size_t> lineEnds;
+    std::string spare; // the text before last, whose memory the next text reuses
+};
+// Each apart, so the text of one stays where it is while another list's is made.
+std::vector<std::unique_ptr<StoredList>> storedLists;
+
 const bool registered = [] {
     OnReleaseModuleState([] {
         ProgramDataFolder = nullptr;
         reportedFailures.clear();
+        storedLists.clear();
     });
     return true;
 }();
@@ -28,20 +44,97 @@ std::string FolderPath(const Ref<FolderItem>& folder) {
     return folder ? folder->NativePath() : std::string("(no data folder)");
 }
 
-// One notice for each failure of a file: a save that fails fails again at every keystroke,
-// until the file is written well once more.
-void ReportSaveFailure(const Ref<FolderItem>& folder, const std::string& name) {
-    if (!reportedFailures.insert(FolderPath(folder) + "/" + name).second) return;
-    MsgBox("Pennyloft could not save \"" + Trim(name) + "\" in " + FolderPath(folder) +
-           ". Your latest changes to it are not on disk.");
+std::string Quoted(const std::vector<FileText>& files) {
+    std::string names;
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (i > 0) names += i + 1 == files.size() ? " and " : ", ";
+        names += "\"" + Trim(files[i].name) + "\"";
+    }
+    return names;
 }
 
-void ForgetSaveFailure(const Ref<FolderItem>& folder, const std::string& name) {
-    if (!reportedFailures.empty()) reportedFailures.erase(FolderPath(folder) + "/" + name);
+// One notice for each failure of a file: a save that fails fails again at every keystroke,
+// until the file is written well once more. A change of several files names them all, as
+// none of them was replaced.
+void ReportSaveFailure(const Ref<FolderItem>& folder, const std::vector<FileText>& files) {
+    bool unreported = false;
+    for (const auto& file : files)
+        unreported |= reportedFailures.insert(FolderPath(folder) + "/" + file.name).second;
+    if (!unreported) return;
+    if (files.size() == 1) {
+        MsgBox("Pennyloft could not save " + Quoted(files) + " in " + FolderPath(folder) +
+               ". Your latest changes to it are not on disk.");
+    } else {
+        MsgBox("Pennyloft could not save " + Quoted(files) + " in " + FolderPath(folder) +
+               ". None of them was changed: your latest changes to them are not on disk.");
+    }
+}
+
+void ForgetSaveFailure(const Ref<FolderItem>& folder, const std::vector<FileText>& files) {
+    for (const auto& file : files)
+        if (!reportedFailures.empty()) reportedFailures.erase(FolderPath(folder) + "/" + file.name);
 }
 
 Ref<class MainWindow> ExistingMainWindow() {
     return ExistingImplicitInstance(typeid(class MainWindow)).As<class MainWindow>();
+}
+
+StoredList& StoredListOf(const Ref<Listbox>& list) {
+    std::erase_if(storedLists, [](const auto& stored) { return stored->list.expired(); });
+    for (auto& stored : storedLists)
+        if (stored->list.lock() == list.shared()) return *stored;
+    StoredList& stored = *storedLists.emplace_back(std::make_unique<StoredList>());
+    stored.list = list.shared();
+    return stored;
+}
+
+// The list's file text: each row a line of its cells, each cell followed by "@@@".
+const std::string& StoredTextOf(const Ref<Listbox>& list) {
+    StoredList& stored = StoredListOf(list);
+    const int columns = list->ColumnCount();
+    if (stored.columns != columns) {
+        stored.revisions.clear();
+        stored.lineEnds.clear();
+        stored.columns = columns;
+    }
+    const size_t rows = static_cast<size_t>(list->ListCount());
+    const size_t oldRows = stored.revisions.size();
+    auto unchanged = [&](size_t row) {
+        return row < oldRows && stored.revisions[row] == list->RowRevision(static_cast<int>(row));
+    };
+    size_t row = 0;
+    while (row < rows && unchanged(row))
+        ++row;
+    if (row == rows && rows == oldRows) return stored.text;
+
+    // The rows before the first change keep their lines and where they end.
+    size_t oldEnd = row == 0 ? 0 : stored.lineEnds[row - 1];
+    std::string text = std::move(stored.spare);
+    text.assign(stored.text, 0, oldEnd);
+    stored.revisions.resize(rows);
+    stored.lineEnds.resize(rows);
+    while (row < rows) {
+        if (unchanged(row)) {
+            // A run of unchanged rows goes over in one piece.
+            const size_t from = oldEnd, base = text.size();
+            for (; row < rows && unchanged(row); ++row) {
+                oldEnd = stored.lineEnds[row];
+                stored.lineEnds[row] = oldEnd - from + base;
+            }
+            text.append(stored.text, from, oldEnd - from);
+        } else {
+            if (row < oldRows) oldEnd = stored.lineEnds[row];
+            for (int column = 0; column < columns; ++column)
+                AppendStorableCell(text, list->Cell(static_cast<int>(row), column), "@@@");
+            text += '\n';
+            stored.revisions[row] = list->RowRevision(static_cast<int>(row));
+            stored.lineEnds[row] = text.size();
+            ++row;
+        }
+    }
+    stored.spare = std::move(stored.text);
+    stored.text = std::move(text);
+    return stored.text;
 }
 } // namespace
 
@@ -55,31 +148,43 @@ bool WriteTextFile(const Ref<FolderItem>& folder, const std::string& name, const
 }
 
 bool WriteFileContents(const Ref<FolderItem>& folder, const std::string& name, const std::string& contents) {
-    auto file = folder ? folder->Child(name) : nullptr;
-    auto stream = file ? file->CreateTextFile() : nullptr;
-    if (!stream) {
-        ReportSaveFailure(folder, name);
+    return WriteFilesTogether(folder, {{name, contents}});
+}
+
+bool WriteFilesTogether(const Ref<FolderItem>& folder, const std::vector<FileText>& files) {
+    std::vector<Ref<TextOutputStream>> streams;
+    std::vector<TextOutputStream*> closing;
+    for (const auto& file : files) {
+        auto item = folder ? folder->Child(file.name) : nullptr;
+        auto stream = item ? item->CreateTextFile() : nullptr;
+        // The streams made so far are dropped unclosed, which leaves their old files.
+        if (!stream) {
+            ReportSaveFailure(folder, files);
+            return false;
+        }
+        stream->Write(file.contents);
+        streams.push_back(stream);
+        closing.push_back(stream.get());
+    }
+    if (!TextOutputStream::CloseTogether(closing)) {
+        ReportSaveFailure(folder, files);
         return false;
     }
-    stream->Write(contents);
-    if (!stream->Close()) {
-        ReportSaveFailure(folder, name);
-        return false;
-    }
-    ForgetSaveFailure(folder, name);
+    ForgetSaveFailure(folder, files);
     return true;
 }
 
 Ref<FolderItem> SupportFolder() { return ProgramDataFolder ? ProgramDataFolder->Parent() : nullptr; }
 
 void saveListBox(const Ref<Listbox>& list, const std::string& fileName) {
-    std::string contents;
-    const int columns = list->ColumnCount();
-    for (int row = 0; row < list->ListCount(); ++row) {
-        for (int column = 0; column < columns; ++column) AppendStorableCell(contents, list->Cell(row, column), "@@@");
-        contents += '\n';
-    }
-    WriteFileContents(ProgramDataFolder, fileName, contents);
+    saveListBoxes({{list, fileName}});
+}
+
+void saveListBoxes(const std::vector<std::pair<Ref<Listbox>, std::string>>& lists) {
+    std::vector<FileText> files;
+    for (const auto& [list, fileName] : lists)
+        files.push_back({fileName, StoredTextOf(list)});
+    WriteFilesTogether(ProgramDataFolder, files);
 }
 
 void loadListBox(const Ref<Listbox>& list, const std::string& fileName) {
@@ -97,16 +202,22 @@ void loadListBox(const Ref<Listbox>& list, const std::string& fileName) {
 
     const bool chips = categories && fileName.find("CategoryData") != std::string::npos;
     const size_t columns = static_cast<size_t>(list->ColumnCount());
-    std::vector<std::string> cells;
+    constexpr std::string_view separator = "@@@";
     while (!stream->EndOfFile()) {
-        std::string line = stream->ReadLine();
+        const std::string_view line = stream->ReadLineView();
         if (line.empty()) continue;
-        std::vector<std::string> fields = Split(line, "@@@");
-        cells.assign(columns, std::string());
-        for (size_t c = 0; c < columns && c < fields.size(); ++c) cells[c] = std::move(fields[c]);
+        // Field c + 1 of the line goes to column c; missing fields leave empty cells, and
+        // fields beyond the last column are not read.
+        std::vector<std::string> cells(columns);
+        size_t begin = 0;
+        for (size_t c = 0; c < columns && begin != std::string_view::npos; ++c) {
+            const size_t end = line.find(separator, begin);
+            cells[c].assign(line.substr(begin, end == std::string_view::npos ? end : end - begin));
+            begin = end == std::string_view::npos ? end : end + separator.size();
+        }
         // The stored first cell of a category row is only the blank beside its chip.
         if (categories) cells[0] = " ";
-        list->AddRow(cells);
+        list->AddRow(std::move(cells));
         if (chips) {
             int row = list->LastIndex();
             if (list->ListCount() < 2) list->SetRowPicture(row, chart20());

@@ -1,7 +1,8 @@
 #pragma once
 // The budget files: where they lie, and the writer and reader of the category and
-// expense lists. Every budget file is written through WriteTextFile, which replaces the
-// file atomically and says when it could not: once, until the file is written well again.
+// expense lists. Every budget file is written through WriteFilesTogether, which replaces
+// the files of one change atomically, all or none, and says when it could not: once for
+// each file, until it is written well again.
 
 #include "platform/FolderItem.h"
 #include "platform/Listbox.h"
@@ -9,6 +10,8 @@
 #include "platform/Ref.h"
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ListboxManager {
@@ -18,6 +21,9 @@ extern Ref<FolderItem> ProgramDataFolder;
 // Writes every row of the list to the file of that name in the data folder: each cell
 // followed by "@@@", one line per row.
 void saveListBox(const Ref<Listbox>& list, const std::string& fileName);
+// Saves the lists, each to the file named beside it, as one change: when one file cannot
+// be written, none of them is replaced.
+void saveListBoxes(const std::vector<std::pair<Ref<Listbox>, std::string>>& lists);
 // Empties the list and, for the main window's category or expense list, fills it from the
 // file of that name in the data folder (or from the name without its first two
 // characters, where older files lie).
@@ -26,8 +32,17 @@ void loadListBox(const Ref<Listbox>& list, const std::string& fileName);
 // rows 6 to 20 their own chip; nil for any other row.
 Ref<Picture> getRowPic(int row);
 
-// The one writer of budget files: replaces the file `name` in `folder` with the lines.
-// False when it could not; the user is told once, until the file is written well again.
+// A file of a change: its name in the folder and its whole text.
+struct FileText {
+    std::string name;
+    std::string_view contents;
+};
+// The one writer of budget files: replaces the files in `folder` as one change, every
+// temporary file written and synced before any is renamed, so that a failed write or a full
+// disk leaves all the old files. False when they were not replaced; the user is told
+// which, once for each file until it is written well again.
+bool WriteFilesTogether(const Ref<FolderItem>& folder, const std::vector<FileText>& files);
+// One file with these lines.
 bool WriteTextFile(const Ref<FolderItem>& folder, const std::string& name, const std::vector<std::string>& lines);
 // The same with the lines already joined, each ended by "\n".
 bool WriteFileContents(const Ref<FolderItem>& folder, const std::string& name, const std::string& contents);

@@ -5,9 +5,12 @@
 
 #include "workspace/MainWindow.h"
 
+#include "platform/Application.h"
 #include "platform/Text.h"
 
+#include <array>
 #include <limits>
+#include <vector>
 
 namespace {
 constexpr const char* kSum = "######0.00";
@@ -36,12 +39,50 @@ int64_t ColumnSum(const Ref<Listbox>& list, int column, int fromRow) {
     for (int row = fromRow; row < list->ListCount(); ++row) sum = AddCents(sum, CentsOf(list->Cell(row, column)));
     return sum;
 }
+
+// The expense rows whose estimate, amount spent and difference are in their written form,
+// with those amounts in cents, by row: an entry holds while the row's revision is the one
+// it was made at, so an edit, a row added, removed or moved, or another category's items
+// loaded can only make it miss. Every recalculation then reads and rewrites the amounts of
+// the edited rows alone.
+constexpr int kFirstItemAmount = 1, kItemAmounts = 3;
+struct FormattedItem {
+    uint64_t revision = 0;
+    std::array<int64_t, kItemAmounts> cents{};
+};
+std::vector<FormattedItem> formattedItems;
+
+const bool registered = [] {
+    OnReleaseModuleState([] { formattedItems = {}; });
+    return true;
+}();
+
+const FormattedItem* FormattedItemAt(const Listbox& list, int row) {
+    const auto index = static_cast<size_t>(row);
+    if (index >= formattedItems.size() || formattedItems[index].revision != list.RowRevision(row))
+        return nullptr;
+    return &formattedItems[index];
+}
+
+// The sums of the estimates and of the amounts spent of all expense rows.
+std::pair<int64_t, int64_t> ItemSums(const Listbox& list) {
+    int64_t estimates = 0, spent = 0;
+    for (int row = 0; row < list.ListCount(); ++row) {
+        if (const FormattedItem* item = FormattedItemAt(list, row)) {
+            estimates = AddCents(estimates, item->cents[1 - kFirstItemAmount]);
+            spent = AddCents(spent, item->cents[2 - kFirstItemAmount]);
+        } else {
+            estimates = AddCents(estimates, CentsOf(list.Cell(row, 1)));
+            spent = AddCents(spent, CentsOf(list.Cell(row, 2)));
+        }
+    }
+    return {estimates, spent};
+}
 } // namespace
 
 void MainWindow::calcAll() {
     if (budgetList->ListIndex() == -1 || categoryBox->ListCount() == 0) return;
-    const int64_t estimates = ColumnSum(expenseBox, 1, 0);
-    const int64_t spent = ColumnSum(expenseBox, 2, 0);
+    const auto [estimates, spent] = ItemSums(*expenseBox);
 
     // With no category selected there is no row to write the expense sums into.
     if (int selected = categoryBox->ListIndex(); selected >= 0) {
@@ -89,10 +130,19 @@ void MainWindow::formatAllAmounts() {
         categoryBox->SetCell(row, 2, Written(CentsOf(categoryBox->Cell(row, 2)), kAmount));
         categoryBox->SetCell(row, 4, WrittenSigned(CentsOf(categoryBox->Cell(row, 4)), kAmount, kAmountSigned));
     }
-    for (int row = 0; row < expenseBox->ListCount(); ++row)
-        for (int column = 1; column <= 3; ++column)
-            expenseBox->SetCell(row, column,
-                                WrittenSigned(CentsOf(expenseBox->Cell(row, column)), kAmount, kAmountSigned));
+    const int items = expenseBox->ListCount();
+    formattedItems.resize(static_cast<size_t>(items));
+    for (int row = 0; row < items; ++row) {
+        if (FormattedItemAt(*expenseBox, row)) continue;
+        FormattedItem item;
+        for (int i = 0; i < kItemAmounts; ++i) {
+            const int column = kFirstItemAmount + i;
+            item.cents[i] = CentsOf(expenseBox->Cell(row, column));
+            expenseBox->SetCell(row, column, WrittenSigned(item.cents[i], kAmount, kAmountSigned));
+        }
+        item.revision = expenseBox->RowRevision(row);
+        formattedItems[static_cast<size_t>(row)] = item;
+    }
 }
 
 void MainWindow::formatEstimates() {

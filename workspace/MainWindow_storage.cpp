@@ -55,8 +55,9 @@ bool MainWindow::saveBooks() {
 
 void MainWindow::saveBudgetLists() {
     if (budgetList->ListIndex() < 0 || theBudget.empty()) return;
-    ListboxManager::saveListBox(categoryBox, theBudget + "CategoryData");
-    ListboxManager::saveListBox(expenseBox, theBudget + theCategory + "ExpenseData");
+    // One change: the category totals and the items they sum are on disk together or not at all.
+    ListboxManager::saveListBoxes(
+        {{categoryBox, theBudget + "CategoryData"}, {expenseBox, theBudget + theCategory + "ExpenseData"}});
 }
 
 void MainWindow::openABudget(const std::string&) {

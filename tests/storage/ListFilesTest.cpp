@@ -5,7 +5,10 @@
 #include "shell/Pictures.h"
 #include "storage/StoredText.h"
 
+#include <csignal>
 #include <filesystem>
+#include <set>
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -164,5 +167,56 @@ TEST(StoredTextCheck, RefusesWhatWouldBreakAFile) {
     EXPECT_EQ(StoredNameRefusal("Trip", {"  TripCategoryData"}), "");
     EXPECT_NE(StoredNameRefusal(longName, {"  " + longName + "CategoryData"}), "");
     EXPECT_FALSE(AcceptStoredText("a@@@b"));
+    EXPECT_EQ(Script().messages.size(), 1u);
+}
+
+// A recalculation saves the category totals and the items they sum as one change: a
+// writer that fails on the second file (the file size limit stands in for a full disk)
+// leaves both old files, and the notice names both.
+TEST_F(ListFiles, RecalculationSavesBothFilesOrNeither) {
+    SelectBudget("Trip");
+    AddCategory({" ", "Totals", "0.00", "", "", "", ""});
+    AddCategory({" ", "Food", "100.00", "", "", "", ""});
+    main->categoryBox->SetListIndex(1);
+    main->theCategory = "Food";
+    const std::string oldCategories = "old categories\n", oldItems = "old items\n";
+    TestEnv::WriteFile(BookFile("  TripCategoryData"), oldCategories);
+    TestEnv::WriteFile(BookFile("  TripFoodExpenseData"), oldItems);
+    for (int i = 0; i < 200; ++i)
+        AddExpense({"Item " + std::to_string(i), "1", "2", "", ""});
+    const auto filesBefore = std::set<std::string>{"  TripCategoryData", "  TripFoodExpenseData"};
+    auto filesNow = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Books()))
+            names.insert(entry.path().filename());
+        return names;
+    };
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto savedSignal = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    main->calcAll();
+    main->getDiff(3);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, savedSignal);
+
+    EXPECT_EQ(Read(BookFile("  TripCategoryData")), oldCategories);
+    EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), oldItems);
+    EXPECT_EQ(filesNow(), filesBefore);
+    ASSERT_EQ(Script().messages.size(), 1u);
+    const std::string notice = Script().messages[0].message;
+    EXPECT_NE(notice.find("\"TripCategoryData\" and \"TripFoodExpenseData\""), std::string::npos) << notice;
+    EXPECT_NE(notice.find("not on disk"), std::string::npos) << notice;
+    // What is shown was recalculated all the same, and the next save writes it.
+    EXPECT_EQ(main->categoryBox->Cell(1, 4), "400.00");
+    main->calcAll();
+    const std::string categories = Read(BookFile("  TripCategoryData"));
+    EXPECT_EQ(categories.substr(0, categories.find('\n')),
+              " @@@Totals@@@100.00@@@200.00@@@400.00@@@-300.00@@@@@@");
+    EXPECT_EQ(
+        Read(BookFile("  TripFoodExpenseData")).rfind("Item 0@@@1.00@@@2.00@@@0.00@@@@@@\nItem 1@@@", 0), 0u);
     EXPECT_EQ(Script().messages.size(), 1u);
 }

@@ -1,4 +1,5 @@
 #include "BudgetFixture.h"
+#include "WorkspaceFixture.h"
 
 #include <filesystem>
 
@@ -123,4 +124,127 @@ TEST_F(Arithmetic, FormattingRules) {
     main->formatEstimates();
     main->formatEstimates();
     EXPECT_EQ(main->categoryBox->Cell(0, 3), "(80)");
+}
+
+namespace {
+// The open budget after a recalculation: the cells of both lists and both files.
+struct Recalculated {
+    std::vector<Row> categories, items;
+    std::string categoryFile, itemFile;
+};
+
+// Trip open with Food (two items) on show, Rent (one item) beside it.
+class RecalculationAfterChanges : public WorkspaceFixture {
+  protected:
+    void SetUp() override {
+        WorkspaceFixture::SetUp();
+        TestEnv::WriteFile(Support() + "/BookList", "  Trip\n");
+        TestEnv::WriteFile(BookFile("  TripCategoryData"), Categories({{"Food", "300"}, {"Rent", "500.00"}}));
+        TestEnv::WriteFile(BookFile("  TripFoodExpenseData"),
+                           Line({"Hotel", "100", "80.5", "", ""}) +
+                               Line({"Taxi", "20.00", "25.00", "-5.00", ""}));
+        TestEnv::WriteFile(BookFile("  TripRentExpenseData"), Line({"Deposit", "500.00", "450", "", ""}));
+        Start();
+        Click(main->budgetList, 1);
+        Click(main->categoryBox, 1);
+    }
+
+    static std::vector<Row> Rows(const Ref<Listbox>& list) {
+        std::vector<Row> rows;
+        for (int row = 0; row < list->ListCount(); ++row) {
+            Row cells;
+            for (int column = 0; column < list->ColumnCount(); ++column)
+                cells.push_back(list->Cell(row, column));
+            rows.push_back(cells);
+        }
+        return rows;
+    }
+
+    Recalculated Recalculate() {
+        main->calcAll();
+        return {Rows(main->categoryBox), Rows(main->expenseBox),
+                Read(BookFile(main->theBudget + "CategoryData")),
+                Read(BookFile(main->theBudget + main->theCategory + "ExpenseData"))};
+    }
+
+    // Every row of the list made new to whatever was kept about it, its cells unchanged.
+    static void Renew(const Ref<Listbox>& list) {
+        for (int row = 0; row < list->ListCount(); ++row) {
+            const std::string text = list->Cell(row, 0);
+            list->SetCell(row, 0, text + "~");
+            list->SetCell(row, 0, text);
+        }
+    }
+
+    static std::string Lines(const std::vector<Row>& rows) {
+        std::string text;
+        for (const auto& row : rows)
+            text += Line(row);
+        return text;
+    }
+
+    // What the recalculation shows and saves after a change is what it shows and saves
+    // when nothing of the rows is known beforehand, and the files hold the rows on show.
+    void ExpectSameAsFromScratch(const std::string& change) {
+        const Recalculated kept = Recalculate();
+        Renew(main->categoryBox);
+        Renew(main->expenseBox);
+        const Recalculated fresh = Recalculate();
+        EXPECT_EQ(kept.categories, fresh.categories) << change;
+        EXPECT_EQ(kept.items, fresh.items) << change;
+        EXPECT_EQ(kept.categoryFile, Lines(fresh.categories)) << change;
+        EXPECT_EQ(kept.itemFile, Lines(fresh.items)) << change;
+    }
+};
+} // namespace
+
+TEST_F(RecalculationAfterChanges, KeptAmountsAndLinesNeverGoStale) {
+    auto& items = main->expenseBox;
+    ExpectSameAsFromScratch("category opened");
+    ASSERT_EQ(main->categoryBox->Cell(1, 4), "105.50");
+
+    items->EditCell(1, 2);
+    items->SetEditText("33.3");
+    items->EndEdit();
+    main->getDiff(1);
+    ExpectSameAsFromScratch("edited in place");
+    EXPECT_EQ(main->categoryBox->Cell(1, 4), "113.80");
+
+    // A recalculation during an edit that is then cancelled: the old amount counts again.
+    items->EditCell(0, 1);
+    items->SetEditText("999");
+    main->getDiff(0);
+    ASSERT_EQ(main->categoryBox->Cell(1, 3), "1019.00");
+    items->CancelEdit();
+    ExpectSameAsFromScratch("edit cancelled");
+    EXPECT_EQ(main->categoryBox->Cell(1, 3), "120.00");
+
+    items->AddRow(Row{"Snacks", "5", "2.5", "", ""});
+    ExpectSameAsFromScratch("row added");
+    items->InsertRow(0, "Tips");
+    items->SetCell(0, 2, "7");
+    ExpectSameAsFromScratch("row inserted at the top");
+    items->RemoveRow(1);
+    ExpectSameAsFromScratch("row removed");
+    items->SetSortedColumn(0);
+    items->Sort();
+    ASSERT_EQ(Column(items), (std::vector<std::string>{"Snacks", "Taxi", "Tips"}));
+    ExpectSameAsFromScratch("rows sorted");
+    items->UserDragReorder(0, 2);
+    ExpectSameAsFromScratch("row moved");
+    EXPECT_EQ(main->categoryBox->Cell(1, 4), "42.80");
+
+    main->categoryBox->UserDragReorder(2, 1);
+    ASSERT_EQ(main->categoryBox->ListIndex(), 2);
+    ExpectSameAsFromScratch("category moved");
+    Click(main->categoryBox, 1);
+    ASSERT_EQ(main->theCategory, "Rent");
+    ExpectSameAsFromScratch("category switched");
+    EXPECT_EQ(main->categoryBox->Cell(1, 5), "50.00");
+
+    // The category on show renamed, as its dialog does: the items go to the new name's file.
+    main->categoryBox->SetCell(1, 1, "Lodging");
+    main->theCategory = "Lodging";
+    ExpectSameAsFromScratch("category renamed");
+    EXPECT_EQ(Read(BookFile("  TripLodgingExpenseData")), Line({"Deposit", "500.00", "450.00", "0.00", ""}));
 }
