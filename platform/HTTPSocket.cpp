@@ -18,6 +18,17 @@
 #include <unistd.h>
 
 namespace {
+QPointer<QNetworkAccessManager>& ManagerSlot() {
+    static QPointer<QNetworkAccessManager> manager;
+    return manager;
+}
+
+QNetworkAccessManager* Manager() {
+    auto& manager = ManagerSlot();
+    if (!manager) manager = new QNetworkAccessManager(QCoreApplication::instance());
+    return manager;
+}
+
 // Sockets with a request running, kept alive by it: the window that made a socket may
 // close and let go of it before the answer comes.
 std::vector<std::shared_ptr<Control>>& busySockets() {
@@ -31,16 +42,14 @@ std::vector<std::shared_ptr<Control>>& busySockets() {
             running.swap(sockets);
             for (auto& s : running)
                 std::static_pointer_cast<HTTPSocket>(s)->Cancel();
+            // The manager's network thread may still be connecting; deleting the manager
+            // stops and joins it, so it never runs on while the process exits.
+            delete ManagerSlot().data();
         });
     }
     return sockets;
 }
 
-QNetworkAccessManager* Manager() {
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager) manager = new QNetworkAccessManager(QCoreApplication::instance());
-    return manager;
-}
 
 // Failures before a whole response arrived: connection, name lookup, time-out, the
 // connection closed early, proxies, TLS and protocol trouble. The others are statuses
