@@ -78,16 +78,6 @@ uint64_t Listbox::NextRevision() {
     return ++last;
 }
 
-Listbox::Row& Listbox::RowAt(int row) {
-    if (row < 0 || row >= ListCount()) throw OutOfBoundsException();
-    return rows_[static_cast<size_t>(row)];
-}
-
-const Listbox::Row& Listbox::RowAt(int row) const {
-    if (row < 0 || row >= ListCount()) throw OutOfBoundsException();
-    return rows_[static_cast<size_t>(row)];
-}
-
 void Listbox::CheckColumn(int column) const {
     if (column < 0 || column >= kMaxColumns) throw OutOfBoundsException();
 }

@@ -323,8 +323,15 @@ class Listbox : public Control, public TextStyle {
     };
 
     static uint64_t NextRevision();
-    Row& RowAt(int row);
-    const Row& RowAt(int row) const;
+    // Inline: every recalculation walks each row of a list through them.
+    Row& RowAt(int row) {
+        if (row < 0 || row >= ListCount()) throw OutOfBoundsException();
+        return rows_[static_cast<size_t>(row)];
+    }
+    const Row& RowAt(int row) const {
+        if (row < 0 || row >= ListCount()) throw OutOfBoundsException();
+        return rows_[static_cast<size_t>(row)];
+    }
     void CheckColumn(int column) const;
     ColumnSettings& ColumnAt(int column);
     const ColumnSettings& ColumnAt(int column) const;
