@@ -109,8 +109,7 @@ void CategoryWindow::PushButton1_Action() {
     list->Refresh();
     main->calcAll();
     main->drawPieChart();
-    ListboxManager::saveListBox(list, main->theBudget + "CategoryData");
-    ListboxManager::saveListBox(main->expenseBox, main->theBudget + main->theCategory + "ExpenseData");
+    main->saveBudgetLists();
     DropFormerExpenseFile(formerName);
     Close();
 }

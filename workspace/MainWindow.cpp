@@ -10,7 +10,6 @@
 #include "platform/PrinterSetup.h"
 #include "shell/App.h"
 #include "shell/Globals.h"
-#include "storage/ListboxManager.h"
 
 Ref<class MainWindow> MainWindow() {
     return ImplicitInstance<class MainWindow>();
@@ -27,10 +26,7 @@ void MainWindow::Event_Open() {
 // Event_CancelClose).
 void MainWindow::Event_Close() {
     saveNotes(theBudget);
-    if (budgetList->ListIndex() >= 0 && !theBudget.empty()) {
-        ListboxManager::saveListBox(expenseBox, theBudget + theCategory + "ExpenseData");
-        ListboxManager::saveListBox(categoryBox, theBudget + "CategoryData");
-    }
+    saveBudgetLists();
     saveWindowData();
     Quit();
 }
