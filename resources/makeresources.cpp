@@ -2,10 +2,12 @@
 // sources hold drawing code and text instead of binary pictures.
 //
 //   pennyloft_makeresources <resourcesDir> <guidePdf> <landscapeSource> <guideSource>
+//   pennyloft_makeresources --icon <size> <png> [<size> <png> ...]
 //
 // It draws the 45 pictures into <resourcesDir> under the exact names the program loads, copies the
 // landscape page setup there as "Landscape", and typesets the user's guide from its Markdown source
-// into <guidePdf>. Anything that cannot be written fails the build step.
+// into <guidePdf>. With --icon it draws the program's icon for the desktop's menus instead, a square
+// PNG of each size given. Anything that cannot be written fails the build step.
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -30,6 +32,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -796,11 +800,28 @@ void makeResources(const QString& resourcesDir, const QString& guidePdf, const Q
     writeGuide(guidePdf, guideSource, pictures);
 }
 
+// The desktop shows the icon in menus and docks beside other programs' icons: the logo, centred in a
+// square with the small margin that icon themes leave around their drawings.
+void makeIcon(int size, const QString& path) {
+    if (size < 16 || size > 1024) fail(QString("icon size %1 is out of range").arg(size));
+    const qreal margin = size / 16.0;
+    const Art art{path, {size, size}, Backing::Clear, [margin](QPainter& p, const QRectF& r) {
+                      shieldLogo(p, r.adjusted(margin, margin, -margin, -margin));
+                  }};
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        fail(QString("cannot create the folder of %1").arg(path));
+    writePicture(path, render(art));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s <resourcesDir> <guidePdf> <landscapeSource> <guideSource>\n",
+    const bool icons = argc >= 4 && argc % 2 == 0 && std::strcmp(argv[1], "--icon") == 0;
+    if (argc != 5 && !icons) {
+        std::fprintf(stderr,
+                     "usage: %s <resourcesDir> <guidePdf> <landscapeSource> <guideSource>\n"
+                     "       %s --icon <size> <png> [<size> <png> ...]\n",
+                     argc > 0 ? argv[0] : "pennyloft_makeresources",
                      argc > 0 ? argv[0] : "pennyloft_makeresources");
         return 2;
     }
@@ -808,6 +829,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     try {
+        if (icons) {
+            for (int i = 2; i + 1 < argc; i += 2)
+                makeIcon(std::atoi(argv[i]), QString::fromLocal8Bit(argv[i + 1]));
+            return 0;
+        }
         makeResources(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
                       QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
     } catch (const std::exception& e) {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what building Pennyloft needs on Debian, when it is missing.
+# Installs what building Pennyloft needs on Debian, when it is missing, and the further
+# packages named as arguments.
 set -euo pipefail
 packages=(cmake g++ make qt6-base-dev qt6-image-formats-plugins libgl-dev
           googletest libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
-          poppler-utils)
+          poppler-utils "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
