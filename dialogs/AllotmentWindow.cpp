@@ -4,6 +4,7 @@
 #include "platform/Graphics.h"
 #include "platform/Text.h"
 #include "shell/Pictures.h"
+#include "storage/AmountEntry.h"
 #include "storage/StoredText.h"
 #include "workspace/MainWindow.h"
 
@@ -105,7 +106,8 @@ void AllotmentWindow::Listbox1_CellGotFocus(int row, int column) {
 // The total follows an allotment once its edit ends, not while it is typed.
 void AllotmentWindow::Listbox1_CellLostFocus(int row, int column) {
     if (row < 0 || row >= Listbox1->ListCount()) return;
-    editRefused = !AcceptEditedCell(*Listbox1, row, column, editedText);
+    editRefused = !(column == 1 ? AcceptEditedAmountCell(*Listbox1, row, column, editedText)
+                                : AcceptEditedCell(*Listbox1, row, column, editedText));
     if (column == 1) calcRemainder();
 }
 
@@ -119,11 +121,12 @@ void AllotmentWindow::Timer1_Action() {
     calcRemainder();
 }
 
-// Summed in whole cents, as the category list sums its amounts.
+// Summed in whole cents, as the category list sums its amounts; an allotment that is no
+// amount (kept as a file had it) counts in neither.
 void AllotmentWindow::calcRemainder() {
     int64_t total = 0;
     for (int row = 0; row < Listbox1->ListCount(); ++row)
-        total = AddCents(total, TextToCents(Listbox1->Cell(row, 1)));
+        if (const auto cents = ReadAmount(Listbox1->Cell(row, 1))) total = AddCents(total, *cents);
     totaltext->SetText(FormatCents(total, "######0.00"));
 }
 

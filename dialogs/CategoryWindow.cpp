@@ -4,6 +4,7 @@
 #include "platform/Interaction.h"
 #include "platform/Text.h"
 #include "shell/Pictures.h"
+#include "storage/AmountEntry.h"
 #include "storage/ListboxManager.h"
 #include "storage/StoredText.h"
 #include "workspace/MainWindow.h"
@@ -124,7 +125,7 @@ bool CategoryWindow::AcceptFields() {
         EditField1->SetFocus();
         return false;
     }
-    if (!AcceptStoredText(EditField3->Text())) {
+    if (!AcceptStoredText(EditField3->Text()) || !AcceptTypedAmount(EditField3->Text(), AllotmentBefore())) {
         EditField3->SetFocus();
         return false;
     }
@@ -133,6 +134,14 @@ bool CategoryWindow::AcceptFields() {
         return false;
     }
     return true;
+}
+
+// The allotment of the category being edited, as the list holds it: left so, it is kept as
+// it stands even when it is no amount.
+std::string CategoryWindow::AllotmentBefore() const {
+    auto list = MainWindow()->categoryBox;
+    const int row = list->ListIndex();
+    return editingOn && row >= 0 ? list->Cell(row, 2) : std::string();
 }
 
 // The new row goes to the end; the selection and the items on show stay as they are.

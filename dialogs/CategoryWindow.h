@@ -55,9 +55,10 @@ class CategoryWindow : public Window {
     void _CreateControls0();
 
   private:
-    // The name, amount and note can be stored; otherwise the user is told and the
-    // focus goes to the field to mend.
+    // The name, amount and note can be stored, and the amount is one; otherwise the user
+    // is told and the focus goes to the field to mend.
     bool AcceptFields();
+    std::string AllotmentBefore() const;
     bool ColumnHolds(int column, const std::string& text);
     void AddCategory(const std::string& name, const std::string& amount, const std::string& note);
     std::string EditCategory(const std::string& name, const std::string& amount, const std::string& note);

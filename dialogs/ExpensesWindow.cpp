@@ -4,6 +4,7 @@
 #include "platform/Interaction.h"
 #include "platform/Text.h"
 #include "shell/Pictures.h"
+#include "storage/AmountEntry.h"
 #include "storage/StoredText.h"
 #include "workspace/MainWindow.h"
 
@@ -106,10 +107,22 @@ bool ExpensesWindow::AcceptFields() {
             return false;
         }
     }
+    // An amount left as the edited item had it is kept as it stands, even when it is none.
+    auto list = MainWindow()->expenseBox;
+    const int row = list->ListIndex();
+    const std::pair<Ref<TextField>, int> amounts[] = {{estField, 1}, {actualField, 2}};
+    for (const auto& [field, column] : amounts) {
+        const std::string before = editingOn && row >= 0 ? list->Cell(row, column) : std::string();
+        if (!AcceptTypedAmount(field->Text(), before)) {
+            field->SetFocus();
+            return false;
+        }
+    }
     return true;
 }
 
-// The amounts go in as typed; the recalculation brings them to two decimals.
+// The amounts go in as typed; the expense list's own recalculation of the row brings them
+// to two decimals and gives the difference by the list's rule.
 bool ExpensesWindow::editAddTransaction() {
     auto main = MainWindow();
     auto list = main->expenseBox;
@@ -127,15 +140,10 @@ bool ExpensesWindow::editAddTransaction() {
         list->AddRow("");
         row = list->LastIndex();
     }
-    const std::string estimate = estField->Text(), spent = actualField->Text();
     list->SetCell(row, 0, EditField3->Text());
-    list->SetCell(row, 1, estimate);
-    list->SetCell(row, 2, spent);
+    list->SetCell(row, 1, estField->Text());
+    list->SetCell(row, 2, actualField->Text());
     list->SetCell(row, 4, EditField6->Text());
-    if (!estimate.empty() && !spent.empty()) {
-        const double e = Val(estimate), a = Val(spent);
-        list->SetCell(row, 3, e > 0 ? Str(e - a) : "0.00");
-    }
-    main->calcAll();
+    main->getDiff(row);
     return true;
 }

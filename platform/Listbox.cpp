@@ -572,6 +572,12 @@ void Listbox::EditCell(int row, int column) {
     CheckColumn(column);
     if (row == editRow_ && column == editColumn_) return;
     if (Editing()) {
+        struct Target {
+            int& slot;
+            int before;
+            ~Target() { slot = before; }
+        } target{editTargetRow_, editTargetRow_};
+        editTargetRow_ = row;
         EndEdit();
         if (row >= ListCount() || Editing()) return; // the handler changed the list or edits elsewhere
     }

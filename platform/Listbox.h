@@ -179,6 +179,9 @@ class Listbox : public Control, public TextStyle {
     // Starts editing a cell (ending an edit in progress first): CellGotFocus.
     void EditCell(int row, int column);
     bool Editing() const { return editRow_ >= 0; }
+    // While an edit ends because EditCell starts another (Tab, a handler), the row of that
+    // next edit, for the CellLostFocus of the edit that ends; -1 otherwise.
+    int EditTargetRow() const { return editTargetRow_; }
     int EditRow() const { return editRow_; }
     int EditColumn() const { return editColumn_; }
     // The text in the editor (the cell's text follows it while editing).
@@ -376,6 +379,7 @@ class Listbox : public Control, public TextStyle {
     bool hasHeading_ = false, columnsResizable_ = false;
 
     int editRow_ = -1, editColumn_ = -1;
+    int editTargetRow_ = -1;
     std::string editOriginal_;
 
     bool enableDragReorder_ = false;

@@ -326,7 +326,8 @@ std::vector<std::string> Split(const std::string& text, const std::string& separ
     if (text.empty()) return fields;
     if (separator.empty()) return {text};
     size_t begin = 0;
-    for (size_t found = text.find(separator); found != std::string::npos; found = text.find(separator, begin)) {
+    for (size_t found = text.find(separator); found != std::string::npos;
+         found = text.find(separator, begin)) {
         fields.emplace_back(text, begin, found - begin);
         begin = found + separator.size();
     }
@@ -456,43 +457,77 @@ int64_t ToCents(double amount) {
     return cents > max ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(cents);
 }
 
-int64_t TextToCents(const std::string& text) {
-    size_t pos = text.find_first_not_of(" \t\r\n\v\f");
-    if (pos == std::string::npos) return 0;
-    const bool negative = text[pos] == '-';
-    if (text[pos] == '+' || text[pos] == '-') ++pos;
+std::optional<int64_t> ReadAmount(const std::string& text, bool* beyondRange) {
+    if (beyondRange) *beyondRange = false;
+    constexpr const char* blanks = " \t\r\n\v\f";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) return 0;
+    const size_t end = text.find_last_not_of(blanks) + 1;
+
+    // A sign and a "$", in either order ("-$5", "$-5"), each at most once.
+    size_t pos = first;
+    bool negative = false, sawSign = false, sawDollar = false;
+    for (;;) {
+        if (pos < end && !sawSign && (text[pos] == '+' || text[pos] == '-')) {
+            sawSign = true;
+            negative = text[pos] == '-';
+            ++pos;
+        } else if (pos < end && !sawDollar && text[pos] == '$') {
+            sawDollar = true;
+            ++pos;
+            while (pos < end && (text[pos] == ' ' || text[pos] == '\t'))
+                ++pos;
+        } else {
+            break;
+        }
+    }
+
+    // Whole dollars: digits, or groups of three after a first group of one to three.
     const size_t integerStart = pos;
     pos = skipDigits(text, pos);
-    const size_t integerDigits = pos - integerStart;
+    if (pos < end && text[pos] == ',') {
+        if (pos - integerStart < 1 || pos - integerStart > 3) return std::nullopt;
+        while (pos < end && text[pos] == ',') {
+            const size_t group = pos + 1;
+            pos = skipDigits(text, group);
+            if (pos - group != 3) return std::nullopt;
+        }
+    }
+    const size_t integerEnd = pos;
     size_t fractionStart = pos, fractionDigits = 0;
-    if (pos < text.size() && text[pos] == '.') {
+    if (pos < end && text[pos] == '.') {
         fractionStart = pos + 1;
         pos = skipDigits(text, fractionStart);
         fractionDigits = pos - fractionStart;
     }
-    // The program never writes an exponent; such a text is read as Val reads it.
-    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) return ToCents(Val(text));
-    if (integerDigits == 0 && fractionDigits == 0) return 0;
+    if (pos != end || (integerEnd == integerStart && fractionDigits == 0)) return std::nullopt;
 
     // Read from the digits in whole numbers, so that every amount the program writes, up to
-    // the largest sum, reads back to the same cents; beyond the range it saturates.
+    // the largest sum, reads back to the same cents.
     constexpr auto max = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
     const uint64_t limit = negative ? max + 1 : max;
     uint64_t cents = 0;
-    bool saturated = false;
+    bool beyond = false;
     auto append = [&](unsigned digit) {
-        if (cents > (limit - digit) / 10) saturated = true;
-        else cents = cents * 10 + digit;
+        if (cents > (limit - digit) / 10)
+            beyond = true;
+        else
+            cents = cents * 10 + digit;
     };
-    for (size_t i = integerStart; i < integerStart + integerDigits && !saturated; ++i)
-        append(static_cast<unsigned>(text[i] - '0'));
-    for (size_t i = 0; i < 2 && !saturated; ++i)
+    for (size_t i = integerStart; i < integerEnd && !beyond; ++i)
+        if (text[i] != ',') append(static_cast<unsigned>(text[i] - '0'));
+    for (size_t i = 0; i < 2 && !beyond; ++i)
         append(i < fractionDigits ? static_cast<unsigned>(text[fractionStart + i] - '0') : 0);
-    if (!saturated && fractionDigits > 2 && text[fractionStart + 2] >= '5') {
-        if (cents == limit) saturated = true;
-        else ++cents;
+    if (!beyond && fractionDigits > 2 && text[fractionStart + 2] >= '5') {
+        if (cents == limit)
+            beyond = true;
+        else
+            ++cents;
     }
-    if (saturated) cents = limit;
+    if (beyond) {
+        if (beyondRange) *beyondRange = true;
+        return std::nullopt;
+    }
     return negative ? static_cast<int64_t>(0 - cents) : static_cast<int64_t>(cents);
 }
 
@@ -505,7 +540,8 @@ int64_t AddCents(int64_t a, int64_t b) {
 
 std::string FormatCents(int64_t cents, const std::string& pattern) {
     const NumberPattern& p = parsePattern(pattern);
-    if (p.decimals != 2 || p.minDecimals != 2 || p.grouping || p.plusSign || !p.prefix.empty() || !p.suffix.empty())
+    if (p.decimals != 2 || p.minDecimals != 2 || p.grouping || p.plusSign || !p.prefix.empty() ||
+        !p.suffix.empty())
         return Format(static_cast<double>(cents) / 100.0, pattern);
     const uint64_t magnitude = cents < 0 ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
     std::string integer = magnitude >= 100 ? std::to_string(magnitude / 100) : std::string();

@@ -3,6 +3,7 @@
 // lengths count characters (code points), and positions start at 1.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,14 +57,18 @@ int64_t ToInt64(double value);
 // An amount in whole cents, rounded half away from zero on the decimal value,
 // saturating. Money is summed in cents so that 1.10 + 2.20 - 3.30 is exactly 0.
 int64_t ToCents(double amount);
-// The amount of a text in whole cents, read from its decimal digits in whole numbers, so
-// exact however many digits it has; rounded half away from zero on the decimal value and
-// saturating. The same as ToCents(Val(text)) where a double holds the text's digits (up to
-// 15 of them) and for a text with an exponent.
-int64_t TextToCents(const std::string& text);
+// An amount as a person types it or a file holds it, in whole cents: blanks around it, an
+// optional sign, an optional "$" (before or after the sign), the digits of the whole
+// dollars, plain ("1500") or with "," between groups of three ("1,500"), and an optional "."
+// with decimals ("1,500.25", ".5", "12."). Read from its digits in whole numbers, so exact
+// however many digits it has; more than two decimals are rounded half away from zero
+// ("2.675" gives 268). An empty text, or blanks alone, is 0. Anything else ("abc", "12,50",
+// "12abc", "1e3", "$"), and an amount beyond what int64 cents hold, is no amount: nothing
+// is returned, and `beyondRange`, when given, tells the second case from the first.
+std::optional<int64_t> ReadAmount(const std::string& text, bool* beyondRange = nullptr);
 // The sum of two amounts in cents, saturating at the limits of int64.
 int64_t AddCents(int64_t a, int64_t b);
 // The same as Format(cents / 100.0, pattern), written straight from the integer where
 // the pattern has two decimals (and so exact also beyond what a double holds): with such a
-// pattern TextToCents reads every output back to the same cents.
+// pattern ReadAmount reads every output back to the same cents.
 std::string FormatCents(int64_t cents, const std::string& pattern);

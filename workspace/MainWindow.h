@@ -268,6 +268,8 @@ class MainWindow : public smartWindow {
     void deleteCategory();
     // The text of the expense cell being edited as it was when the edit began.
     std::string editedExpenseText;
+    // The expense row added with "+" while its first edit runs; -1 otherwise.
+    int addedExpenseRow = -1;
     // Redraws shadowCan1 and shadowCan11, the shadows under the two lists.
     void RedrawShadows();
     // Saves the open budget's expense and category lists, each only when it has rows.

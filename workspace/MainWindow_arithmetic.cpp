@@ -2,14 +2,22 @@
 // live as the text of list cells; they are summed in whole cents, each amount rounded
 // half away from zero first, so the Totals row always equals the sum of the amounts on
 // show and 1.10 + 2.20 against 3.30 leaves exactly 0.00.
+//
+// A cell is read as a person means it ("$1,250.50" is 1250.50). A cell whose text is no
+// amount (a file written by hand, an older program's words) is never taken for 0: its text
+// stays as it stands, it is left out of every sum, and what depends on it alone (a balance,
+// a difference) is not rewritten. The user is told once per budget and text.
 
 #include "workspace/MainWindow.h"
 
 #include "platform/Application.h"
+#include "platform/Interaction.h"
 #include "platform/Text.h"
 
 #include <array>
 #include <limits>
+#include <optional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -18,7 +26,26 @@ constexpr const char* kSumSigned = "-######0.00";
 constexpr const char* kAmount = "########0.00";
 constexpr const char* kAmountSigned = "-########0.00";
 
-int64_t CentsOf(const std::string& text) { return TextToCents(text); }
+using Amount = std::optional<int64_t>;
+
+// Texts that are no amount: met since the last recalculation, and those the user was told
+// of (by budget key and text).
+std::set<std::string> unreadableMet;
+std::set<std::pair<std::string, std::string>> unreadableTold;
+
+Amount AmountOf(const std::string& text) {
+    Amount cents = ReadAmount(text);
+    if (!cents) unreadableMet.insert(text);
+    return cents;
+}
+
+// The total of estimates of a category row, which the program itself may have put in
+// parentheses ("(0.00)" in a new row).
+Amount EstimatesOf(const std::string& text) {
+    if (text.size() >= 2 && text.front() == '(' && text.back() == ')')
+        return AmountOf(text.substr(1, text.size() - 2));
+    return AmountOf(text);
+}
 
 int64_t Subtract(int64_t a, int64_t b) {
     int64_t difference;
@@ -27,16 +54,20 @@ int64_t Subtract(int64_t a, int64_t b) {
     return difference;
 }
 
-std::string Written(int64_t cents, const char* pattern) { return FormatCents(cents, pattern); }
+std::string Written(int64_t cents, const char* pattern) {
+    return FormatCents(cents, pattern);
+}
 
 // The pattern with the minus below zero, the plain one otherwise.
 std::string WrittenSigned(int64_t cents, const char* plain, const char* withMinus) {
     return Written(cents, cents < 0 ? withMinus : plain);
 }
 
-int64_t ColumnSum(const Ref<Listbox>& list, int column, int fromRow) {
+int64_t ColumnSum(const Ref<Listbox>& list, int column, int fromRow,
+                  Amount (*read)(const std::string&) = AmountOf) {
     int64_t sum = 0;
-    for (int row = fromRow; row < list->ListCount(); ++row) sum = AddCents(sum, CentsOf(list->Cell(row, column)));
+    for (int row = fromRow; row < list->ListCount(); ++row)
+        if (const Amount cents = read(list->Cell(row, column))) sum = AddCents(sum, *cents);
     return sum;
 }
 
@@ -48,12 +79,16 @@ int64_t ColumnSum(const Ref<Listbox>& list, int column, int fromRow) {
 constexpr int kFirstItemAmount = 1, kItemAmounts = 3;
 struct FormattedItem {
     uint64_t revision = 0;
-    std::array<int64_t, kItemAmounts> cents{};
+    std::array<Amount, kItemAmounts> cents{};
 };
 std::vector<FormattedItem> formattedItems;
 
 const bool registered = [] {
-    OnReleaseModuleState([] { formattedItems = {}; });
+    OnReleaseModuleState([] {
+        formattedItems = {};
+        unreadableMet = {};
+        unreadableTold = {};
+    });
     return true;
 }();
 
@@ -67,16 +102,47 @@ const FormattedItem* FormattedItemAt(const Listbox& list, int row) {
 // The sums of the estimates and of the amounts spent of all expense rows.
 std::pair<int64_t, int64_t> ItemSums(const Listbox& list) {
     int64_t estimates = 0, spent = 0;
+    auto add = [](int64_t& sum, const Amount& cents) {
+        if (cents) sum = AddCents(sum, *cents);
+    };
     for (int row = 0; row < list.ListCount(); ++row) {
         if (const FormattedItem* item = FormattedItemAt(list, row)) {
-            estimates = AddCents(estimates, item->cents[1 - kFirstItemAmount]);
-            spent = AddCents(spent, item->cents[2 - kFirstItemAmount]);
+            add(estimates, item->cents[1 - kFirstItemAmount]);
+            add(spent, item->cents[2 - kFirstItemAmount]);
         } else {
-            estimates = AddCents(estimates, CentsOf(list.Cell(row, 1)));
-            spent = AddCents(spent, CentsOf(list.Cell(row, 2)));
+            add(estimates, AmountOf(list.Cell(row, 1)));
+            add(spent, AmountOf(list.Cell(row, 2)));
         }
     }
     return {estimates, spent};
+}
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+// One notice for the texts met that the user has not heard of yet in this budget.
+void TellUnreadableAmounts(const std::string& budget) {
+    std::vector<std::string> fresh;
+    for (const auto& text : unreadableMet)
+        if (unreadableTold.insert({budget, text}).second) fresh.push_back(text);
+    unreadableMet.clear();
+    if (fresh.empty()) return;
+    constexpr size_t kNamed = 5;
+    std::string names;
+    for (size_t i = 0; i < fresh.size() && i < kNamed; ++i) {
+        const bool last = i + 1 == fresh.size();
+        if (i > 0) names += last ? " and " : ", ";
+        names += Quoted(fresh[i]);
+    }
+    if (fresh.size() > kNamed) names += " and " + Str(static_cast<long>(fresh.size() - kNamed)) + " more";
+    MsgBox(fresh.size() == 1
+               ? "The amount " + names +
+                     " cannot be read as an amount. It is kept as it stands and left out of the totals; "
+                     "please correct it."
+               : "The amounts " + names +
+                     " cannot be read as amounts. They are kept as they stand and left out of the totals; "
+                     "please correct them.");
 }
 } // namespace
 
@@ -88,47 +154,54 @@ void MainWindow::calcAll() {
     if (int selected = categoryBox->ListIndex(); selected >= 0) {
         categoryBox->SetCell(selected, 3, Written(estimates, kSum));
         categoryBox->SetCell(selected, 4, Written(spent, kSum));
-        const int64_t balance = Subtract(CentsOf(categoryBox->Cell(selected, 2)), spent);
-        categoryBox->SetCell(selected, 5, WrittenSigned(balance, kSum, kSumSigned));
+        if (const Amount allotted = AmountOf(categoryBox->Cell(selected, 2)))
+            categoryBox->SetCell(selected, 5, WrittenSigned(Subtract(*allotted, spent), kSum, kSumSigned));
     }
 
     const int64_t totalSpent = ColumnSum(categoryBox, 4, 1);
     const int64_t totalAllotted = ColumnSum(categoryBox, 2, 1);
     categoryBox->SetCell(0, 4, WrittenSigned(totalSpent, kSum, kSumSigned));
-    categoryBox->SetCell(0, 3, Written(ColumnSum(categoryBox, 3, 1), kSum));
+    categoryBox->SetCell(0, 3, Written(ColumnSum(categoryBox, 3, 1, EstimatesOf), kSum));
     categoryBox->SetCell(0, 2, Written(totalAllotted, kSum));
     categoryBox->SetCell(0, 5, WrittenSigned(Subtract(totalAllotted, totalSpent), kSum, kSumSigned));
 
     formatAllAmounts();
     saveBudgetLists();
+    TellUnreadableAmounts(theBudget);
 }
 
 void MainWindow::doCategories() {
     for (int row = 1; row < categoryBox->ListCount(); ++row) {
-        const int64_t balance = Subtract(CentsOf(categoryBox->Cell(row, 2)), CentsOf(categoryBox->Cell(row, 4)));
-        categoryBox->SetCell(row, 5, Written(balance, kAmount));
+        const Amount allotted = AmountOf(categoryBox->Cell(row, 2)),
+                     spent = AmountOf(categoryBox->Cell(row, 4));
+        if (allotted && spent) categoryBox->SetCell(row, 5, Written(Subtract(*allotted, *spent), kAmount));
     }
 }
 
+// The one rule for the difference of an expense item, wherever the item is edited: it shows
+// only once both the estimate and the amount spent are other than 0.
 void MainWindow::getDiff(int row) {
     // The row may have gone by the time an edit of it ends.
     if (row < 0 || row >= expenseBox->ListCount()) return;
-    const int64_t estimate = CentsOf(expenseBox->Cell(row, 1));
-    const int64_t spent = CentsOf(expenseBox->Cell(row, 2));
-    if (estimate == 0 || spent == 0) {
-        expenseBox->SetCell(row, 3, "0.00");
-    } else {
-        expenseBox->SetCell(row, 3, WrittenSigned(Subtract(estimate, spent), kAmount, kAmountSigned));
+    const Amount estimate = AmountOf(expenseBox->Cell(row, 1));
+    const Amount spent = AmountOf(expenseBox->Cell(row, 2));
+    if (estimate && spent) {
+        expenseBox->SetCell(row, 3,
+                            *estimate == 0 || *spent == 0
+                                ? "0.00"
+                                : WrittenSigned(Subtract(*estimate, *spent), kAmount, kAmountSigned));
     }
-    expenseBox->SetCell(row, 1, Written(estimate, kAmount));
-    expenseBox->SetCell(row, 2, Written(spent, kAmount));
+    if (estimate) expenseBox->SetCell(row, 1, Written(*estimate, kAmount));
+    if (spent) expenseBox->SetCell(row, 2, Written(*spent, kAmount));
     calcAll();
 }
 
 void MainWindow::formatAllAmounts() {
     for (int row = 0; row < categoryBox->ListCount(); ++row) {
-        categoryBox->SetCell(row, 2, Written(CentsOf(categoryBox->Cell(row, 2)), kAmount));
-        categoryBox->SetCell(row, 4, WrittenSigned(CentsOf(categoryBox->Cell(row, 4)), kAmount, kAmountSigned));
+        if (const Amount allotted = AmountOf(categoryBox->Cell(row, 2)))
+            categoryBox->SetCell(row, 2, Written(*allotted, kAmount));
+        if (const Amount spent = AmountOf(categoryBox->Cell(row, 4)))
+            categoryBox->SetCell(row, 4, WrittenSigned(*spent, kAmount, kAmountSigned));
     }
     const int items = expenseBox->ListCount();
     formattedItems.resize(static_cast<size_t>(items));
@@ -137,8 +210,9 @@ void MainWindow::formatAllAmounts() {
         FormattedItem item;
         for (int i = 0; i < kItemAmounts; ++i) {
             const int column = kFirstItemAmount + i;
-            item.cents[i] = CentsOf(expenseBox->Cell(row, column));
-            expenseBox->SetCell(row, column, WrittenSigned(item.cents[i], kAmount, kAmountSigned));
+            item.cents[i] = AmountOf(expenseBox->Cell(row, column));
+            if (item.cents[i])
+                expenseBox->SetCell(row, column, WrittenSigned(*item.cents[i], kAmount, kAmountSigned));
         }
         item.revision = expenseBox->RowRevision(row);
         formattedItems[static_cast<size_t>(row)] = item;

@@ -27,8 +27,9 @@ Color AllotmentColour(int row) {
     return AllotmentPalette[static_cast<size_t>(row)];
 }
 
+// An allotment that is no amount gets no slice; the recalculation tells the user of it.
 double Allotment(const Ref<Listbox>& categories, int row) {
-    return Val(categories->Cell(row, 2));
+    return static_cast<double>(ReadAmount(categories->Cell(row, 2)).value_or(0)) / 100.0;
 }
 } // namespace
 

@@ -10,11 +10,18 @@
 #include "platform/Graphics.h"
 #include "platform/Interaction.h"
 #include "platform/Text.h"
+#include "storage/AmountEntry.h"
 #include "storage/ListboxManager.h"
 #include "storage/StoredText.h"
 
 namespace {
 constexpr int kSpentColumn = 2;
+
+bool RowIsBlank(const Listbox& list, int row) {
+    for (int column = 0; column < list.ColumnCount(); ++column)
+        if (!Trim(list.Cell(row, column)).empty()) return false;
+    return true;
+}
 } // namespace
 
 void MainWindow::expenseBox_Open() {
@@ -74,13 +81,16 @@ bool MainWindow::expenseBox_HeaderPressed(int column) {
     return true;
 }
 
-// The amounts spent compare as numbers; equal amounts keep their order. Every other
-// column compares as text, by the list itself.
+// The amounts spent compare as numbers; equal amounts keep their order, and texts that are
+// no amount come after every amount. Every other column compares as text, by the list itself.
 bool MainWindow::expenseBox_CompareRows(int row1, int row2, int column, int& result) {
     if (column != kSpentColumn) return false;
-    const int64_t first = TextToCents(expenseBox->Cell(row1, column));
-    const int64_t second = TextToCents(expenseBox->Cell(row2, column));
-    result = first > second ? 1 : (first < second ? -1 : 0);
+    const std::optional<int64_t> first = ReadAmount(expenseBox->Cell(row1, column));
+    const std::optional<int64_t> second = ReadAmount(expenseBox->Cell(row2, column));
+    if (first && second)
+        result = *first > *second ? 1 : (*first < *second ? -1 : 0);
+    else
+        result = first ? -1 : (second ? 1 : 0);
     return true;
 }
 
@@ -88,6 +98,7 @@ bool MainWindow::expenseBox_CompareRows(int row1, int row2, int column, int& res
 
 void MainWindow::expenseBox_CellGotFocus(int row, int column) {
     editedExpenseText = expenseBox->Cell(row, column);
+    if (row != addedExpenseRow) addedExpenseRow = -1;
 }
 
 // Tab goes on from the description to the estimate and from the estimate to the amount
@@ -98,12 +109,26 @@ bool MainWindow::expenseBox_CellKeyDown(int row, int column, const std::string& 
     return false;
 }
 
-// Leaving an amount recomputes the row's difference and every total, and saves.
+// Leaving an amount recomputes the row's difference and every total, and saves. An amount is
+// taken as typed only when it is one ("$1,500"); other text is refused and the cell keeps
+// what it had.
 void MainWindow::expenseBox_CellLostFocus(int row, int column) {
     // The row may be gone by the time its edit ends.
     if (row < 0 || row >= expenseBox->ListCount()) return;
-    if (!AcceptEditedCell(*expenseBox, row, column, editedExpenseText)) return;
-    if (column == 1 || column == 2) getDiff(row);
+    const bool amount = column == 1 || column == 2;
+    const bool accepted = amount ? AcceptEditedAmountCell(*expenseBox, row, column, editedExpenseText)
+                                 : AcceptEditedCell(*expenseBox, row, column, editedExpenseText);
+    if (row == addedExpenseRow) {
+        const bool stays = expenseBox->EditTargetRow() == row;
+        if (!stays) addedExpenseRow = -1;
+        // A row added with "+" and left without any text goes again, unsaved; while its
+        // edit moves on within it there is nothing to recalculate yet.
+        if (RowIsBlank(*expenseBox, row)) {
+            if (!stays) expenseBox->RemoveRow(row);
+            return;
+        }
+    }
+    if (accepted && amount) getDiff(row);
 }
 
 // Whatever changed, the items on show go back to their category's file.
@@ -121,11 +146,16 @@ bool MainWindow::RefusedWithoutCategory() {
 }
 
 // An empty item at the end, with its description open for typing; it reaches the file
-// with the next save.
+// with the next save once it holds some text. While the row added last is still being
+// edited without any text, a further press (the second of a double click) adds no other.
 void MainWindow::addtransbtn_Action() {
     if (RefusedWithoutCategory()) return;
+    if (addedExpenseRow >= 0 && expenseBox->EditRow() == addedExpenseRow &&
+        RowIsBlank(*expenseBox, addedExpenseRow))
+        return;
     expenseBox->AddRow("");
-    expenseBox->EditCell(expenseBox->LastIndex(), 0);
+    addedExpenseRow = expenseBox->LastIndex();
+    expenseBox->EditCell(addedExpenseRow, 0);
 }
 
 void MainWindow::deltransbtn_Action() {

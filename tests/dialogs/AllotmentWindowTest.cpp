@@ -62,8 +62,10 @@ TEST_F(Allotments, ListsEveryCategoryWithItsAllotmentAndTheirTotal) {
     EXPECT_EQ(dialog->totaltext->Text(), "600.00");
     dialog->Listbox1->UserKey(Chr(13));
     EXPECT_EQ(dialog->totaltext->Text(), "550.00");
+    // Refused: the allotment keeps its amount.
     Allot(*dialog, 0, "lots");
-    EXPECT_EQ(dialog->totaltext->Text(), "450.00");
+    EXPECT_EQ(dialog->Listbox1->Cell(0, 1), "100.00");
+    EXPECT_EQ(dialog->totaltext->Text(), "550.00");
 
     for (int row = 0; row < 2; ++row) {
         auto picture = NewPicture(40, 18, 32);

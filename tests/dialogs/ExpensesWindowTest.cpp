@@ -72,9 +72,8 @@ TEST_F(ExpenseDialog, OkAddsTheItemLastAndRecalculates) {
     int row = 1;
     for (const Case& c :
          {Case{"100", "30", {"100.00", "30.00", "70.00"}}, Case{"30", "100", {"30.00", "100.00", "-70.00"}},
-          Case{"0", "5", {"0.00", "5.00", "0.00"}}, Case{"-5", "5", {"-5.00", "5.00", "0.00"}},
-          Case{"abc", "5", {"0.00", "5.00", "0.00"}}, Case{"100", "", {"100.00", "0.00", "0.00"}},
-          Case{"", "100", {"0.00", "100.00", "0.00"}}}) {
+          Case{"0", "5", {"0.00", "5.00", "0.00"}}, Case{"-5", "5", {"-5.00", "5.00", "-10.00"}},
+          Case{"100", "", {"100.00", "0.00", "0.00"}}, Case{"", "100", {"0.00", "100.00", "0.00"}}}) {
         // Whatever row is selected, the item goes to the end.
         Click(main->expenseBox, 0);
         auto dialog = Open();
@@ -86,10 +85,10 @@ TEST_F(ExpenseDialog, OkAddsTheItemLastAndRecalculates) {
             << c.estimate << " " << c.spent;
         ++row;
     }
-    // Spent: 80 + 30 + 100 + 5 + 5 + 5 + 0 + 100.
-    EXPECT_EQ(main->categoryBox->Cell(1, 4), "325.00");
-    EXPECT_EQ(main->categoryBox->Cell(1, 5), "-25.00");
-    EXPECT_EQ(main->categoryBox->Cell(0, 5), "475.00");
+    // Spent: 80 + 30 + 100 + 5 + 5 + 0 + 100.
+    EXPECT_EQ(main->categoryBox->Cell(1, 4), "320.00");
+    EXPECT_EQ(main->categoryBox->Cell(1, 5), "-20.00");
+    EXPECT_EQ(main->categoryBox->Cell(0, 5), "480.00");
     const std::string saved = Read(BookFile("  TripFoodExpenseData"));
     EXPECT_EQ(saved.substr(0, food.size()), food);
     EXPECT_NE(saved.find(Line({"Item", "30.00", "100.00", "-70.00", "memo 30"})), std::string::npos);

@@ -183,7 +183,8 @@ TEST(TextFields, OneBasedFieldsAtAnExactSeparator) {
     for (const char* text : {"a###b###", "", "abc", "###", "a######b"}) {
         auto fields = Split(text, "###");
         ASSERT_EQ(static_cast<int>(fields.size()), CountFields(text, "###")) << text;
-        for (size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(fields[i], NthField(text, "###", int(i) + 1));
+        for (size_t i = 0; i < fields.size(); ++i)
+            EXPECT_EQ(fields[i], NthField(text, "###", int(i) + 1));
     }
 }
 
@@ -245,19 +246,20 @@ TEST(TextMisc, TrimAndChr) {
 } // namespace
 
 TEST(TextMoney, FastCentsPathsAgreeWithTheGeneralOnes) {
-    for (const char* text : {"", "abc", "12abc", "1e3", "-0", " 7.5", "2.675", "-2.675", "0.005", "-0.004", ".5", "-.", "12.",
-                             "1.10", "+3.999", "123456789012345.9", "1234567890123456", "0.1234567890123456",
-                             "1e999", "inf", "99.995", "-0.005"})
-        EXPECT_EQ(TextToCents(text), ToCents(Val(text))) << text;
-    for (const char* pattern : {"########0.00", "-########0.00", "######0.00", "-######0.00", "0.00", "#.##", "#,##0.00", "0"})
-        for (int64_t cents : {int64_t(0), int64_t(5), int64_t(-5), int64_t(100), int64_t(-12345), int64_t(123456789),
-                              int64_t(1) << 53, -(int64_t(1) << 53)})
+    for (const char* text :
+         {"", "-0", " 7.5", "2.675", "-2.675", "0.005", "-0.004", ".5", "12.", "1.10", "+3.999",
+          "123456789012345.9", "1234567890123456", "0.1234567890123456", "99.995", "-0.005"})
+        EXPECT_EQ(ReadAmount(text), ToCents(Val(text))) << text;
+    for (const char* pattern :
+         {"########0.00", "-########0.00", "######0.00", "-######0.00", "0.00", "#.##", "#,##0.00", "0"})
+        for (int64_t cents : {int64_t(0), int64_t(5), int64_t(-5), int64_t(100), int64_t(-12345),
+                              int64_t(123456789), int64_t(1) << 53, -(int64_t(1) << 53)})
             EXPECT_EQ(FormatCents(cents, pattern), Format(static_cast<double>(cents) / 100.0, pattern))
                 << pattern << " " << cents;
     EXPECT_EQ(FormatCents(std::numeric_limits<int64_t>::min(), "######0.00"), "-92233720368547758.08");
 }
 
-TEST(TextMoney, LongAmountsAreReadExactlyAndSaturateBeyondTheRange) {
+TEST(TextMoney, LongAmountsAreReadExactlyAndRefusedBeyondTheRange) {
     constexpr auto max = std::numeric_limits<int64_t>::max();
     constexpr auto min = std::numeric_limits<int64_t>::min();
     struct Case {
@@ -270,28 +272,62 @@ TEST(TextMoney, LongAmountsAreReadExactlyAndSaturateBeyondTheRange) {
         {"123456789012345.99", 12345678901234599},
         {"1234567890123456.78", 123456789012345678},
         {"9999999999999999.99", 999999999999999999},
-        {"1.00499999999999999999", 100},  // a double would make it 1.005
+        {"1.00499999999999999999", 100}, // a double would make it 1.005
         {"0000000000000000000000012.345", 1235},
         {"92233720368547758.07", max},
+        {"92,233,720,368,547,758.07", max},
         {"92233720368547758.06", max - 1},
         {"92233720368547758.065", max},
-        {"92233720368547758.075", max},
-        {"92233720368547758.08", max},
         {"-92233720368547758.08", min},
-        {"-92233720368547758.085", min},
-        {"-92233720368547758.09", min},
-        {"123456789012345678901234567890", max},
-        {"-123456789012345678901234567890.5", min},
+        {"-92233720368547758.075", min},
         {"-0.004", 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TextToCents(c.text), c.cents) << c.text;
+        EXPECT_EQ(ReadAmount(c.text), c.cents) << c.text;
+    for (const char* text :
+         {"92233720368547758.075", "92233720368547758.08", "-92233720368547758.085", "-92233720368547758.09",
+          "99999999999999999999", "123456789012345678901234567890", "-$123,456,789,012,345,678,901.5"}) {
+        bool beyond = false;
+        EXPECT_EQ(ReadAmount(text, &beyond), std::nullopt) << text;
+        EXPECT_TRUE(beyond) << text;
+    }
+}
+
+TEST(TextMoney, AmountsAreReadAsPeopleTypeThemAndAnythingElseIsNoAmount) {
+    struct Case {
+        const char* text;
+        int64_t cents;
+    };
+    const Case amounts[] = {
+        {"$1,500", 150000},           {"1,500", 150000},      {"1,500.25", 150025}, {" 12.5 ", 1250},
+        {"$1,250.50", 125050},        {"-$1,200.5", -120050}, {"$-5", -500},        {"+$ 7", 700},
+        {"12,345,678.9", 1234567890}, {"1234567", 123456700}, {"0.125", 13},        {"\t", 0},
+    };
+    for (const Case& c : amounts)
+        EXPECT_EQ(ReadAmount(c.text), c.cents) << c.text;
+    for (const char* text :
+         {"abc", "12,50",  "12abc",    "1e400", "1e3",      "inf",    "$",      "-",   ".",
+          "-.",  "1,5000", "1,500,00", ",500",  "1234,567", "1,,500", "1,500,", "--5", "$$5",
+          "5$",  "1 500",  "12.5.1",   "(5)",   "- 5",      "0x10",   "1.5e2"}) {
+        bool beyond = true;
+        EXPECT_EQ(ReadAmount(text, &beyond), std::nullopt) << text;
+        EXPECT_FALSE(beyond) << text;
+    }
 }
 
 TEST(TextMoney, EveryWrittenAmountReadsBackToTheSameCents) {
-    std::vector<int64_t> amounts = {0, 1, -1, 99, -99, 100, -100, 7090397341069963,
-                                    std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min(),
-                                    std::numeric_limits<int64_t>::max() - 1, std::numeric_limits<int64_t>::min() + 1};
+    std::vector<int64_t> amounts = {0,
+                                    1,
+                                    -1,
+                                    99,
+                                    -99,
+                                    100,
+                                    -100,
+                                    7090397341069963,
+                                    std::numeric_limits<int64_t>::max(),
+                                    std::numeric_limits<int64_t>::min(),
+                                    std::numeric_limits<int64_t>::max() - 1,
+                                    std::numeric_limits<int64_t>::min() + 1};
     for (int64_t power = 10; power <= std::numeric_limits<int64_t>::max() / 10; power *= 10)
         for (int64_t near : {power - 1, power, power + 1}) {
             amounts.push_back(near);
@@ -305,5 +341,6 @@ TEST(TextMoney, EveryWrittenAmountReadsBackToTheSameCents) {
     }
     for (const char* pattern : {"########0.00", "-########0.00", "######0.00", "-######0.00", "0.00"})
         for (int64_t cents : amounts)
-            ASSERT_EQ(TextToCents(FormatCents(cents, pattern)), cents) << pattern << " " << FormatCents(cents, pattern);
+            ASSERT_EQ(ReadAmount(FormatCents(cents, pattern)), cents)
+                << pattern << " " << FormatCents(cents, pattern);
 }

@@ -1,6 +1,7 @@
 #include "BudgetFixture.h"
 #include "WorkspaceFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 
 using Arithmetic = BudgetFixture;
@@ -21,7 +22,8 @@ TEST_F(Arithmetic, TotalsRowHoldsTheSumsOfTheOtherRows) {
     main->calcAll();
     EXPECT_EQ(RowOf(main->categoryBox, 0), (Row{" ", "Totals", "600.00", "0.00", "450.00", "150.00", ""}));
     // Both lists are on disk when it returns.
-    EXPECT_EQ(Read(BookFile("  TripCategoryData")).substr(0, 44), " @@@Totals@@@600.00@@@0.00@@@450.00@@@150.00");
+    EXPECT_EQ(Read(BookFile("  TripCategoryData")).substr(0, 44),
+              " @@@Totals@@@600.00@@@0.00@@@450.00@@@150.00");
     EXPECT_TRUE(TestEnv::Exists(BookFile("  TripExpenseData")));
 }
 
@@ -90,8 +92,10 @@ TEST_F(Arithmetic, DifferenceOfAnExpenseItem) {
         {"100", "40", {"x", "100.00", "40.00", "60.00", ""}},
         {"100", "", {"x", "100.00", "0.00", "0.00", ""}},
         {"", "7", {"x", "0.00", "7.00", "0.00", ""}},
-        {"abc", "12abc", {"x", "0.00", "12.00", "0.00", ""}},
-        {"1e400", "-inf", {"x", "0.00", "0.00", "0.00", ""}},
+        {"$1,500", " 1,000.5 ", {"x", "1500.00", "1000.50", "499.50", ""}},
+        // Text that is no amount stays as it stands, and no difference is made of it.
+        {"abc", "12abc", {"x", "abc", "12abc", "0.00", ""}},
+        {"1e400", "7", {"x", "1e400", "7.00", "0.00", ""}},
     };
     for (const auto& c : cases) {
         main->expenseBox->DeleteAllRows();
@@ -99,7 +103,7 @@ TEST_F(Arithmetic, DifferenceOfAnExpenseItem) {
         main->getDiff(0);
         EXPECT_EQ(RowOf(main->expenseBox, 0), c.expected) << c.estimate << " / " << c.spent;
     }
-    main->getDiff(5);  // a row that is gone: nothing happens
+    main->getDiff(5); // a row that is gone: nothing happens
     main->getDiff(-1);
 }
 
@@ -233,6 +237,12 @@ TEST_F(RecalculationAfterChanges, KeptAmountsAndLinesNeverGoStale) {
     items->UserDragReorder(0, 2);
     ExpectSameAsFromScratch("row moved");
     EXPECT_EQ(main->categoryBox->Cell(1, 4), "42.80");
+    const auto names = Column(items);
+    const int snacks = static_cast<int>(std::find(names.begin(), names.end(), "Snacks") - names.begin());
+    items->SetCell(snacks, 2, "tbd");
+    ExpectSameAsFromScratch("an amount that is none");
+    EXPECT_EQ(main->categoryBox->Cell(1, 4), "40.30");
+    items->SetCell(snacks, 2, "2.5");
 
     main->categoryBox->UserDragReorder(2, 1);
     ASSERT_EQ(main->categoryBox->ListIndex(), 2);

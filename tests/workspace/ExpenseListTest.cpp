@@ -113,7 +113,9 @@ TEST_F(ExpenseList, DifferenceOfAnEditedAmount) {
     };
     for (const Case& c :
          {Case{"100", "30", {"100.00", "30.00", "70.00"}}, Case{"30", "100", {"30.00", "100.00", "-70.00"}},
-          Case{"100", "", {"100.00", "0.00", "0.00"}}, Case{"abc", "30", {"0.00", "30.00", "0.00"}}}) {
+          Case{"100", "", {"100.00", "0.00", "0.00"}},
+          // Refused: the estimate keeps its amount.
+          Case{"abc", "30", {"100.00", "30.00", "70.00"}}}) {
         main->expenseBox->SimulateClick(1, 1);
         main->expenseBox->SimulateClick(1, 1);
         Type(c.estimate);
