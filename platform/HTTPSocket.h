@@ -51,9 +51,9 @@ class HTTPSocket : public Control {
     // Error codes of our own; network failures pass the transport's positive number.
     enum { ErrorFileNotWritable = -1, ErrorInvalidAddress = -2, ErrorTimedOut = -3 };
 
-    // The bounds of a download, taken when Get starts it (0 or less: no line stop).
+    // The bounds of a download, taken when Get starts it.
     long long MaxBytes = 64 * 1024;
-    int StopAfterLines = 0;
+    int StopAfterLines = 0; // 0: no stop at a line
     int TimeoutMs = 30000;
     int MaxRedirects = 5;
 

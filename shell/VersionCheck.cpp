@@ -27,7 +27,7 @@ void doVersionCheck(const std::string& address) {
     (void)address;
     // A new name each time, never a fixed one in the shared temporary folder where another
     // copy or another user could have put a file or a link of their own. Nothing is made
-    // under it now: the socket puts the file there only once the download is complete,
+    // under it while the download runs: the socket puts the file there once it is complete,
     // and the completion handler deletes it right after reading, so no run, not even one
     // that is killed half-way, leaves a version file behind.
     Ref<FolderItem> file = SpecialFolder::Temporary()->Child("Pennyloft Version " + UniqueSuffix());
