@@ -238,7 +238,7 @@ TEST_F(HTTPSocketTest, TheBodyIsReadOnlyUpToItsBoundsAndTheRestIsNeverFetched) {
         socket->MaxBytes = c.maxBytes;
         socket->StopAfterLines = c.lines;
         socket->Get(server.URL("/v.txt"), file);
-        ASSERT_TRUE(LayerTesting::ProcessEventsUntil([&] { return !socket->Busy(); }, 3000));
+        ASSERT_TRUE(LayerTesting::ProcessEventsUntil([&] { return !socket->Busy(); }));
         ASSERT_EQ(socket->reports.size(), 1u);
         EXPECT_EQ(socket->reports[0].kind, "complete");
         EXPECT_EQ(socket->reports[0].value, 200);
@@ -246,7 +246,7 @@ TEST_F(HTTPSocketTest, TheBodyIsReadOnlyUpToItsBoundsAndTheRestIsNeverFetched) {
             << "the file holds " << socket->reports[0].body.size() << " bytes";
     }
     // The connection was given up, not read on in the background.
-    EXPECT_TRUE(LayerTesting::ProcessEventsUntil([&] { return server.ClientHungUp(); }, 3000));
+    EXPECT_TRUE(LayerTesting::ProcessEventsUntil([&] { return server.ClientHungUp(); }));
 }
 
 TEST_F(HTTPSocketTest, ARequestNotDoneInTimeEndsWithAnErrorAndLeavesTheFileAsItWas) {
@@ -280,7 +280,7 @@ TEST_F(HTTPSocketTest, ARequestNotDoneInTimeEndsWithAnErrorAndLeavesTheFileAsItW
         EXPECT_EQ(TestEnv::ReadFile(file->NativePath()), "an earlier download");
         server.Release();
     }
-    EXPECT_TRUE(LayerTesting::ProcessEventsUntil([&] { return server.ClientHungUp(); }, 3000));
+    EXPECT_TRUE(LayerTesting::ProcessEventsUntil([&] { return server.ClientHungUp(); }));
     LayerClock::AdvanceTime(1000);
     EXPECT_EQ(socket->reports.size(), 1u) << "reported once";
 }

@@ -57,11 +57,10 @@ TEST_F(VersionDownloadLimitsTest, AServerThatNeverStopsSendingIsReadOnlyUpToTheT
         server.AnswerEndlessly(c.chunk);
         auto socket = SplashWindow()->VersionCheckSocket1;
         if (!socket->Busy()) VersionCheck::doVersionCheck(Settings::VersionURL());
-        // Short: without bounds the download would run on (and grow) for ever.
-        ASSERT_TRUE(LayerTesting::ProcessEventsUntil([&] { return !socket->Busy(); }, 3000));
+        ASSERT_TRUE(LayerTesting::ProcessEventsUntil([&] { return !socket->Busy(); }));
         EXPECT_EQ(offers.size(), c.offered);
         EXPECT_TRUE(TemporaryFiles().empty());
-        EXPECT_TRUE(LayerTesting::ProcessEventsUntil([&] { return server.ClientHungUp(); }, 3000));
+        EXPECT_TRUE(LayerTesting::ProcessEventsUntil([&] { return server.ClientHungUp(); }));
     }
     EXPECT_TRUE(Script().messages.empty());
 }

@@ -72,6 +72,8 @@ LoopbackServer::~LoopbackServer() {
     // Wakes the accept below.
     ::shutdown(listener_, SHUT_RDWR);
     thread_.join();
+    for (std::thread& connection : connections_)
+        connection.join();
     ::close(listener_);
 }
 
@@ -148,8 +150,13 @@ void LoopbackServer::Serve() {
             if (errno == EINTR) continue;
             return; // shut down
         }
-        Handle(connection);
-        ::close(connection);
+        // Each connection on a thread of its own: one that a client leaves open (or an
+        // endless answer) holds up no later request.
+        std::lock_guard<std::mutex> lock(mutex_);
+        connections_.emplace_back([this, connection] {
+            Handle(connection);
+            ::close(connection);
+        });
     }
 }
 

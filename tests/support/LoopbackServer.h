@@ -62,4 +62,5 @@ class LoopbackServer {
     bool holding_ = false, stopping_ = false, hungUp_ = false;
     std::vector<std::string> requests_;
     std::thread thread_;
+    std::vector<std::thread> connections_;
 };
