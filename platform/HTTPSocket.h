@@ -6,12 +6,26 @@
 // A response with a status code is a completed download, whatever the status (a server
 // that answers 404 with a page has answered); Error is for requests that got no whole
 // response: no connection, a name that does not resolve, a connection closed before the
-// body was complete, or a body that could not be written to the file.
+// body was complete, no answer within the time limit, or a body that could not be
+// written to the file.
+//
+// Every download is bounded, whatever the server does: the body is read up to MaxBytes
+// and, with StopAfterLines set, only until that many lines are in; either stop ends the
+// download as complete, with what was read. A request that has not ended TimeoutMs after
+// Get (on the layer's clock) ends with ErrorTimedOut. A redirect is followed only to the
+// same scheme, host and port, at most MaxRedirects times; any other redirect response is
+// the answer itself.
+//
+// The body never waits whole in memory: it goes, piece by piece, into a file of the
+// socket's own that has no name, so a run that dies leaves nothing of it on the disk.
+// Only a complete download appears under the name of the file passed to Get, whole, at
+// once; until then that file stays as it was (a failed or cancelled request never
+// touches it).
 //
 // A request outlives the window of its socket: when the window closes, the transfer
 // goes on and reports to the socket class's own Event_ handlers only, never to handlers
 // the closed window bound. A request that is cancelled, or still running when the
-// program ends, reports nothing and deletes its partial file.
+// program ends, reports nothing.
 
 #include "platform/Control.h"
 #include "platform/Event.h"
@@ -35,15 +49,21 @@ class InternetHeaders {
 class HTTPSocket : public Control {
   public:
     // Error codes of our own; network failures pass the transport's positive number.
-    enum { ErrorFileNotWritable = -1, ErrorInvalidAddress = -2 };
+    enum { ErrorFileNotWritable = -1, ErrorInvalidAddress = -2, ErrorTimedOut = -3 };
+
+    // The bounds of a download, taken when Get starts it.
+    long long MaxBytes = 64 * 1024;
+    int StopAfterLines = 0; // 0: no stop at a line
+    int TimeoutMs = 30000;
+    int MaxRedirects = 5;
 
     HTTPSocket();
     ~HTTPSocket() override;
 
-    // Starts a GET of `url`; the response body replaces the contents of `file` (made
-    // when missing). Returns at once. A request still running is cancelled first.
+    // Starts a GET of `url`; once complete, the response body replaces `file` (made when
+    // missing). Returns at once. A request still running is cancelled first.
     void Get(const std::string& url, const Ref<FolderItem>& file);
-    // Cancels the running request: no event, and its partial file is deleted.
+    // Cancels the running request: no event, and `file` stays as it was.
     void Cancel();
     bool Busy() const;
     // The code of the last Error (0 when there was none).

@@ -17,8 +17,6 @@ void VersionCheckSocket::Event_DownloadComplete(const std::string&, int, const I
 }
 
 void VersionCheckSocket::Event_Error(int) {
-    // The partial file goes too: nothing of a failed check stays behind.
-    if (versionFile) versionFile->Delete();
     versionFile = nullptr;
     MsgBox("Could not connect to server for version check.");
 }

@@ -8,8 +8,11 @@
 
 class VersionCheckSocket : public HTTPSocket {
   public:
-    // The private temporary file the running check downloads into; every outcome
-    // deletes it (a request cancelled at quit deletes it through the socket itself).
+    // The version file holds two lines; nothing after them is fetched.
+    VersionCheckSocket() { StopAfterLines = 2; }
+
+    // Where the running check's download appears once complete; the completion handler
+    // deletes it after reading, and a failed or cancelled download never makes it.
     Ref<FolderItem> versionFile;
 
     void Event_DownloadComplete(const std::string& url, int httpStatus, const InternetHeaders& headers,

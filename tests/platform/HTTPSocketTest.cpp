@@ -5,9 +5,13 @@
 #include "platform/Application.h"
 #include "platform/HTTPSocket.h"
 #include "platform/Testing.h"
+#include "platform/Timer.h"
 #include "platform/Window.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -85,6 +89,7 @@ TEST_F(HTTPSocketTest, AnyResponseWithAStatusIsACompletedDownloadWithItsBodyInTh
         std::string body;
     };
     const std::string big(5 * 1024 * 1024 + 17, 'x');
+    socket->MaxBytes = 8 * 1024 * 1024;
     for (const Case& c : std::vector<Case>{{200, "Pennyloft\n2.0\n"},
                                            {404, "<html><body>Not Found</body></html>"},
                                            {200, ""},
@@ -190,9 +195,10 @@ TEST_F(HTTPSocketTest, ACancelledOrUnfinishedRequestReportsNothingAndLeavesNoFil
     EXPECT_FALSE(socket->Busy());
     EXPECT_FALSE(file->Exists());
 
-    // Still running when the program ends.
+    // Still running when the program ends. Nothing shows under the file's name before
+    // the download is complete.
     socket->Get(server.URL("/v.txt"), file);
-    EXPECT_TRUE(file->Exists());
+    EXPECT_FALSE(file->Exists());
     ReleaseModuleState();
     EXPECT_FALSE(socket->Busy());
     EXPECT_FALSE(file->Exists());
@@ -201,6 +207,129 @@ TEST_F(HTTPSocketTest, ACancelledOrUnfinishedRequestReportsNothingAndLeavesNoFil
     LayerTesting::ProcessEvents();
     EXPECT_TRUE(socket->reports.empty());
     EXPECT_EQ(window->windowHandlerCalls, 0);
+}
+
+// --- bounds: size, lines, time and redirects ----------------------------------------------
+
+TEST_F(HTTPSocketTest, TheBodyIsReadOnlyUpToItsBoundsAndTheRestIsNeverFetched) {
+    struct Case {
+        const char* what;
+        std::function<void()> serve;
+        long long maxBytes;
+        int lines;
+        std::string body; // what the file holds
+    };
+    const std::string z(4096, 'z');
+    for (const Case& c : std::vector<Case>{
+             {"endless, size bound", [&] { server.AnswerEndlessly(z); }, 10000, 0, std::string(10000, 'z')},
+             {"endless, two lines", [&] { server.AnswerEndlessly("Pennyloft\n2.0\n" + z); }, 65536, 2,
+              "Pennyloft\n2.0\n"},
+             {"endless, size before lines", [&] { server.AnswerEndlessly(z); }, 5000, 2,
+              std::string(5000, 'z')},
+             {"stalled after two lines", [&] { server.AnswerAndStall("Pennyloft\r\n2.0\r\nmore"); }, 65536, 2,
+              "Pennyloft\r\n2.0\r\n"},
+             {"stalled after lone returns", [&] { server.AnswerAndStall("a\rb\rc"); }, 65536, 2, "a\rb\r"},
+             {"whole body of fewer lines", [&] { server.Answer(200, "Pennyloft\n2.0"); }, 65536, 2,
+              "Pennyloft\n2.0"},
+         }) {
+        SCOPED_TRACE(c.what);
+        socket->reports.clear();
+        c.serve();
+        socket->MaxBytes = c.maxBytes;
+        socket->StopAfterLines = c.lines;
+        socket->Get(server.URL("/v.txt"), file);
+        ASSERT_TRUE(LayerTesting::ProcessEventsUntil([&] { return !socket->Busy(); }));
+        ASSERT_EQ(socket->reports.size(), 1u);
+        EXPECT_EQ(socket->reports[0].kind, "complete");
+        EXPECT_EQ(socket->reports[0].value, 200);
+        EXPECT_TRUE(socket->reports[0].body == c.body)
+            << "the file holds " << socket->reports[0].body.size() << " bytes";
+    }
+    // The connection was given up, not read on in the background.
+    EXPECT_TRUE(LayerTesting::ProcessEventsUntil([&] { return server.ClientHungUp(); }));
+}
+
+TEST_F(HTTPSocketTest, ARequestNotDoneInTimeEndsWithAnErrorAndLeavesTheFileAsItWas) {
+    socket->TimeoutMs = 500;
+    socket->StopAfterLines = 2;
+    for (bool answers : {false, true}) {
+        SCOPED_TRACE(answers ? "stalled in the body" : "no answer");
+        socket->reports.clear();
+        TestEnv::WriteFile(file->NativePath(), "an earlier download");
+        if (answers)
+            server.AnswerAndStall("Pennyloft\n2.");
+        else
+            server.Hold();
+        size_t asked = server.Requests().size();
+        socket->Get(server.URL("/v.txt"), file);
+        ASSERT_TRUE(LayerTesting::ProcessEventsUntil([&] { return server.Requests().size() > asked; }));
+        LayerTesting::ProcessEvents();
+        // Nothing of the running download has a name in the folder.
+        std::vector<std::string> names;
+        for (auto& entry : std::filesystem::directory_iterator(TestEnv::TempDir()))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"download"});
+
+        LayerClock::AdvanceTime(499);
+        EXPECT_TRUE(socket->Busy());
+        LayerClock::AdvanceTime(1);
+        EXPECT_FALSE(socket->Busy());
+        ASSERT_EQ(socket->reports.size(), 1u);
+        EXPECT_EQ(socket->reports[0].kind, "error");
+        EXPECT_EQ(socket->reports[0].value, HTTPSocket::ErrorTimedOut);
+        EXPECT_EQ(TestEnv::ReadFile(file->NativePath()), "an earlier download");
+        server.Release();
+    }
+    EXPECT_TRUE(LayerTesting::ProcessEventsUntil([&] { return server.ClientHungUp(); }));
+    LayerClock::AdvanceTime(1000);
+    EXPECT_EQ(socket->reports.size(), 1u) << "reported once";
+}
+
+TEST_F(HTTPSocketTest, RedirectsAreFollowedOnlyToTheSameSchemeHostAndPort) {
+    LoopbackServer other;
+    server.Answer(200, "the version file");
+    other.Answer(200, "someone else's file");
+    const std::string port = std::to_string(server.Port());
+    server.Redirect("/moved", "/VersionInfo/Pennyloft.txt");
+    server.Redirect("/moved-whole", server.URL("/VersionInfo/Pennyloft.txt"), 301);
+    server.Redirect("/other-host", "http://localhost:" + port + "/VersionInfo/Pennyloft.txt");
+    server.Redirect("/other-port", other.URL("/VersionInfo/Pennyloft.txt"), 307);
+    server.Redirect("/other-scheme", "https://127.0.0.1:" + port + "/VersionInfo/Pennyloft.txt");
+    server.Redirect("/loop", "/loop", 308);
+    socket->MaxRedirects = 3;
+    struct Case {
+        std::string path;
+        int status;
+        std::string body;
+        std::vector<std::string> requests;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"/moved", 200, "the version file", {"/moved", "/VersionInfo/Pennyloft.txt"}},
+             {"/moved-whole", 200, "the version file", {"/moved-whole", "/VersionInfo/Pennyloft.txt"}},
+             {"/other-host", 302, "Moved", {"/other-host"}},
+             {"/other-port", 307, "Moved", {"/other-port"}},
+             {"/other-scheme", 302, "Moved", {"/other-scheme"}},
+             {"/loop", 308, "Moved", {"/loop", "/loop", "/loop", "/loop"}},
+         }) {
+        SCOPED_TRACE(c.path);
+        socket->reports.clear();
+        size_t before = server.Requests().size();
+        socket->Get(server.URL(c.path), file);
+        Finish();
+        ASSERT_EQ(socket->reports.size(), 1u);
+        EXPECT_EQ(socket->reports[0].kind, "complete");
+        EXPECT_EQ(socket->reports[0].value, c.status);
+        EXPECT_EQ(socket->reports[0].url, server.URL(c.path));
+        EXPECT_EQ(socket->reports[0].body, c.body);
+        std::vector<std::string> asked;
+        for (size_t i = before; i < server.Requests().size(); ++i)
+            asked.push_back(server.Requests()[i]);
+        std::vector<std::string> expected;
+        for (auto& path : c.requests)
+            expected.push_back("GET " + path + " HTTP/1.1");
+        EXPECT_EQ(asked, expected);
+    }
+    EXPECT_TRUE(other.Requests().empty());
 }
 
 } // namespace

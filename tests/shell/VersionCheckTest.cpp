@@ -151,7 +151,7 @@ TEST_F(VersionCheckTest, AFailedRequestShowsItsNoticeOnceAndLeavesNoFile) {
              {"refused",
               [] { Settings::VersionURL() = LoopbackServer::RefusedURL("/VersionInfo/Pennyloft.txt"); }},
              {"closed early",
-              [&] { server.AnswerCutShort("Pennyloft\n2.0\n" + std::string(100000, ' '), 8000); }},
+              [&] { server.AnswerCutShort("Pennyloft\n2.0\n" + std::string(100000, ' '), 5); }},
          }) {
         SCOPED_TRACE(c.what);
         Script().messages.clear();
@@ -201,16 +201,17 @@ TEST_F(VersionCheckTest, TheDownloadGoesToANewPrivateFileNeverToAPlantedOne) {
     ASSERT_TRUE(socket->versionFile);
     std::string path = socket->versionFile->NativePath();
     EXPECT_NE(path, planted);
+    // Nothing is made under the name before the download is complete.
+    ASSERT_TRUE(LayerTesting::ProcessEventsUntil([&] { return !server.Requests().empty(); }));
     struct stat info {};
-    ASSERT_EQ(::lstat(path.c_str(), &info), 0);
-    EXPECT_TRUE(S_ISREG(info.st_mode));
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_NE(::lstat(path.c_str(), &info), 0);
 
     server.Release();
     RunCheck();
     EXPECT_TRUE(offers.empty());
     EXPECT_FALSE(TestEnv::Exists(path));
     EXPECT_EQ(TestEnv::ReadFile(victim), "precious");
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{"Temporary Version File"});
 }
 
 TEST_F(VersionCheckTest, AnAnswerAfterTheSplashWindowClosedIsStillOfferedOverTheMainWindow) {
@@ -237,7 +238,8 @@ TEST_F(VersionCheckTest, AQuitBeforeTheAnswerEndsTheRequestQuietlyAndLeavesNoFil
     server.Hold();
     SplashWindow();
     ASSERT_TRUE(LayerTesting::ProcessEventsUntil([&] { return !server.Requests().empty(); }));
-    EXPECT_EQ(TemporaryFiles().size(), 1u);
+    // The download has no name on the disk while it runs: a killed run leaves nothing.
+    EXPECT_TRUE(TemporaryFiles().empty());
 
     Quit();
     ReleaseModuleState(); // as when the event loop returns

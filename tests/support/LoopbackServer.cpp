@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -38,13 +39,20 @@ void SendAll(int fd, const std::string& bytes) {
 }
 
 std::string StatusLine(int status) {
-    std::string reason = status == 200 ? "OK" : status == 404 ? "Not Found" : "Status";
+    std::string reason = status == 200       ? "OK"
+                         : status == 404     ? "Not Found"
+                         : status / 100 == 3 ? "Redirect"
+                                             : "Status";
     return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n";
 }
 
 std::string Head(int status, size_t length) {
     return StatusLine(status) + "Content-Type: text/plain\r\nContent-Length: " + std::to_string(length) +
            "\r\nConnection: close\r\n\r\n";
+}
+// A head for a body that lasts until the connection closes.
+std::string OpenEndedHead() {
+    return StatusLine(200) + "Content-Type: text/plain\r\nConnection: close\r\n\r\n";
 }
 } // namespace
 
@@ -64,6 +72,8 @@ LoopbackServer::~LoopbackServer() {
     // Wakes the accept below.
     ::shutdown(listener_, SHUT_RDWR);
     thread_.join();
+    for (std::thread& connection : connections_)
+        connection.join();
     ::close(listener_);
 }
 
@@ -73,12 +83,39 @@ std::string LoopbackServer::URL(const std::string& path) const {
 
 void LoopbackServer::Answer(int status, const std::string& body) {
     std::lock_guard<std::mutex> lock(mutex_);
+    mode_ = Mode::Whole;
     response_ = Head(status, body.size()) + body;
 }
 
 void LoopbackServer::AnswerCutShort(const std::string& body, size_t sent) {
     std::lock_guard<std::mutex> lock(mutex_);
+    mode_ = Mode::Whole;
     response_ = Head(200, body.size()) + body.substr(0, sent);
+}
+
+void LoopbackServer::AnswerEndlessly(const std::string& chunk) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    mode_ = Mode::Endless;
+    response_ = chunk;
+}
+
+void LoopbackServer::AnswerAndStall(const std::string& start) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    mode_ = Mode::Stall;
+    response_ = start;
+}
+
+void LoopbackServer::Redirect(const std::string& path, const std::string& location, int status) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string body = "Moved";
+    redirects_[path] = StatusLine(status) + "Location: " + location +
+                       "\r\nContent-Length: " + std::to_string(body.size()) +
+                       "\r\nConnection: close\r\n\r\n" + body;
+}
+
+bool LoopbackServer::ClientHungUp() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return hungUp_;
 }
 
 void LoopbackServer::Hold() {
@@ -113,8 +150,13 @@ void LoopbackServer::Serve() {
             if (errno == EINTR) continue;
             return; // shut down
         }
-        Handle(connection);
-        ::close(connection);
+        // Each connection on a thread of its own: one that a client leaves open (or an
+        // endless answer) holds up no later request.
+        std::lock_guard<std::mutex> lock(mutex_);
+        connections_.emplace_back([this, connection] {
+            Handle(connection);
+            ::close(connection);
+        });
     }
 }
 
@@ -128,12 +170,29 @@ void LoopbackServer::Handle(int connection) {
         request.append(buffer, static_cast<size_t>(n));
     }
     std::string response;
+    Mode mode = Mode::Whole;
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        requests_.push_back(request.substr(0, request.find("\r\n")));
+        std::string line = request.substr(0, request.find("\r\n"));
+        requests_.push_back(line);
         released_.wait(lock, [this] { return !holding_ || stopping_; });
         if (stopping_) return;
-        response = response_;
+        std::string path = line.substr(line.find(' ') + 1);
+        path = path.substr(0, path.find(' '));
+        auto redirect = redirects_.find(path);
+        if (redirect != redirects_.end()) {
+            response = redirect->second;
+        } else {
+            response = response_;
+            mode = mode_;
+        }
+    }
+    if (mode != Mode::Whole) {
+        SendAll(connection, OpenEndedHead());
+        bool hungUp = ServeWithoutEnd(connection, response, mode == Mode::Endless);
+        std::lock_guard<std::mutex> lock(mutex_);
+        hungUp_ = hungUp_ || hungUp;
+        return;
     }
     SendAll(connection, response);
     ::shutdown(connection, SHUT_WR);
@@ -142,5 +201,32 @@ void LoopbackServer::Handle(int connection) {
     timeval wait{2, 0};
     ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     while (::recv(connection, buffer, sizeof buffer, 0) > 0) {
+    }
+}
+
+// Sends `chunk` (once, or over and over) and keeps the connection until the client hangs
+// up, which gives true, or the server stops.
+bool LoopbackServer::ServeWithoutEnd(int connection, const std::string& chunk, bool repeat) {
+    // Short waits, so that a stop is seen soon whatever the client does.
+    timeval wait{0, 50 * 1000};
+    ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    bool sent = false;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stopping_) return false;
+        }
+        if (!sent || repeat) {
+            ssize_t n = ::send(connection, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return true;
+            sent = true;
+            if (repeat) continue;
+        }
+        pollfd watch{connection, POLLIN, 0};
+        if (::poll(&watch, 1, 50) > 0) {
+            char buffer[256];
+            ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
+            if (n == 0 || (n < 0 && errno != EINTR)) return true;
+        }
     }
 }

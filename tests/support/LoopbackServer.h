@@ -1,10 +1,11 @@
 #pragma once
 // A small HTTP server on the loopback address for tests, on a thread of its own: it
-// answers every request with the answer set last, records the request lines, and can
-// hold a request unanswered until the test lets it go. It stops when it goes out of
-// scope.
+// answers every request with the answer set last (or the one set for its path), records
+// the request lines, and can hold a request unanswered until the test lets it go. It
+// stops when it goes out of scope.
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,6 +26,16 @@ class LoopbackServer {
     void Answer(int status, const std::string& body);
     // Announces the length of `body` but sends only its first `sent` bytes, then closes.
     void AnswerCutShort(const std::string& body, size_t sent);
+    // Sends a head without a length and then `chunk` over and over, without end, until
+    // the client hangs up (or the server stops).
+    void AnswerEndlessly(const std::string& chunk);
+    // Sends a head without a length and `start`, then nothing more, keeping the
+    // connection open until the client hangs up (or the server stops).
+    void AnswerAndStall(const std::string& start);
+    // Requests for `path` get a redirect (`status`) to `location` whatever else is set.
+    void Redirect(const std::string& path, const std::string& location, int status = 302);
+    // Whether a client hung up on an endless or stalled answer.
+    bool ClientHungUp() const;
     // Requests wait unanswered until Release (or the server stops).
     void Hold();
     void Release();
@@ -42,8 +53,14 @@ class LoopbackServer {
     int listener_ = -1, port_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable released_;
+    enum class Mode { Whole, Endless, Stall };
+    bool ServeWithoutEnd(int connection, const std::string& chunk, bool repeat);
+
     std::string response_;
-    bool holding_ = false, stopping_ = false;
+    Mode mode_ = Mode::Whole;
+    std::map<std::string, std::string> redirects_;
+    bool holding_ = false, stopping_ = false, hungUp_ = false;
     std::vector<std::string> requests_;
     std::thread thread_;
+    std::vector<std::thread> connections_;
 };
