@@ -94,7 +94,8 @@ class ShortcutWindow : public Window {
     void AddMenuHandlers() override {
         AddMenuHandler("FilePrint", [this] {
             ++handled;
-            if (focusAfter == FocusAfter::Cleared) QApplication::focusWidget()->clearFocus();
+            if (focusAfter == FocusAfter::Cleared && QApplication::focusWidget())
+                QApplication::focusWidget()->clearFocus();
             if (focusAfter == FocusAfter::OnTheWindow) topLevel()->setFocus();
             return handlerTakes;
         });

@@ -4,6 +4,7 @@
 #include "ScriptedResponder.h"
 
 #include "platform/Testing.h"
+#include "platform/Text.h"
 #include "platform/Window.h"
 
 #include <QWidget>
@@ -27,9 +28,9 @@ class TitledWindow : public Window {
 };
 
 // The title the window system is handed for the window.
-QString HandedTitle(const Window& window) {
+std::string HandedTitle(const Window& window) {
     QWindow* handle = window.topLevel()->windowHandle();
-    return handle ? handle->title() : QString("(no window)");
+    return handle ? handle->title().toStdString() : "(no window)";
 }
 
 TEST(WindowTitle, TheWindowSystemShowsTheTitleExactlyAsGiven) {
@@ -38,15 +39,15 @@ TEST(WindowTitle, TheWindowSystemShowsTheTitleExactlyAsGiven) {
         auto window = New<TitledWindow>();
         window->title = title;
         window->Construct();
-        EXPECT_EQ(HandedTitle(*window), QString(title));
+        EXPECT_EQ(HandedTitle(*window), title);
         // Qt would put its "modified" mark in the place.
         if (QString(title).contains("[*]")) {
             window->topLevel()->setWindowModified(true);
-            EXPECT_EQ(HandedTitle(*window), QString(title));
+            EXPECT_EQ(HandedTitle(*window), title);
         }
         // Set later, too.
         window->SetTitle(std::string(title) + " [*]");
-        EXPECT_EQ(HandedTitle(*window), QString(title) + " [*]");
+        EXPECT_EQ(HandedTitle(*window), std::string(title) + " [*]");
         EXPECT_EQ(window->Title(), std::string(title) + " [*]");
         window->Close();
     }
@@ -57,15 +58,15 @@ TEST(WindowTitle, AWindowWithoutATitleShowsNone) {
     window->Construct();
     EXPECT_EQ(window->Title(), "");
     // Handed an empty title, the window system shows the program's name instead.
-    const QString handed = HandedTitle(*window);
-    EXPECT_FALSE(handed.isEmpty());
-    EXPECT_TRUE(handed.trimmed().isEmpty()) << handed.toStdString();
+    const std::string handed = HandedTitle(*window);
+    EXPECT_FALSE(handed.empty());
+    EXPECT_EQ(Trim(handed), "") << handed;
 
     window->SetTitle("Named");
     EXPECT_EQ(HandedTitle(*window), "Named");
     window->SetTitle("");
-    EXPECT_TRUE(HandedTitle(*window).trimmed().isEmpty());
-    EXPECT_FALSE(HandedTitle(*window).isEmpty());
+    EXPECT_FALSE(HandedTitle(*window).empty());
+    EXPECT_EQ(Trim(HandedTitle(*window)), "");
 }
 
 } // namespace
