@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 std::shared_ptr<Application>& appObject() {
@@ -19,6 +21,54 @@ bool quitRequested = false;
 std::vector<std::function<void()>>& releasers() {
     static std::vector<std::function<void()>> list;
     return list;
+}
+
+// Starting the window system. Qt ends the process (abort, with advice to reinstall) when
+// it finds no display; a person needs one line that says what is missing instead. Qt's
+// messages of the start are held back meanwhile and passed on once it has succeeded.
+struct HeldMessage {
+    QtMsgType type;
+    // Qt's own static texts.
+    const char *file, *function, *category;
+    int line;
+    QString text;
+};
+std::vector<HeldMessage>* heldMessages = nullptr;
+
+bool NoDisplayFound() {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return true;
+    // A display named but not there.
+    return std::any_of(heldMessages->begin(), heldMessages->end(), [](const HeldMessage& m) {
+        return m.text.contains("could not connect to display", Qt::CaseInsensitive) ||
+               m.text.contains("failed to create wl_display", Qt::CaseInsensitive);
+    });
+}
+
+void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        heldMessages->push_back({type, context.file, context.function, context.category, context.line, text});
+        return;
+    }
+    const std::string line =
+        NoDisplayFound()
+            ? "Pennyloft needs a graphical display and none was found: start it in a desktop session, "
+              "where DISPLAY or WAYLAND_DISPLAY names the display."
+            : "Pennyloft could not start the window system: " + text.simplified().toStdString();
+    std::fputs((line + "\n").c_str(), stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+void StartWindowSystem(int& argc, char** argv) {
+    std::vector<HeldMessage> held;
+    heldMessages = &held;
+    const QtMessageHandler previous = qInstallMessageHandler(HoldStartMessage);
+    // Lives for the process; Qt's objects refer to it until the very end.
+    new QApplication(argc, argv);
+    qInstallMessageHandler(previous);
+    heldMessages = nullptr;
+    for (const HeldMessage& m : held)
+        qt_message_output(m.type, QMessageLogContext(m.file, m.line, m.function, m.category), m.text);
 }
 } // namespace
 
@@ -51,8 +101,8 @@ bool DispatchMenuCommand(const std::string& itemName) {
 
 void InitFramework(int& argc, char** argv) {
     if (QCoreApplication::instance()) return;
-    // Lives for the process; Qt's objects refer to it until the very end.
-    auto* app = new QApplication(argc, argv);
+    StartWindowSystem(argc, argv);
+    auto* app = qApp;
     app->setQuitOnLastWindowClosed(false);
     QObject::connect(app, &QGuiApplication::applicationStateChanged, app, [](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) RaiseApplicationActivate();

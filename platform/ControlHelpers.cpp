@@ -48,6 +48,14 @@ std::string KeyDownText(const QKeyEvent& event) {
         return Chr(31);
     case Qt::Key_Delete:
         return Chr(127);
+    case Qt::Key_Home:
+        return Chr(1);
+    case Qt::Key_End:
+        return Chr(4);
+    case Qt::Key_PageUp:
+        return Chr(11);
+    case Qt::Key_PageDown:
+        return Chr(12);
     default:
         break;
     }

@@ -31,8 +31,9 @@ QString CaptionText(const std::string& caption);
 
 // The key as the program's KeyDown handlers receive it: the typed character, or the
 // classic control character of a special key (Return 13, Enter 3, Backspace 8,
-// Tab 9, Escape 27, arrows 28 to 31, Delete 127). Empty for keys that type nothing and
-// have no such character (modifier keys alone, function keys) and for shortcuts.
+// Tab 9, Escape 27, arrows 28 to 31, Delete 127, Home 1, End 4, Page Up 11, Page Down
+// 12). Empty for keys that type nothing and have no such character (modifier keys
+// alone, function keys) and for shortcuts.
 std::string KeyDownText(const QKeyEvent& event);
 
 // Positions in the program count characters (code points); Qt counts UTF-16 units.

@@ -4,6 +4,7 @@
 #include "platform/FileType.h"
 #include "platform/ListboxView.h"
 #include "platform/MenuItem.h"
+#include "platform/PushButton.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -55,7 +56,13 @@ int IndexAfterMove(int index, int from, int to) {
 }
 
 const std::string kTab = "\t", kReturn = "\r", kEnter = Chr(3), kEscape = Chr(27), kUp = Chr(30),
-                  kDown = Chr(31);
+                  kDown = Chr(31), kHome = Chr(1), kEnd = Chr(4), kPageUp = Chr(11), kPageDown = Chr(12);
+
+// A typed character, not one of the key characters (arrows, Return, Delete ...).
+bool IsTypedText(const std::string& key) {
+    const auto first = static_cast<unsigned char>(key.empty() ? 0 : key[0]);
+    return key.size() > 1 || (first >= 32 && first != 127);
+}
 } // namespace
 
 bool IsContextualClick() {
@@ -869,12 +876,15 @@ bool Listbox::UserKey(const std::string& key, int modifiers) {
             if (!Enabled() || key.empty()) return false;
             if (Editing()) {
                 int row = editRow_, column = editColumn_;
-                if (CellKeyDown(row, column, key)) return true;
+                // Shift+Tab is the list's own: it moves back, whatever a handler does
+                // with Tab to move on.
+                const bool backTab = key == kTab && (modifiers & ShiftKey) != 0;
+                if (!backTab && CellKeyDown(row, column, key)) return true;
                 // A handler that moved the edit elsewhere has dealt with the key.
                 if (editRow_ != row || editColumn_ != column)
                     return key == kTab || key == kReturn || key == kEnter;
                 if (key == kTab) {
-                    StartOwnTabMove((modifiers & ShiftKey) != 0);
+                    StartOwnTabMove(backTab);
                     return true;
                 }
                 if (key == kReturn || key == kEnter) {
@@ -907,24 +917,56 @@ void Listbox::StartOwnTabMove(bool backwards) {
 }
 
 bool Listbox::OwnKey(const std::string& key, int modifiers) {
-    (void)modifiers;
-    if (key == kUp || key == kDown) {
-        if (ListCount() == 0) return true;
-        int current = ListIndex();
-        int next = current < 0 ? (key == kDown ? 0 : ListCount() - 1)
-                               : std::clamp(current + (key == kDown ? 1 : -1), 0, ListCount() - 1);
-        SetListIndex(next);
-        if (view_) view_->ShowRow(next);
+    if (key == kUp || key == kDown || key == kPageUp || key == kPageDown || key == kHome || key == kEnd) {
+        MoveSelectionByKey(key);
         return true;
     }
-    if ((key == kReturn || key == kEnter) && ListIndex() >= 0) {
-        int row = ListIndex();
-        for (int c = 0; c < columnCount_; ++c) {
-            if (CellEditable(row, c) && ColumnShown(c)) {
-                EditCell(row, c);
-                return true;
-            }
-        }
+    // In a dialog Return belongs to the default button; a double click or typing starts
+    // an edit there. Elsewhere Return edits the selected row.
+    const bool dialog = window() && PushButton::TakingReturnIn(*window());
+    if (key == kReturn || key == kEnter) return !dialog && EditSelectedRow({});
+    if (dialog && IsTypedText(key) && !(modifiers & CommandKey)) return EditSelectedRow(key);
+    return false;
+}
+
+// Up and Down move by a row, Page Up and Page Down by the rows on show, Home and End to
+// the ends; the new row is selected alone (Change) and scrolled into view.
+void Listbox::MoveSelectionByKey(const std::string& key) {
+    const int count = ListCount();
+    if (count == 0) return;
+    int next;
+    if (key == kHome) {
+        next = 0;
+    } else if (key == kEnd) {
+        next = count - 1;
+    } else {
+        const bool down = key == kDown || key == kPageDown;
+        const int step = key == kUp || key == kDown ? 1 : RowsPerPage();
+        const int current = ListIndex();
+        const int from = current >= 0 ? current : (down ? -1 : count);
+        next = static_cast<int>(std::clamp<int64_t>(int64_t{from} + (down ? step : -step), 0, count - 1));
+    }
+    SetListIndex(next);
+    if (view_) view_->ShowRow(next);
+}
+
+int Listbox::RowsPerPage() const {
+    if (view_)
+        if (int rows = view_->RowsPerPage(); rows > 0) return rows;
+    const int inset = border_ ? 2 : 0, heading = hasHeading_ ? RowHeight() : 0;
+    return std::max(1, (Height() - inset - heading) / RowHeight());
+}
+
+// Starts editing the first editable cell on show of the selected row, with `typed` in
+// place of its text when given. False when there is no such cell.
+bool Listbox::EditSelectedRow(const std::string& typed) {
+    const int row = ListIndex();
+    if (row < 0) return false;
+    for (int c = 0; c < columnCount_; ++c) {
+        if (!CellEditable(row, c) || !ColumnShown(c)) continue;
+        EditCell(row, c);
+        if (!typed.empty() && editRow_ == row && editColumn_ == c) SetEditText(typed);
+        return true;
     }
     return false;
 }

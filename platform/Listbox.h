@@ -276,7 +276,12 @@ class Listbox : public Control, public TextStyle {
     void UserRelease(int x, int y);
     void UserDoubleClick(int row, int column, int x, int y);
     // A key typed while the list (or its editor) has the focus; true when the list took
-    // it (false: the editor types it, or it goes on to the window).
+    // it (false: the editor types it, or it goes on to the window). While a cell is
+    // edited: CellKeyDown first; then Tab moves the edit on (Shift+Tab back, never shown
+    // to CellKeyDown), Return ends it, Escape cancels it. Otherwise: KeyDown first; then
+    // Up, Down, Page Up, Page Down, Home and End select a row and scroll to it (Change).
+    // Return edits the selected row, except in a window whose default button takes
+    // Return: there it goes on to the button, and typing starts the edit instead.
     bool UserKey(const std::string& key, int modifiers = NoModifier);
     // True when the handler consumed the wheel (the list does not scroll).
     bool UserWheel(int x, int y, int deltaX, int deltaY);
@@ -359,6 +364,10 @@ class Listbox : public Control, public TextStyle {
     void MoveRow(int from, int to);
     void StartOwnTabMove(bool backwards);
     bool OwnKey(const std::string& key, int modifiers);
+    void MoveSelectionByKey(const std::string& key);
+    // Whole rows the list shows at once (at least 1).
+    int RowsPerPage() const;
+    bool EditSelectedRow(const std::string& typed);
 
     void ViewRowsChanged();
     void ViewCellsChanged();

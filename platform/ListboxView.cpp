@@ -99,6 +99,11 @@ int ModifiersOf(Qt::KeyboardModifiers m) {
     return result;
 }
 
+// Backtab is Shift+Tab, whether or not the window system reports the Shift key with it.
+int KeyModifiers(const QKeyEvent& e) {
+    return ModifiersOf(e.modifiers()) | (e.key() == Qt::Key_Backtab ? Listbox::ShiftKey : 0);
+}
+
 bool MovedBetweenControls(const QFocusEvent& e) {
     return e.reason() != Qt::ActiveWindowFocusReason && e.reason() != Qt::PopupFocusReason;
 }
@@ -298,7 +303,7 @@ bool ListboxView::eventFilter(QObject* watched, QEvent* e) {
         if (e->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(e);
             std::string text = KeyDownText(*key);
-            if (!text.empty() && list_->UserKey(text, ModifiersOf(key->modifiers()))) return true;
+            if (!text.empty() && list_->UserKey(text, KeyModifiers(*key))) return true;
         } else if (e->type() == QEvent::FocusOut) {
             auto* focus = static_cast<QFocusEvent*>(e);
             if (MovedBetweenControls(*focus) && !FocusStaysInside()) list_->UserFocusOut();
@@ -317,6 +322,13 @@ int ListboxView::AvailableWidth() const {
 
 int ListboxView::ScrollPosition() const {
     return verticalScrollBar()->value();
+}
+
+int ListboxView::RowsPerPage() {
+    FlushNow();
+    const int rowHeight = verticalHeader()->defaultSectionSize();
+    if (!isVisible() || rowHeight <= 0) return 0;
+    return viewport()->height() / rowHeight;
 }
 
 void ListboxView::SetScrollPosition(int row) {
@@ -498,7 +510,7 @@ void ListboxView::wheelEvent(QWheelEvent* e) {
 
 void ListboxView::keyPressEvent(QKeyEvent* e) {
     std::string key = KeyDownText(*e);
-    if (list_ && !key.empty() && list_->UserKey(key, ModifiersOf(e->modifiers()))) return e->accept();
+    if (list_ && !key.empty() && list_->UserKey(key, KeyModifiers(*e))) return e->accept();
     e->ignore();
 }
 

@@ -39,6 +39,8 @@ class ListboxView : public QTableView {
     // --- geometry for the list (list coordinates) ---------------------------------------------
     int AvailableWidth() const;
     int ScrollPosition() const;
+    // Whole rows on show at once; 0 before the view has a size.
+    int RowsPerPage();
     void SetScrollPosition(int row);
     void ShowRow(int row);
     bool CellRect(int row, int column, int& left, int& top, int& width, int& height);

@@ -89,6 +89,14 @@ enum class Outcome { Disabled, Delivered, NotTaken };
 // Shortcuts: one application-wide key filter. Keys are taken before the focused widget
 // sees them, so a disabled item's shortcut does nothing, and an Edit shortcut that no
 // handler or text control takes goes on to the widget (Ctrl+A in a list).
+//
+// A key press that a widget ignores travels on to its parents, and the filter sees it
+// again at each of them. The handler may have moved the focus meanwhile (a dialog of the
+// window system that was in front leaves no focus behind until the window is active
+// again), so "the first receiver is the focus widget" cannot tell a new press from the
+// same one travelling on. The filter therefore hands a key it let through to the widget
+// itself, and lets that delivery, with every parent it reaches, pass unseen: one press,
+// one command.
 struct MenuBarKeys : QObject {
     static void Install() {
         static QPointer<MenuBarKeys> installed;
@@ -107,26 +115,45 @@ struct MenuBarKeys : QObject {
     }
 
     bool eventFilter(QObject* receiver, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || !receiver->isWidgetType()) return false;
-        // A key event travels on to the parents of a widget that ignores it; only its
-        // first receiver counts.
+        if (event->type() != QEvent::KeyPress || !receiver->isWidgetType() || event == passingOn_)
+            return false;
+        // Only the first receiver counts: the focus widget, or the window when none has it.
         QWidget* focus = QApplication::focusWidget();
         auto* widget = static_cast<QWidget*>(receiver);
         if (focus ? widget != focus : !widget->isWindow()) return false;
         if (!ShortcutsReachTheMenus()) return false;
 
+        const QPointer<QWidget> target = widget;
         auto* key = static_cast<QKeyEvent*>(event);
         const QKeyCombination pressed(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key()));
-        bool consumed = false;
+        Outcome outcome = Outcome::NotTaken;
+        bool found = false;
         Dispatch([&] {
             Ref<MenuBar> bar = KeyboardMenuBar();
             if (!bar) return;
             Ref<MenuItem> item = FindByKey(*bar, pressed);
             if (!item) return;
-            consumed = Press(*bar, item) != Outcome::NotTaken;
+            found = true;
+            outcome = Press(*bar, item);
         });
-        return consumed;
+        if (!found) return false;
+        if (outcome == Outcome::NotTaken) PassOn(target, key);
+        key->accept();
+        return true;
     }
+
+  private:
+    // Delivers the key to the widget (and, when it ignores it, to its parents) as Qt would
+    // have, without the menus seeing it again. The widget may have gone with its window.
+    void PassOn(const QPointer<QWidget>& widget, QKeyEvent* key) {
+        if (!widget) return;
+        QEvent* outer = passingOn_;
+        passingOn_ = key;
+        QApplication::sendEvent(widget, key);
+        passingOn_ = outer;
+    }
+
+    QEvent* passingOn_ = nullptr;
 };
 } // namespace
 

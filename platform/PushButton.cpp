@@ -21,10 +21,12 @@ class WindowKeyWatcher : public QObject {
         if (event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         auto button = button_.lock();
-        if (!button || !button->Enabled() || !button->ShownOnScreen()) return false;
+        if (!button) return false;
         bool isReturn = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         bool isEscape = key->key() == Qt::Key_Escape;
-        if (!((isReturn && button->Default()) || (isEscape && button->Cancel()))) return false;
+        if (!((isReturn && button->TakesReturn()) ||
+              (isEscape && button->Cancel() && button->Enabled() && button->ShownOnScreen())))
+            return false;
         button->Push();
         return true;
     }
@@ -49,6 +51,13 @@ void PushButton::SetDefault(bool v) {
 void PushButton::SetCancel(bool v) {
     cancel_ = v;
     SyncWidget();
+}
+
+Ref<PushButton> PushButton::TakingReturnIn(const ::Window& window) {
+    for (int i = 0; i < window.ControlCount(); ++i)
+        if (auto button = window.ControlAt(i).As<PushButton>(); button && button->TakesReturn())
+            return button;
+    return nullptr;
 }
 
 void PushButton::Push() {

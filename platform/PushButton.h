@@ -9,6 +9,8 @@
 
 #include <string>
 
+class Window;
+
 class PushButton : public Control, public TextStyle {
   public:
     PushButton();
@@ -24,6 +26,10 @@ class PushButton : public Control, public TextStyle {
 
     // Presses the button as a click does: nothing happens while it is disabled.
     void Push();
+    // Return presses it now: it is the default button, enabled and on show.
+    bool TakesReturn() const { return default_ && Enabled() && ShownOnScreen(); }
+    // The button of `window` that Return presses now, or nil.
+    static Ref<PushButton> TakingReturnIn(const ::Window& window);
 
     QWidget* MakeWidget(QWidget* content) override;
     void SyncWidget() override;

@@ -95,4 +95,8 @@ void SendKeyPress(Window& window, const std::string& keys) {
     QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
     QCoreApplication::sendEvent(target, &press);
 }
+
+void LoseKeyboardFocus() {
+    if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+}
 } // namespace LayerTesting

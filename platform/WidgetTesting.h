@@ -24,4 +24,7 @@ void TypeText(Control& control, const std::string& text);
 // A key with its modifiers ("Ctrl+Q") pressed as the keyboard does: it goes to the
 // widget that has the focus, or to `window` when none has.
 void SendKeyPress(Window& window, const std::string& keys);
+// As when a dialog of the window system (print, page setup) has been in front: no
+// widget has the keyboard focus until a window of ours is active again.
+void LoseKeyboardFocus();
 } // namespace LayerTesting

@@ -32,6 +32,14 @@ void MoveToFront(Window* w) {
     list.insert(list.begin(), keep);
 }
 
+// The title as the window system is to show it. Qt reads "[*]" as the place of its
+// "modified" mark and drops it; doubled, it stands for itself. An empty title would
+// make the window system show the program's name instead, so no title is a blank.
+QString ShownTitle(const std::string& title) {
+    if (title.empty()) return QStringLiteral(" ");
+    return QString::fromStdString(title).replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+}
+
 class TopLevelWidget : public QWidget {
 public:
     explicit TopLevelWidget(Window* owner) : owner_(owner) {}
@@ -106,7 +114,7 @@ void Window::SetDesignSize(int width, int height) {
 
 void Window::SetTitle(const std::string& title) {
     title_ = title;
-    if (impl_->top) impl_->top->setWindowTitle(QString::fromStdString(title));
+    if (impl_->top) impl_->top->setWindowTitle(ShownTitle(title));
 }
 
 int Window::Left() const { return impl_->top ? impl_->top->geometry().x() : impl_->left; }
@@ -354,7 +362,7 @@ void Window::Construct() {
         if (MaximizeButton && Resizeable) flags |= Qt::WindowMaximizeButtonHint;
     }
     top->setWindowFlags(flags);
-    top->setWindowTitle(QString::fromStdString(title_));
+    top->setWindowTitle(ShownTitle(title_));
     impl_->layout = new QVBoxLayout(top);
     impl_->layout->setContentsMargins(0, 0, 0, 0);
     impl_->layout->setSpacing(0);
