@@ -20,8 +20,11 @@
 
 namespace {
 constexpr int PointsPerInch = 72;
-// A print that runs longer than this shows its progress.
+// A print that runs longer than this shows its progress, told the pages done at most
+// this often: every report lets the window draw itself and take a Cancel, which costs
+// more than a page.
 constexpr long long kProgressDelayMs = 500;
+constexpr long long kProgressStepMs = 100;
 
 std::function<void(int)>& PrintedPageHook() {
     static std::function<void(int)> hook;
@@ -64,8 +67,11 @@ class PageGraphics : private PrinterHolder, public Graphics {
     void PageDone(int pagesDone) override {
         pagesMade_ = pagesDone;
         if (PrintedPageHook()) PrintedPageHook()(pagesDone);
-        if (!progressShown_ && LayerClock::Now() - started_ < kProgressDelayMs) return;
+        const long long now = LayerClock::Now();
+        if (now - started_ < kProgressDelayMs) return;
+        if (progressShown_ && now - lastReport_ < kProgressStepMs) return;
         progressShown_ = true;
+        lastReport_ = now;
         if (!CurrentResponder().PrintProgress(documentName_, pagesDone)) cancelled_ = true;
     }
 
@@ -75,6 +81,7 @@ class PageGraphics : private PrinterHolder, public Graphics {
     std::string documentName_;
     long long started_;
     bool progressShown_ = false;
+    long long lastReport_ = 0;
     int pagesMade_ = 0;
 };
 } // namespace

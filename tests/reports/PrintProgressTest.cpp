@@ -101,6 +101,16 @@ TEST_F(PrintProgress, ALongPrintShowsThePagesDoneFromHalfASecondOnAndPrintsThemA
         EXPECT_EQ(Script().printProgressNames.front(), printout.documentName);
         EXPECT_EQ(Script().printProgressClosed, 1);
     }
+    // Pages that come quicker are reported every tenth of a second, not each one.
+    LayerTesting::OnPrintedPage([](int) { LayerClock::AdvanceTime(60); });
+    Script().printProgress.clear();
+    Script().pdfAnswers = {TestEnv::Root() + "/quicker.pdf"};
+    ListboxPrinter().print(list, false);
+    ASSERT_GT(Script().printProgress.size(), 1u);
+    EXPECT_EQ(Script().printProgress.front(), 9) << "the first page done after 500 ms";
+    for (size_t i = 1; i < Script().printProgress.size(); ++i)
+        EXPECT_EQ(Script().printProgress[i] - Script().printProgress[i - 1], 2);
+
     // A print that is done within half a second shows no progress.
     LayerTesting::OnPrintedPage(nullptr);
     Script().printProgress.clear();
