@@ -10,10 +10,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
+#include <QTextBoundaryFinder>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 // The size of "System" text when the program sets none, as the designs were laid out.
@@ -81,6 +83,38 @@ QStringList WrapLines(const QString& text, int width, const QFontMetrics& metric
     }
     return lines;
 }
+
+// The text without the blanks at its end.
+QString WithoutTrailingBlanks(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return text.left(end);
+}
+
+// The text cut at a character boundary so that it and "…" fit into `width`: the text
+// itself when it fits, "" when not even "…" does.
+QString Shortened(const QString& text, int width, const QFontMetrics& metrics) {
+    if (metrics.horizontalAdvance(text) <= width) return text;
+    const QString ellipsis(QChar(0x2026));
+    if (metrics.horizontalAdvance(ellipsis) > width) return QString();
+    // Cuts only between whole characters, so that no accent or surrogate pair is split.
+    std::vector<qsizetype> cuts{0};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < text.size(); at = finder.toNextBoundary())
+        cuts.push_back(at);
+    auto withEllipsis = [&](size_t cut) { return WithoutTrailingBlanks(text.left(cuts[cut])) + ellipsis; };
+    // The longest cut that fits: the widths grow with the cut, and cut 0 fits.
+    size_t fits = 0, tooWide = cuts.size();
+    while (tooWide - fits > 1) {
+        const size_t middle = fits + (tooWide - fits) / 2;
+        if (metrics.horizontalAdvance(withEllipsis(middle)) <= width)
+            fits = middle;
+        else
+            tooWide = middle;
+    }
+    return withEllipsis(fits);
+}
 } // namespace
 
 Graphics::Graphics(QPaintDevice* device, int width, int height, int offsetX, int offsetY)
@@ -105,6 +139,8 @@ QPainter& Graphics::painter() {
     if (!owned_) owned_ = std::make_unique<QPainter>();
     if (!owned_->isActive()) {
         owned_->begin(device_);
+        // A painter begun afresh draws in the device's default font.
+        fontApplied_ = false;
         owned_->translate(offsetX_, offsetY_);
         owned_->setClipRect(0, 0, width_, height_);
     }
@@ -133,20 +169,29 @@ void Graphics::ApplyBrush() {
     p.setRenderHint(QPainter::Antialiasing, AntiAlias);
 }
 
-void Graphics::ApplyFont() {
-    QFont font = QGuiApplication::font();
-    if (!TextFont.empty() && TextFont != "System" && TextFont != "SmallSystem")
-        font.setFamily(QString::fromStdString(TextFont));
-    // Beyond the largest size a font engine keeps apart, Qt falls back to a small font.
-    constexpr int kLargestPixelSize = 10000;
-    int size = TextSize > 0 ? ToInt32(std::round(TextSize)) : DefaultTextPixelSize;
-    font.setPixelSize(std::clamp(size, 1, kLargestPixelSize));
-    font.setBold(Bold);
-    font.setItalic(Italic);
-    font.setUnderline(Underline);
+const QFontMetrics& Graphics::ApplyFont() {
     QPainter& p = painter();
-    p.setFont(font);
+    const FontSettings wanted{TextFont, TextSize, Bold, Italic, Underline};
+    // Building a font and handing it to the painter costs more than drawing a short
+    // text: a long print sets the same font for most of its strings.
+    if (!fontApplied_ || !(wanted == appliedFont_)) {
+        QFont font = QGuiApplication::font();
+        if (!TextFont.empty() && TextFont != "System" && TextFont != "SmallSystem")
+            font.setFamily(QString::fromStdString(TextFont));
+        // Beyond the largest size a font engine keeps apart, Qt falls back to a small font.
+        constexpr int kLargestPixelSize = 10000;
+        int size = TextSize > 0 ? ToInt32(std::round(TextSize)) : DefaultTextPixelSize;
+        font.setPixelSize(std::clamp(size, 1, kLargestPixelSize));
+        font.setBold(Bold);
+        font.setItalic(Italic);
+        font.setUnderline(Underline);
+        p.setFont(font);
+        metrics_ = std::make_unique<QFontMetrics>(p.font(), device_);
+        appliedFont_ = wanted;
+        fontApplied_ = true;
+    }
     p.setPen(ToQColor(ForeColor));
+    return *metrics_;
 }
 
 void Graphics::DrawLine(int x1, int y1, int x2, int y2) {
@@ -218,17 +263,15 @@ void Graphics::FillPolygon(const std::vector<int>& points) {
 }
 
 void Graphics::DrawString(const std::string& text, int x, int y, int wrapWidth, bool condense) {
-    ApplyFont();
+    const QFontMetrics& metrics = ApplyFont();
     QPainter& p = painter();
-    QFontMetrics metrics(p.font(), device_);
     QString s = QString::fromStdString(text);
     if (wrapWidth <= 0) {
         p.drawText(x, y, s);
         return;
     }
     if (condense) {
-        // Kept on one line, cut short with an ellipsis where it does not fit.
-        p.drawText(x, y, metrics.elidedText(s, Qt::ElideRight, wrapWidth));
+        p.drawText(x, y, Shortened(s, wrapWidth, metrics));
         return;
     }
     int baseline = y;
@@ -239,26 +282,22 @@ void Graphics::DrawString(const std::string& text, int x, int y, int wrapWidth, 
 }
 
 int Graphics::StringWidth(const std::string& text) {
-    ApplyFont();
-    return QFontMetrics(painter().font(), device_).horizontalAdvance(QString::fromStdString(text));
+    return ApplyFont().horizontalAdvance(QString::fromStdString(text));
 }
 
 int Graphics::StringHeight(const std::string& text, int wrapWidth) {
-    ApplyFont();
-    QFontMetrics metrics(painter().font(), device_);
+    const QFontMetrics& metrics = ApplyFont();
     QString s = QString::fromStdString(text);
     auto lines = wrapWidth > 0 ? WrapLines(s, wrapWidth, metrics) : HardLines(s);
     return static_cast<int>(lines.size()) * metrics.lineSpacing();
 }
 
 int Graphics::TextHeight() {
-    ApplyFont();
-    return QFontMetrics(painter().font(), device_).lineSpacing();
+    return ApplyFont().lineSpacing();
 }
 
 int Graphics::TextAscent() {
-    ApplyFont();
-    return QFontMetrics(painter().font(), device_).ascent();
+    return ApplyFont().ascent();
 }
 
 void Graphics::DrawPicture(const Ref<Picture>& picture, int x, int y) {
@@ -302,6 +341,9 @@ void Graphics::SetPixel(int x, int y, Color color) {
 void Graphics::NextPage() {
     auto* paged = dynamic_cast<QPagedPaintDevice*>(device_);
     if (!paged) return;
+    // A cancelled print makes no further pages.
+    if (cancelled_) return;
     painter();  // the page that ends now exists even when nothing was drawn on it
     paged->newPage();
+    PageDone(++pagesDone_);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 class Picture;
+class QFontMetrics;
 class QPainter;
 class QPaintDevice;
 
@@ -20,7 +21,7 @@ public:
     Graphics(QPaintDevice* device, int width, int height, int offsetX = 0, int offsetY = 0);
     // Draws through a painter someone else owns (a paint event's).
     Graphics(QPainter* painter, int width, int height, int offsetX = 0, int offsetY = 0);
-    ~Graphics();
+    virtual ~Graphics();
     Graphics(const Graphics&) = delete;
     Graphics& operator=(const Graphics&) = delete;
 
@@ -48,7 +49,11 @@ public:
     // Points as x1, y1, x2, y2 ...
     void DrawPolygon(const std::vector<int>& points);
     void FillPolygon(const std::vector<int>& points);
-    // Draws text with its baseline at y; a wrap width above 0 wraps lines at that width.
+    // Draws text with its baseline at y; a wrap width above 0 wraps lines at that width
+    // (a word wider than the width breaks inside it). With `condense` the text stays on
+    // one line: whole when it fits the width, otherwise cut short and ended with "…"
+    // (blanks before it dropped), or nothing when not even "…" fits. Every printed
+    // column that must not run into the next one is drawn so.
     void DrawString(const std::string& text, int x, int y, int wrapWidth = 0, bool condense = false);
     int StringWidth(const std::string& text);
     int StringHeight(const std::string& text, int wrapWidth);
@@ -62,6 +67,9 @@ public:
 
     // For printed pages: starts a new page.
     void NextPage();
+    // For printed pages: true once the person printing has cancelled the print. The
+    // pages are then thrown away, not printed, so a printing loop stops at the next row.
+    bool Cancelled() const { return cancelled_; }
 
     // The painter, begun on first use when the graphics owns it.
     QPainter& painter();
@@ -70,10 +78,28 @@ public:
     // anyone looks at its pixels.
     void EndPainting();
 
+protected:
+    // Called by NextPage once a page is finished, with the number of pages done.
+    virtual void PageDone(int pagesDone) { (void)pagesDone; }
+    bool cancelled_ = false;
+
 private:
     void ApplyPen();
-    void ApplyFont();
+    // Sets the painter's font to TextFont, TextSize and the styles, building it only when
+    // one of them changed since the last text; returns the metrics of that font.
+    const QFontMetrics& ApplyFont();
     void ApplyBrush();
+    // The font settings last given to the painter; a painter begun afresh has none.
+    struct FontSettings {
+        std::string family;
+        double size = 0;
+        bool bold = false, italic = false, underline = false;
+        bool operator==(const FontSettings&) const = default;
+    };
+    FontSettings appliedFont_;
+    bool fontApplied_ = false;
+    std::unique_ptr<QFontMetrics> metrics_;
+    int pagesDone_ = 0;
     QPaintDevice* device_ = nullptr;
     std::unique_ptr<QPainter> owned_;
     QPainter* painter_ = nullptr;

@@ -17,10 +17,12 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QUrl>
 
 #include <map>
+#include <memory>
 
 namespace {
 QString Plain(const std::string& text) {
@@ -162,6 +164,35 @@ class QtResponder : public Responder {
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         return DestinationOf(printer);
     }
+    bool PrintProgress(const std::string& documentName, int pagesDone) override {
+        if (!progress_) {
+            // Modal, so that nothing else is done with the program's windows while the
+            // events that let this window show and its Cancel be pressed are delivered.
+            progress_ = std::make_unique<QProgressDialog>();
+            auto* label = new QLabel;
+            label->setTextFormat(Qt::PlainText);
+            progress_->setLabel(label);
+            progress_->setWindowTitle(QStringLiteral("Printing"));
+            progress_->setCancelButtonText(QStringLiteral("Cancel"));
+            // How many pages there will be is not known before they are made.
+            progress_->setRange(0, 0);
+            progress_->setAutoReset(false);
+            progress_->setAutoClose(false);
+            progress_->setMinimumDuration(0);
+            progress_->setWindowModality(Qt::ApplicationModal);
+        }
+        const std::string what =
+            documentName.empty() ? "Printing" : "Printing \u201c" + documentName + "\u201d";
+        const std::string done = pagesDone == 1 ? "1 page done" : std::to_string(pagesDone) + " pages done";
+        progress_->setLabelText(Plain(what + "\n" + done));
+        progress_->show();
+        QCoreApplication::processEvents();
+        return !progress_->wasCanceled();
+    }
+    void EndPrintProgress() override { progress_.reset(); }
+
+  private:
+    std::unique_ptr<QProgressDialog> progress_;
 };
 
 std::shared_ptr<Responder>& Installed() {

@@ -73,6 +73,15 @@ class Responder {
     // `documentName` names the job; on a machine without printers the dialog offers a
     // PDF file of that name in the user's home folder.
     virtual std::optional<PrintDestination> Print(const PageLayout& layout, const std::string& documentName) = 0;
+    // The progress of a print that runs long: shown at the first call, then told the
+    // pages done so far. False once the person asked to cancel the print.
+    virtual bool PrintProgress(const std::string& documentName, int pagesDone) {
+        (void)documentName;
+        (void)pagesDone;
+        return true;
+    }
+    // Closes the progress of a print, finished or cancelled.
+    virtual void EndPrintProgress() {}
 };
 
 // The responder in use; the Qt one until another is installed.

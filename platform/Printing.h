@@ -23,8 +23,11 @@ Ref<Graphics> ShowPrintDialog(const PageLayout& layout, const std::string& docum
 // cancelled. Pages that cannot be printed where the user chose are told in a message
 // and give nil too.
 Ref<Graphics> OpenPrinterDialog(PrinterSetup& setup, const std::string& documentName = "");
-// The graphics of the pages for a destination; nil when it cannot be printed to.
-Ref<Graphics> OpenPages(const PrintDestination& destination);
+// The graphics of the pages for a destination; nil when it cannot be printed to. A print
+// that runs longer than half a second shows its progress, named after `documentName`,
+// and may be cancelled there: the graphics is then Cancelled and its pages are thrown
+// away (a PDF file is not written; a file of that name stays as it was).
+Ref<Graphics> OpenPages(const PrintDestination& destination, const std::string& documentName = "");
 
 // --- for the layer -------------------------------------------------------------------------
 void ApplyLayout(QPrinter& printer, const PageLayout& layout);

@@ -28,3 +28,8 @@ bool RectangleOnAnyScreen(int left, int top, int width, int height) {
                Overlap(top, band, g.y(), g.height()) >= high;
     });
 }
+
+int MainScreenDepth() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->depth() : 32;
+}

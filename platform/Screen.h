@@ -7,3 +7,6 @@
 // still be reached and moved. Any numbers are taken, however far off. True when no
 // screen is known at all.
 bool RectangleOnAnyScreen(int left, int top, int width, int height);
+
+// The colour depth in bits of the main screen; 32 when no screen is known.
+int MainScreenDepth();

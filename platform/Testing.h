@@ -14,4 +14,7 @@ void ProcessEvents();
 bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 // Forgets every window and releases module state, so the next test starts afresh.
 void Reset();
+// Called after each printed page with the number of pages done, so that a test can let
+// virtual time pass while a print runs; nullptr for nothing.
+void OnPrintedPage(std::function<void(int)> hook);
 } // namespace LayerTesting

@@ -41,6 +41,8 @@ public:
     // anything failed on the way: the old file is then left as it was.
     bool Close();
     bool Failed() const { return failed_; }
+    // The file being written, for a writer that fills it by name (the pages of a print).
+    const std::string& TemporaryPath() const { return tempPath_; }
 
     // Closes the streams as one change: every temporary file is written and synced before
     // any is renamed, so a failed write or a full disk leaves all the old files as they

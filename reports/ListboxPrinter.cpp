@@ -56,6 +56,7 @@ void ListboxPrinter::print(const Ref<Listbox>& list, bool fitWidth) {
         if (rowsOnPage && y + rowHeight > setup.Height()) {
             DrawColumnRules(g, columnPositions);
             g.NextPage();
+            if (g.Cancelled()) return;
             y = printHeaders(0, g, scale, columnPositions) + kBelowHeadings;
         }
         for (int column = 0; column < source->ColumnCount(); ++column) {
@@ -87,12 +88,13 @@ int ListboxPrinter::printHeaders(int firstColumn, Graphics& g, float scale,
     for (int column = firstColumn; column < source->ColumnCount(); ++column) {
         const std::string heading = source->Heading(column);
         const int width = PrintedWidth(column, scale);
-        const int wrapWidth = std::max(1, width);
-        bandHeight = std::max({bandHeight, g.StringHeight(heading, wrapWidth), g.TextHeight()});
-        // A heading that fits is centred in its column; a wider one starts just inside.
+        // A heading that fits is centred in its column; a wider one starts just inside
+        // and wraps within the rest of the column, so that it never runs into the next.
         int offset = kCellInset;
         const int headingWidth = g.StringWidth(heading);
         if (headingWidth < width) offset = ToInt32(width / 2.0 - headingWidth / 2.0);
+        const int wrapWidth = std::max(1, width - offset);
+        bandHeight = std::max({bandHeight, g.StringHeight(heading, wrapWidth), g.TextHeight()});
         if (IsPrinted(column))
             g.DrawString(heading, columnPositions[static_cast<size_t>(column - firstColumn)] + offset,
                          g.TextAscent(), wrapWidth);

@@ -4,8 +4,11 @@
 
 #include "reports/chartingPicture.h"
 
+#include "platform/Clipboard.h"
 #include "platform/Graphics.h"
+#include "platform/Printing.h"
 #include "platform/Random.h"
+#include "platform/Screen.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -97,6 +100,27 @@ void chartingPicture::drawChart() {
         break;
     }
     Graphics()->DrawPicture(chartPicture, 5, headerHeight + 5);
+}
+
+void chartingPicture::copyChart() {
+    Clipboard clip;
+    Ref<Picture> copy = NewPicture(Width(), Height(), MainScreenDepth());
+    drawChart();
+    copy->Graphics()->DrawPicture(Ref<Picture>(shared_from_this()), 0, 0);
+    clip.SetPicture(copy);
+    clip.Close();
+}
+
+void chartingPicture::printChart() {
+    PrinterSetup defaultSetup;
+    PrinterSetup& setup = pageSetup ? *pageSetup : defaultSetup;
+    Ref<::Graphics> page = OpenPrinterDialog(setup, title);
+    if (!page) return;
+    drawChart();
+    double scale = std::min(
+        {1.0, static_cast<double>(page->Width()) / Width(), static_cast<double>(page->Height()) / Height()});
+    page->DrawPicture(Ref<Picture>(shared_from_this()), 0, 0, std::max(1, ToInt32(Width() * scale)),
+                      std::max(1, ToInt32(Height() * scale)), 0, 0, Width(), Height());
 }
 
 void chartingPicture::setGradient() {

@@ -6,7 +6,9 @@
 // drawChart; from then on it is drawn like any other picture.
 
 #include "platform/Color.h"
+#include "platform/Dictionary.h"
 #include "platform/Picture.h"
+#include "platform/PrinterSetup.h"
 #include "platform/Ref.h"
 
 #include <string>
@@ -34,6 +36,11 @@ class chartingPicture : public Picture {
     // Colour of the grid and its labels.
     Color titleColor;
     std::string title;
+    // The page setup that printChart prints with; nil for the default page, and then
+    // the layout chosen in the print dialog is not kept.
+    Ref<PrinterSetup> pageSetup;
+    // Not read by any operation; kept for owners that set it.
+    std::vector<Ref<Dictionary>> tempData;
 
     // Appends a value with its caption, colour and axis tag.
     void addColoredValue(double value, const std::string& caption, Color color, const std::string& tag);
@@ -43,6 +50,12 @@ class chartingPicture : public Picture {
     void clearValues();
     // Draws the whole chart afresh.
     void drawChart();
+    // Draws the chart afresh and puts a copy of it on the clipboard as a picture.
+    void copyChart();
+    // Shows the print dialog for pageSetup; unless it is cancelled, draws the chart afresh
+    // and prints it at the top left of the page: at its own size, or scaled down to the
+    // printable area, keeping its proportions, when it is larger.
+    void printChart();
 
     // --- read back by tests -------------------------------------------------------------
     const std::vector<double>& Values() const { return values; }

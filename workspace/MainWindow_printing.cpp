@@ -16,6 +16,7 @@
 #include "shell/Globals.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 const Color kBlack = RGB(0, 0, 0);
@@ -32,8 +33,11 @@ constexpr int kRow = 80;
 constexpr int kBandLeft = 50, kBandAbove = 10, kBandHeight = 12, kBandWidth = 480;
 constexpr int kTitleLeft = 50;
 constexpr int kRuleRight = 530;
-const int kCategoryColumns[] = {115, 240, 315, 380, 475};
-const int kExpenseColumns[] = {115, 210, 285, 385};
+// The left edges of the columns. A text ends this far before the next column, the last
+// column's at the rule's right end: a longer one is shortened with "…".
+const std::vector<int> kCategoryColumns = {115, 240, 315, 380, 475};
+const std::vector<int> kExpenseColumns = {115, 210, 285, 385};
+constexpr int kColumnGap = 5;
 
 // The pages of one printout and the line counter down them.
 class LinePages {
@@ -83,20 +87,29 @@ class LinePages {
     bool inked_ = false;
 };
 
-void DrawTexts(Graphics& g, const std::vector<std::string>& texts, const int* columns, int y) {
-    for (size_t i = 0; i < texts.size(); ++i)
-        g.DrawString(texts[i], columns[i], y);
+// Draws a text in column i, shortened where it would run into the next column.
+void DrawCell(Graphics& g, const std::string& text, const std::vector<int>& columns, size_t i, int y) {
+    const int right = i + 1 < columns.size() ? columns[i + 1] - kColumnGap : kRuleRight;
+    g.DrawString(text, columns[i], y, std::max(1, right - columns[i]), true);
 }
 
+// Draws the texts in the columns from the first on.
+void DrawTexts(Graphics& g, const std::vector<std::string>& texts, const std::vector<int>& columns, int y) {
+    for (size_t i = 0; i < texts.size() && i < columns.size(); ++i)
+        DrawCell(g, texts[i], columns, i, y);
+}
+
+// The title, shortened where it would pass the page's right edge.
 void DrawTitle(Graphics& g, const std::string& title, int y) {
     g.Bold = true;
     g.ForeColor = kBlue;
-    g.DrawString(title, kTitleLeft, y);
+    g.DrawString(title, kTitleLeft, y, std::max(1, g.Width() - kTitleLeft), true);
     g.Bold = false;
     g.ForeColor = kBlack;
 }
 
-void DrawHeadings(Graphics& g, const std::vector<std::string>& headings, const int* columns, int y) {
+void DrawHeadings(Graphics& g, const std::vector<std::string>& headings, const std::vector<int>& columns,
+                  int y) {
     g.Bold = true;
     DrawTexts(g, headings, columns, y);
     g.Bold = false;
@@ -134,6 +147,7 @@ void MainWindow::printAll() {
                      lines.Y(kHeadings));
         for (int row = 0; row < categoryBox->ListCount(); ++row) {
             StartRow(lines, g, row);
+            if (g.Cancelled()) return;
             g.ForeColor = row == 0 ? kGreen : kBlack;
             const int y = lines.Y(kRow);
             DrawTexts(g,
@@ -142,7 +156,7 @@ void MainWindow::printAll() {
                       kCategoryColumns, y);
             const std::string balance = categoryBox->Cell(row, 5);
             if (::Left(balance, 1) == "-") g.ForeColor = kRed;
-            g.DrawString(balance, kCategoryColumns[4], y);
+            DrawCell(g, balance, kCategoryColumns, 4, y);
             g.ForeColor = kBlack;
             lines.NextLine();
         }
@@ -173,6 +187,7 @@ void MainWindow::printAll() {
             kExpenseColumns, lines.Y(kHeadings));
         for (int row = 0; row < expenseBox->ListCount(); ++row) {
             StartRow(lines, g, row);
+            if (g.Cancelled()) return;
             DrawTexts(g,
                       {expenseBox->Cell(row, 0), expenseBox->Cell(row, 1), expenseBox->Cell(row, 2),
                        expenseBox->Cell(row, 3)},

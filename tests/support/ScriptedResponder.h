@@ -60,10 +60,24 @@ public:
     // to the next of these PDF files.
     std::deque<std::string> pdfAnswers;
 
+    // The progress of long prints: the pages done at each report, and how often it was
+    // closed. The person cancels at the first report of `cancelPrintAtPages` pages or
+    // more (0: never).
+    std::vector<int> printProgress;
+    std::vector<std::string> printProgressNames;
+    int printProgressClosed = 0;
+    int cancelPrintAtPages = 0;
+
     Ref<FolderItem> ChooseFile(const FileDialogRequest& request) override;
     Ref<MenuItem> PopUp(const PopUpRequest& request) override;
     bool PageSetup(PageLayout& layout) override;
     std::optional<PrintDestination> Print(const PageLayout& layout, const std::string& documentName) override;
+    bool PrintProgress(const std::string& documentName, int pagesDone) override {
+        printProgress.push_back(pagesDone);
+        printProgressNames.push_back(documentName);
+        return cancelPrintAtPages == 0 || pagesDone < cancelPrintAtPages;
+    }
+    void EndPrintProgress() override { ++printProgressClosed; }
 
     std::vector<std::string> MessageTexts() const {
         std::vector<std::string> texts;

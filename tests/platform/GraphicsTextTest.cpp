@@ -1,0 +1,89 @@
+// Text on a graphics: the font follows every change of its settings (also after the
+// painting was ended to read pixels), and a condensed text keeps within its width.
+#include "platform/Graphics.h"
+#include "platform/Picture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+const Color White = RGB(255, 255, 255);
+
+// The first and last columns and rows that hold a pixel other than white; -1 when none.
+struct Ink {
+    int left = -1, right = -1, top = -1, bottom = -1;
+};
+Ink InkOf(const Ref<Picture>& picture) {
+    Ink ink;
+    auto g = picture->Graphics();
+    for (int y = 0; y < picture->Height(); ++y)
+        for (int x = 0; x < picture->Width(); ++x)
+            if (g->Pixel(x, y) != White) {
+                if (ink.left < 0 || x < ink.left) ink.left = x;
+                ink.right = std::max(ink.right, x);
+                if (ink.top < 0) ink.top = y;
+                ink.bottom = y;
+            }
+    return ink;
+}
+} // namespace
+
+TEST(GraphicsText, TheFontFollowsEveryChangeOfItsSettings) {
+    auto picture = NewPicture(200, 80);
+    Graphics& g = *picture->Graphics();
+    g.TextSize = 10;
+    const int small = g.StringWidth("Hamburg");
+    g.TextSize = 30;
+    const int large = g.StringWidth("Hamburg");
+    EXPECT_GT(large, 2 * small);
+    g.Bold = true;
+    EXPECT_GT(g.StringWidth("Hamburg"), large);
+    g.Bold = false;
+    g.TextSize = 10;
+    EXPECT_EQ(g.StringWidth("Hamburg"), small);
+
+    // Reading a pixel ends the painting; the next text is drawn in the font set, not
+    // in the one a painter begun afresh starts with.
+    g.TextSize = 40;
+    g.StringWidth("H"); // the font of 40 pixels goes to the painter
+    EXPECT_EQ(g.Pixel(0, 0), White);
+    g.ForeColor = RGB(0, 0, 0);
+    g.DrawString("H", 10, 60);
+    const Ink ink = InkOf(picture);
+    EXPECT_GE(ink.bottom - ink.top, 25) << "the H of 40 pixels is drawn about 29 high";
+}
+
+TEST(GraphicsText, ACondensedTextKeepsWithinItsWidth) {
+    struct Case {
+        std::string text;
+        int width;
+        bool whole; // drawn as it is; otherwise shortened or left out
+    };
+    const Case cases[] = {
+        {"Cake", 80, true},
+        {"Dinner for 120 guests", 60, false},
+        {"Dinner for 120 guests", 400, true},
+        {"Unsplittableheadingoftheday", 30, false},
+        {"Dinner", 2, false}, // not even "…" fits: nothing is drawn
+    };
+    for (const Case& c : cases) {
+        auto picture = NewPicture(420, 30);
+        Graphics& g = *picture->Graphics();
+        g.TextSize = 12;
+        g.ForeColor = RGB(0, 0, 0);
+        const int full = g.StringWidth(c.text);
+        g.DrawString(c.text, 10, 20, c.width, true);
+        const Ink ink = InkOf(picture);
+        if (c.width < 5) {
+            EXPECT_EQ(ink.right, -1) << c.text;
+            continue;
+        }
+        ASSERT_GE(ink.right, 10) << c.text;
+        EXPECT_LE(ink.right, 10 + c.width) << c.text << " in " << c.width;
+        if (c.whole)
+            EXPECT_GE(ink.right, 10 + full - 4) << c.text;
+        else
+            EXPECT_GE(ink.right, 10 + c.width - 12) << c.text << ": as much as fits is kept";
+    }
+}
