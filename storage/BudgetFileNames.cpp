@@ -1,6 +1,7 @@
 #include "storage/BudgetFileNames.h"
 
 #include "platform/FolderItem.h"
+#include "platform/Listbox.h"
 #include "platform/Text.h"
 #include "storage/ListboxManager.h"
 #include "storage/StoredText.h"
@@ -69,6 +70,13 @@ std::set<File> FilesOf(const Budget& budget) {
     for (const auto& category : budget.categories)
         files.merge(CategoryFiles(budget.key, category));
     return files;
+}
+
+std::vector<std::string> CategoryNamesOf(const Listbox& categories, int exceptRow) {
+    std::vector<std::string> names;
+    for (int row = 1; row < categories.ListCount(); ++row)
+        if (row != exceptRow) names.push_back(categories.Cell(row, 1));
+    return names;
 }
 
 std::vector<std::string> StoredCategoryNames(const std::string& key) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class Listbox;
+
 namespace BudgetFileNames {
 // The data folder, or the folders "Notes" and "Resources" beside it.
 enum class Folder { Data, Notes, Links };
@@ -39,6 +41,9 @@ std::set<File> CategoryFiles(const std::string& key, const std::string& category
 // expense file of each category (these under both names), its notes and its links.
 std::set<File> FilesOf(const Budget& budget);
 
+// The names of a category list's categories below its Totals row (cell 1), but the one in
+// row `exceptRow`. The Totals row keeps no items: its name makes no file.
+std::vector<std::string> CategoryNamesOf(const Listbox& categories, int exceptRow = -1);
 // The category names (field 2 of each line, the Totals row's first) of the budget's
 // category file, read where the reader finds it; none without a file.
 std::vector<std::string> StoredCategoryNames(const std::string& key);

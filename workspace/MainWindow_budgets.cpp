@@ -19,13 +19,6 @@
 namespace {
 const char* const kHeader = "BUDGETS";
 const char* const kNameInUse = "That budget name is already in use. Please enter a different name.";
-// The Totals row keeps no items: its name makes no file.
-std::vector<std::string> CategoriesBelowTotals(const Listbox& categories) {
-    std::vector<std::string> names;
-    for (int row = 1; row < categories.ListCount(); ++row)
-        names.push_back(categories.Cell(row, 1));
-    return names;
-}
 
 std::string NameOf(const std::string& key) {
     return Mid(key, 3);
@@ -185,7 +178,7 @@ bool MainWindow::RenameBudget(int row, const std::string& typed) {
         MsgBox(kNameInUse);
         return false;
     }
-    const BudgetFileNames::Budget renamed{key, CategoriesBelowTotals(*categoryBox)};
+    const BudgetFileNames::Budget renamed{key, BudgetFileNames::CategoryNamesOf(*categoryBox)};
     if (auto refusal =
             BudgetFileNames::NameRefusal(name, BudgetFileNames::FilesOf(renamed), knownBudgets(row));
         !refusal.empty()) {
@@ -217,7 +210,7 @@ bool MainWindow::MoveBudgetFiles(const std::string& oldKey, const std::string& n
     };
     moveList("CategoryData");
     moveList("ExpenseData");
-    for (const auto& category : CategoriesBelowTotals(*categoryBox))
+    for (const auto& category : BudgetFileNames::CategoryNamesOf(*categoryBox))
         moveList(category + "ExpenseData");
     moves.push_back({support ? support->Child("Notes") : nullptr, oldKey + "Notes", newKey + "Notes"});
     moves.push_back(

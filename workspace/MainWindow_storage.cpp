@@ -67,8 +67,7 @@ std::vector<BudgetFileNames::Budget> MainWindow::knownBudgets(int exceptRow, int
             budgets.emplace_back(BudgetFileNames::Budget{budgetList->Cell(row, 0), {}});
         // The Totals row keeps no items: its name makes no file.
         if (row == budgetList->ListIndex() && budget.key == theBudget) {
-            for (int category = 1; category < categoryBox->ListCount(); ++category)
-                if (category != exceptCategory) budget.categories.push_back(categoryBox->Cell(category, 1));
+            budget.categories = BudgetFileNames::CategoryNamesOf(*categoryBox, exceptCategory);
         } else {
             budget.categories = BudgetFileNames::StoredCategoryNames(budget.key);
             if (!budget.categories.empty()) budget.categories.erase(budget.categories.begin());
