@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 
 namespace {
 using Rows = std::vector<std::string>;
@@ -138,6 +139,10 @@ struct Clash {
     std::function<void(FileNames&)> act;
     std::string whose; // as the message names it
 };
+
+void PrintTo(const Clash& clash, std::ostream* out) {
+    *out << clash.what;
+}
 
 class FileNameClashes : public FileNames, public ::testing::WithParamInterface<Clash> {};
 } // namespace
