@@ -5,6 +5,7 @@
 #include "platform/Text.h"
 #include "shell/Pictures.h"
 #include "storage/AmountEntry.h"
+#include "storage/BudgetFileNames.h"
 #include "storage/ListboxManager.h"
 #include "storage/StoredText.h"
 #include "workspace/MainWindow.h"
@@ -120,8 +121,8 @@ void CategoryWindow::PushButton2_Action() {
 }
 
 bool CategoryWindow::AcceptFields() {
-    const std::string name = EditField1->Text();
-    if (!AcceptStoredName(name, {MainWindow()->theBudget + name + "ExpenseData"})) {
+    if (auto refusal = NameRefusal(EditField1->Text()); !refusal.empty()) {
+        MsgBox(refusal);
         EditField1->SetFocus();
         return false;
     }
@@ -142,6 +143,19 @@ std::string CategoryWindow::AllotmentBefore() const {
     auto list = MainWindow()->categoryBox;
     const int row = list->ListIndex();
     return editingOn && row >= 0 ? list->Cell(row, 2) : std::string();
+}
+
+// The name must be storable, and a new name of a category must make an expense file that
+// no other budget or category uses or would use. The Totals row keeps no items.
+std::string CategoryWindow::NameRefusal(const std::string& name) {
+    auto main = MainWindow();
+    auto list = main->categoryBox;
+    const int row = editingOn ? list->ListIndex() : list->ListCount();
+    const bool newFile = row > 0 && (!editingOn || list->Cell(row, 1) != name);
+    const auto files = BudgetFileNames::CategoryFiles(main->theBudget, name);
+    return BudgetFileNames::NameRefusal(name, files,
+                                        newFile ? main->knownBudgets(-1, editingOn ? row : -1)
+                                                : std::vector<BudgetFileNames::Budget>{});
 }
 
 // The new row goes to the end; the selection and the items on show stay as they are.
@@ -174,15 +188,14 @@ std::string CategoryWindow::EditCategory(const std::string& name, const std::str
 }
 
 // A renamed category has taken its expense items with it: once they are saved under the
-// new name, the file of the old name goes, so that a later category of that name starts
-// empty.
+// new name, the files of the old name go (unless another budget names them), so that a
+// later category of that name starts empty.
 void CategoryWindow::DropFormerExpenseFile(const std::string& formerName) {
     auto main = MainWindow();
     auto folder = ListboxManager::ProgramDataFolder;
     if (formerName.empty() || !folder) return;
     auto saved = folder->Child(main->theBudget + main->theCategory + "ExpenseData");
-    auto former = folder->Child(main->theBudget + formerName + "ExpenseData");
-    if (saved && former && saved->Exists() && former->Exists()) former->Delete();
+    if (saved && saved->Exists()) main->removeCategoryFiles(formerName);
 }
 
 // --- name checks ----------------------------------------------------------------------------

@@ -59,6 +59,8 @@ class CategoryWindow : public Window {
     // is told and the focus goes to the field to mend.
     bool AcceptFields();
     std::string AllotmentBefore() const;
+    // "" when the name can be the category's; otherwise the message that says why not.
+    std::string NameRefusal(const std::string& name);
     bool ColumnHolds(int column, const std::string& text);
     void AddCategory(const std::string& name, const std::string& amount, const std::string& note);
     std::string EditCategory(const std::string& name, const std::string& amount, const std::string& note);

@@ -3,8 +3,8 @@
 #include "platform/Interaction.h"
 #include "platform/Text.h"
 #include "shell/Pictures.h"
+#include "storage/BudgetFileNames.h"
 #include "storage/ListboxManager.h"
-#include "storage/StoredText.h"
 #include "workspace/MainWindow.h"
 
 Ref<class newBudgetWindow> newBudgetWindow() {
@@ -102,13 +102,15 @@ void newBudgetWindow::PushButton1_Action() {
     const std::string key = "  " + name;
     auto main = MainWindow();
     if (Trim(name).empty()) return;
-    // The key names the budget's files: it stays unique.
-    if (main->budgetNameInUse(name)) {
-        MsgBox("That budget name is already in use. Please enter a different name.");
-        EditField1->SetFocus();
-        return;
-    }
-    if (!AcceptStoredName(name, {key + "CategoryData", key + "Notes", key + "Resources"})) {
+    // The key names the budget's files: neither it nor a file it makes is another's.
+    std::string refusal;
+    if (main->budgetNameInUse(name))
+        refusal = "That budget name is already in use. Please enter a different name.";
+    else
+        refusal =
+            BudgetFileNames::NameRefusal(name, BudgetFileNames::FilesOf({key, {}}), main->knownBudgets());
+    if (!refusal.empty()) {
+        MsgBox(refusal);
         EditField1->SetFocus();
         return;
     }

@@ -10,6 +10,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QString>
+#include <QStringDecoder>
 
 #include <memory>
 #include <string>
@@ -22,8 +23,13 @@ void ApplyTextFont(QWidget* widget, const TextStyle& style);
 inline QColor ToQColor(const Color& c) {
     return QColor(c.red, c.green, c.blue);
 }
+// Qt's reading of UTF-8 drops a byte-order mark at the start; here U+FEFF is a character
+// like any other, so a text shown and read back comes back as it was.
 inline QString ToQString(const std::string& s) {
-    return QString::fromStdString(s);
+    if (s.compare(0, 3, "\xEF\xBB\xBF") != 0) return QString::fromStdString(s);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(s.data(), static_cast<qsizetype>(s.size())));
 }
 
 // A button caption shown as typed: "&" is not a mnemonic marker.

@@ -186,9 +186,13 @@ FolderItem::FolderItem(std::string path) : path_(WithoutTrailingSlashes(std::mov
 
 Ref<FolderItem> FolderItem::Child(const std::string& name) const {
     if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string::npos) return nullptr;
+    return New<FolderItem>(JoinPath(path_, StoredName(name)));
+}
+
+std::string FolderItem::StoredName(const std::string& name) {
     std::string stored = name;
     std::replace(stored.begin(), stored.end(), '/', ':');
-    return New<FolderItem>(JoinPath(path_, stored));
+    return stored;
 }
 
 Ref<FolderItem> FolderItem::Parent() const {
@@ -299,9 +303,7 @@ Ref<TextOutputStream> FolderItem::CreateTextFile() {
 }
 
 Ref<FolderItem> FolderItem::CreateUniqueFile(const std::string& prefix) {
-    std::string stored = prefix;
-    std::replace(stored.begin(), stored.end(), '/', ':');
-    std::string pattern = JoinPath(path_, stored + "XXXXXX");
+    std::string pattern = JoinPath(path_, StoredName(prefix) + "XXXXXX");
     // mkstemp creates with O_EXCL and mode 0600.
     int fd = ::mkstemp(pattern.data());
     if (fd < 0) {

@@ -15,6 +15,8 @@ public:
     // The entry `name` inside this folder. "/" in a name is stored as ":" (as the Mac
     // stores it), so a child never leaves its folder; "", "." and ".." give nil.
     Ref<FolderItem> Child(const std::string& name) const;
+    // The name under which an entry of this name lies in its folder: "/" as ":".
+    static std::string StoredName(const std::string& name);
     // The folder that holds this item; nil for the root.
     Ref<FolderItem> Parent() const;
 

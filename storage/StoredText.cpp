@@ -38,6 +38,22 @@ void AppendBrokenUp(std::string& out, std::string_view text, std::string_view ru
     }
     if (next != 0 && !text.empty() && text.back() == next) out += ' ';
 }
+
+// What in a text keeps it out of a file and why, as a message says it; "" when nothing
+// does. Only a link's last field runs into a "###"; every cell runs into the "@@@" after
+// it. A NUL can be in no file name, and no list file is better off with one.
+std::string Obstacle(const std::string& text, StoredTextKind kind) {
+    const char* const separates = ", which Pennyloft uses to separate what it stores";
+    const char* const runsInto = ", which would run into the separator that Pennyloft stores after it";
+    if (text.find('\0') != std::string::npos) return "a NUL character (code 0), which Pennyloft cannot store";
+    if (text.find("@@@") != std::string::npos) return std::string("\"@@@\"") + separates;
+    if (text.find("###") != std::string::npos) return std::string("\"###\"") + separates;
+    if (HasLineBreak(text)) return std::string("a line break") + separates;
+    if (EndsWithAnyOf(text, "@")) return std::string("an \"@\" at its end") + runsInto;
+    if (kind == StoredTextKind::LinkField && EndsWithAnyOf(text, "#"))
+        return std::string("a \"#\" at its end") + runsInto;
+    return "";
+}
 } // namespace
 
 std::string StoredTextRefusal(const std::string& text, StoredTextKind kind) {
@@ -49,16 +65,13 @@ std::string StoredTextRefusal(const std::string& text, StoredTextKind kind) {
             return "Notes cannot contain \"@@@\" or end a line with \"@\", because Pennyloft stores line "
                    "breaks as "
                    "\"@@@\". The notes were not saved; please change that text.";
+        if (text.find('\0') != std::string::npos)
+            return "Notes cannot contain a NUL character (code 0). The notes were not saved; please remove "
+                   "it.";
         return "";
     }
-    // Only a link's last field runs into a "###"; every cell runs into the "@@@" after it.
-    const bool link = kind == StoredTextKind::LinkField;
-    if (text.find("@@@") != std::string::npos || text.find("###") != std::string::npos ||
-        HasLineBreak(text) || EndsWithAnyOf(text, link ? "@#" : "@"))
-        return std::string("This text cannot contain \"@@@\", \"###\" or a line break, nor end in ") +
-               (link ? "\"@\" or \"#\"" : "\"@\"") +
-               ", because Pennyloft uses them to separate what it stores. The previous text was kept.";
-    return "";
+    const std::string obstacle = Obstacle(text, kind);
+    return obstacle.empty() ? "" : "This text holds " + obstacle + ". Please remove it and try again.";
 }
 
 std::string StoredNameRefusal(const std::string& name, const std::vector<std::string>& fileNames) {
@@ -75,14 +88,10 @@ bool AcceptStoredText(const std::string& text, StoredTextKind kind) {
     return refusal.empty();
 }
 
-bool AcceptStoredName(const std::string& name, const std::vector<std::string>& fileNames) {
-    auto refusal = StoredNameRefusal(name, fileNames);
-    if (!refusal.empty()) MsgBox(refusal);
-    return refusal.empty();
-}
-
 bool AcceptEditedCell(Listbox& list, int row, int column, const std::string& before) {
-    if (AcceptStoredText(list.Cell(row, column))) return true;
+    const std::string obstacle = Obstacle(list.Cell(row, column), StoredTextKind::Cell);
+    if (obstacle.empty()) return true;
+    MsgBox("This text holds " + obstacle + ". The previous text was kept.");
     list.SetCell(row, column, before);
     return false;
 }

@@ -1,12 +1,12 @@
 #pragma once
 // The one check for text that ends up in a budget file, and the one writer of its cells.
 // The files separate cells with "@@@", link records with "###" and rows with line breaks,
-// with no escape, and names become parts of file names. A reader takes the first "@@@"
-// (or "###") it meets as the end of a cell, so a cell that holds one, or ends in the
-// character its separator begins with, would move or empty the cells after it. Such text
-// is refused at entry, and the old text is kept; every text the check accepts reads back
-// byte for byte (a note's line breaks as carriage returns, the notes field's own; a file
-// that begins with U+FEFF gets the mark that its reader drops from the text stream).
+// with no escape, and names become parts of file names (where a NUL cannot be). A reader
+// takes the first "@@@" (or "###") it meets as the end of a cell, so a cell that holds
+// one, or ends in the character its separator begins with, would move or empty the cells
+// after it. Such text is refused at entry; every text the check accepts reads back byte
+// for byte (a note's line breaks as carriage returns, the notes field's own; a file that
+// begins with U+FEFF gets the mark that its reader drops from the text stream).
 
 #include <string>
 #include <vector>
@@ -19,16 +19,17 @@ enum class StoredTextKind {
     Note,      // the notes of a budget: several lines (their breaks are stored as "@@@")
 };
 
-// "" when the text can be stored; otherwise the plain message that says why not.
+// "" when the text can be stored; otherwise the plain message that says why not and what
+// to change, for a text that is still where it was typed (a dialog's field).
 std::string StoredTextRefusal(const std::string& text, StoredTextKind kind = StoredTextKind::Cell);
 // As StoredTextRefusal, and each of the file names the name becomes part of must fit.
 std::string StoredNameRefusal(const std::string& name, const std::vector<std::string>& fileNames);
 
 // Show the refusal, if there is one; true when the text can be stored.
 bool AcceptStoredText(const std::string& text, StoredTextKind kind = StoredTextKind::Cell);
-bool AcceptStoredName(const std::string& name, const std::vector<std::string>& fileNames);
 // For a cell whose in-place edit has just ended: true when its text can be stored;
-// otherwise the user is told and the cell gets back `before`, its text when the edit began.
+// otherwise the user is told why, and the cell gets back `before`, its text when the edit
+// began.
 bool AcceptEditedCell(Listbox& list, int row, int column, const std::string& before);
 
 // Whether a file of this name can exist in a folder (the file system's name limit).

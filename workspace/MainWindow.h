@@ -22,6 +22,7 @@
 #include "reports/chartingPicture.h"
 #include "shell/Toolbar1.h"
 #include "shell/smartWindow.h"
+#include "storage/BudgetFileNames.h"
 
 #include <string>
 
@@ -204,7 +205,7 @@ class MainWindow : public smartWindow {
 
     // --- budgets and categories -----------------------------------------------------------
     // Whether a budget other than the one in row `exceptRow` already has that name
-    // (compared without regard to case), or the name is the header's.
+    // (compared without regard to case).
     bool budgetNameInUse(const std::string& name, int exceptRow = -1) const;
     void editAccount();
     void editTransaction();
@@ -224,6 +225,13 @@ class MainWindow : public smartWindow {
     void saveBudgetLists();
     void openABudget(const std::string& key);
     void removeFiles(const std::string& key);
+    // The budgets of the budget list as their files know them (the open one with the
+    // categories on show), without the budget in row `exceptRow` and, of the open budget,
+    // the category in row `exceptCategory`.
+    std::vector<BudgetFileNames::Budget> knownBudgets(int exceptRow = -1, int exceptCategory = -1) const;
+    // Deletes the expense file, under both names, of a category of the open budget that was
+    // deleted or renamed, unless a budget still names it.
+    void removeCategoryFiles(const std::string& category);
     void saveresources();
     void getResources();
     void saveNotes(const std::string& key);

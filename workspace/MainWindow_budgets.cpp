@@ -51,14 +51,6 @@ void DeleteAll(const std::vector<Ref<FolderItem>>& files) {
         file->Delete();
 }
 
-// Deletes each old file whose successor exists.
-void DeleteSources(const std::vector<FileMove>& moves) {
-    for (const auto& move : moves) {
-        auto source = move.folder ? move.folder->Child(move.from) : nullptr;
-        auto target = move.folder ? move.folder->Child(move.to) : nullptr;
-        if (source && target && source->Exists() && target->Exists()) source->Delete();
-    }
-}
 } // namespace
 
 // --- filling and the header ---------------------------------------------------------------
@@ -147,7 +139,6 @@ void MainWindow::EnableBudgetButtons(bool enabled) {
 }
 
 bool MainWindow::budgetNameInUse(const std::string& name, int exceptRow) const {
-    if (SameText(name, kHeader)) return true;
     for (int row = 1; row < budgetList->ListCount(); ++row)
         if (row != exceptRow && SameText(budgetList->Cell(row, 0), "  " + name)) return true;
     return false;
@@ -183,14 +174,17 @@ bool MainWindow::RenameBudget(int row, const std::string& typed) {
     }
     // An emptied name is taken back as Escape would.
     if (Trim(name).empty()) return false;
-    if (SameText(typed, kHeader) || budgetNameInUse(name, row)) {
+    if (budgetNameInUse(name, row)) {
         MsgBox(kNameInUse);
         return false;
     }
-    std::vector<std::string> fileNames{key + "CategoryData", key + "Notes", key + "Resources"};
-    for (int category = 1; category < categoryBox->ListCount(); ++category)
-        fileNames.push_back(key + categoryBox->Cell(category, 1) + "ExpenseData");
-    if (!AcceptStoredName(name, fileNames)) return false;
+    const BudgetFileNames::Budget renamed{key, BudgetFileNames::CategoryNamesOf(*categoryBox)};
+    if (auto refusal =
+            BudgetFileNames::NameRefusal(name, BudgetFileNames::FilesOf(renamed), knownBudgets(row));
+        !refusal.empty()) {
+        MsgBox(refusal);
+        return false;
+    }
 
     budgetList->SetCell(row, 0, key);
     if (!MoveBudgetFiles(oldBudget, key)) return false;
@@ -209,25 +203,26 @@ bool MainWindow::MoveBudgetFiles(const std::string& oldKey, const std::string& n
     saveNotes(oldKey);
     auto data = ListboxManager::ProgramDataFolder;
     auto support = ListboxManager::SupportFolder();
-    std::vector<FileMove> moves{{data, oldKey + "CategoryData", newKey + "CategoryData"},
-                                {data, oldKey + "ExpenseData", newKey + "ExpenseData"}};
-    for (int row = 1; row < categoryBox->ListCount(); ++row) {
-        const std::string& category = categoryBox->Cell(row, 1);
-        moves.push_back({data, oldKey + category + "ExpenseData", newKey + category + "ExpenseData"});
-    }
-    const std::vector<FileMove> notesAndLinks{
-        {support ? support->Child("Notes") : nullptr, oldKey + "Notes", newKey + "Notes"},
-        {support ? support->Child("Resources") : nullptr, oldKey + "Resources", newKey + "Resources"}};
-    moves.insert(moves.end(), notesAndLinks.begin(), notesAndLinks.end());
+    // Each list file from where the reader finds it, the older name included.
+    std::vector<FileMove> moves;
+    auto moveList = [&](const std::string& rest) {
+        moves.push_back({data, BudgetFileNames::FoundName(oldKey + rest), newKey + rest});
+    };
+    moveList("CategoryData");
+    moveList("ExpenseData");
+    for (const auto& category : BudgetFileNames::CategoryNamesOf(*categoryBox))
+        moveList(category + "ExpenseData");
+    moves.push_back({support ? support->Child("Notes") : nullptr, oldKey + "Notes", newKey + "Notes"});
+    moves.push_back(
+        {support ? support->Child("Resources") : nullptr, oldKey + "Resources", newKey + "Resources"});
 
     std::vector<Ref<FolderItem>> made;
     if (!CopyAll(moves, made) || !saveBooks()) {
         DeleteAll(made);
         return false;
     }
-    // removeFiles keeps an expense file that another budget's category also names.
+    // removeFiles keeps a file that another budget also names.
     removeFiles(oldKey);
-    DeleteSources(notesAndLinks);
     return true;
 }
 
@@ -280,12 +275,10 @@ void MainWindow::deletegroupbutton_Action() {
     // expense items first, so that emptying the categories finds none to save.
     expenseBox->DeleteAllRows();
     categoryBox->DeleteAllRows();
+    // Its notes and links go with it: a later budget of this name starts without them.
     removeFiles(theBudget);
-    // The links file keeps a placeholder only, so a later budget of this name starts
-    // without links.
-    resourceList->DeleteAllRows();
-    resourceList->AddRow("LINKS");
-    saveresources();
+    notesFld->SetText("");
+    notesKey.clear();
     budgetList->RemoveRow(row);
     saveBooks();
     theBudget.clear();

@@ -7,32 +7,7 @@
 #include "storage/ListboxManager.h"
 #include "storage/StoredText.h"
 
-#include <set>
-
 namespace {
-// The category names (field 2 of each line) of a category file of the data folder.
-std::vector<std::string> CategoryNamesIn(const std::string& fileName) {
-    std::vector<std::string> names;
-    auto folder = ListboxManager::ProgramDataFolder;
-    auto file = folder ? folder->Child(fileName) : nullptr;
-    if (!file || !file->Exists()) return names;
-    auto stream = file->OpenAsTextFile();
-    if (!stream) return names;
-    while (!stream->EndOfFile()) {
-        std::string line = stream->ReadLine();
-        if (!line.empty()) names.push_back(NthField(line, "@@@", 2));
-    }
-    stream->Close();
-    return names;
-}
-
-// The expense files a budget's categories name, the file of no category included.
-std::set<std::string> ExpenseFilesOf(const std::string& key) {
-    std::set<std::string> files{key + "ExpenseData"};
-    for (const auto& name : CategoryNamesIn(key + "CategoryData")) files.insert(key + name + "ExpenseData");
-    return files;
-}
-
 // "Application Support"/"Pennyloft"/"Notes", from the user's Library folder.
 Ref<FolderItem> NotesFolder(bool create) {
     auto prefs = SpecialFolder::Preferences();
@@ -72,23 +47,38 @@ void MainWindow::openABudget(const std::string&) {
     }
 }
 
+// The budget's category file, its expense files and its notes and links go, under every
+// name the readers know, but none that another budget names: keys and category names are
+// joined with nothing between them, so budget "A" with a category "BC" and budget "AB"
+// with a category "C" name the same expense file.
 void MainWindow::removeFiles(const std::string& key) {
-    auto folder = ListboxManager::ProgramDataFolder;
-    if (key.empty() || !folder) return;
-    std::set<std::string> doomed = ExpenseFilesOf(key);
-    doomed.insert(key + "CategoryData");
-    // Keys and category names are joined with nothing between them, so budget "A" with a
-    // category "BC" and budget "AB" with a category "C" name the same expense file:
-    // a file that another budget still names stays.
+    if (key.empty() || !ListboxManager::ProgramDataFolder) return;
+    const BudgetFileNames::Budget doomed{key, BudgetFileNames::StoredCategoryNames(key)};
+    std::vector<BudgetFileNames::Budget> others = knownBudgets();
+    std::erase_if(others, [&](const auto& budget) { return budget.key == key; });
+    BudgetFileNames::DeleteUnlessNamed(BudgetFileNames::FilesOf(doomed), others);
+}
+
+std::vector<BudgetFileNames::Budget> MainWindow::knownBudgets(int exceptRow, int exceptCategory) const {
+    std::vector<BudgetFileNames::Budget> budgets;
     for (int row = 1; row < budgetList->ListCount(); ++row) {
-        std::string other = budgetList->Cell(row, 0);
-        if (other == key) continue;
-        for (const auto& name : ExpenseFilesOf(other)) doomed.erase(name);
+        if (row == exceptRow) continue;
+        BudgetFileNames::Budget& budget =
+            budgets.emplace_back(BudgetFileNames::Budget{budgetList->Cell(row, 0), {}});
+        // The Totals row keeps no items: its name makes no file.
+        if (row == budgetList->ListIndex() && budget.key == theBudget) {
+            budget.categories = BudgetFileNames::CategoryNamesOf(*categoryBox, exceptCategory);
+        } else {
+            budget.categories = BudgetFileNames::StoredCategoryNames(budget.key);
+            if (!budget.categories.empty()) budget.categories.erase(budget.categories.begin());
+        }
     }
-    for (const auto& name : doomed) {
-        auto file = folder->Child(name);
-        if (file && file->Exists()) file->Delete();
-    }
+    return budgets;
+}
+
+void MainWindow::removeCategoryFiles(const std::string& category) {
+    if (theBudget.empty()) return;
+    BudgetFileNames::DeleteUnlessNamed(BudgetFileNames::CategoryFiles(theBudget, category), knownBudgets());
 }
 
 void MainWindow::saveresources() {

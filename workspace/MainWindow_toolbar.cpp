@@ -69,11 +69,12 @@ void MainWindow::deleteCategory() {
     if (!ConfirmDeletion("Are you sure you want to delete the category and all of its expenses?")) return;
     // While a category is selected the list holds its items and nothing else.
     expenseBox->DeleteAllRows();
-    auto folder = ListboxManager::ProgramDataFolder;
-    auto file = folder ? folder->Child(theBudget + categoryBox->Cell(row, 1) + "ExpenseData") : nullptr;
-    if (file && file->Exists()) file->Delete();
+    const std::string name = categoryBox->Cell(row, 1);
     // Clears the selection: the expense pane goes back to no category, writing nothing.
     categoryBox->RemoveRow(row);
+    // Its items go under both names the reader knows, so a later category of this name
+    // starts empty.
+    removeCategoryFiles(name);
     if (budgetList->ListIndex() >= 0 && !theBudget.empty())
         ListboxManager::saveListBox(categoryBox, theBudget + "CategoryData");
     calcAll();

@@ -89,7 +89,7 @@ TEST_F(NewBudget, OkSavesTheOpenBudgetThenOpensTheNewOneWithItsTotalsRow) {
 }
 
 TEST_F(NewBudget, NameInUseOrUnstorableIsRefusedAndTheDialogStaysOpen) {
-    for (const std::string& name : Rows{"home", "TRIP", "Budgets", "a@@@b", "x###", std::string(300, 'n')}) {
+    for (const std::string& name : Rows{"home", "TRIP", "a@@@b", "x###", std::string(300, 'n')}) {
         Script().messages.clear();
         auto dialog = Open();
         LayerTesting::TypeText(*dialog->EditField1, name);
@@ -108,9 +108,8 @@ TEST_F(NewBudget, NameInUseOrUnstorableIsRefusedAndTheDialogStaysOpen) {
     }
 }
 
-// A budget deleted and made again under its name starts without its links, and shows
-// the notes it had.
-TEST_F(NewBudget, BudgetMadeUnderADeletedOnesNameStartsWithoutItsLinks) {
+// A budget deleted and made again under its name starts without its links and notes.
+TEST_F(NewBudget, BudgetMadeUnderADeletedOnesNameStartsWithoutItsLinksOrNotes) {
     TestEnv::WriteFile(Support() + "/Notes/  TripNotes", "pack light\n");
     TestEnv::WriteFile(Support() + "/Resources/  TripResources",
                        "  Airline@@@https://air.example@@@web###\n");
@@ -120,9 +119,8 @@ TEST_F(NewBudget, BudgetMadeUnderADeletedOnesNameStartsWithoutItsLinks) {
     auto dialog = Open();
     LayerTesting::TypeText(*dialog->EditField1, "Trip");
     dialog->PushButton1->Push();
-    EXPECT_EQ(main->resourceList->Cell(0, 0), "LINKS");
     LayerClock::AdvanceTime(100);
     EXPECT_EQ(main->resourceList->ListCount(), 0);
-    EXPECT_EQ(main->notesFld->Text(), "pack light");
+    EXPECT_EQ(main->notesFld->Text(), "");
     EXPECT_EQ(Column(main->categoryBox, 1), (Rows{"Totals"}));
 }

@@ -187,9 +187,8 @@ TEST_F(BudgetList, RefusedRenameBringsTheOldNameBackAndTouchesNoFile) {
     WriteBudgets();
     Start();
     Click(main->budgetList, Row("Trip"));
-    for (const Case& c : {Case{"home", true}, Case{"  HOME", true}, Case{"BUDGETS", true},
-                          Case{"  Budgets", true}, Case{"", false}, Case{"   ", false}, Case{"a@@@b", true},
-                          Case{"a###b", true}, Case{std::string(300, 'x'), true}}) {
+    for (const Case& c : {Case{"home", true}, Case{"  HOME", true}, Case{"", false}, Case{"   ", false},
+                          Case{"a@@@b", true}, Case{"a###b", true}, Case{std::string(300, 'x'), true}}) {
         const auto before = DataFiles();
         Script().messages.clear();
         Rename("Trip", c.typed);
@@ -292,8 +291,8 @@ TEST_F(BudgetList, DeletingABudgetAfterConfirmationLeavesNoFileOfItBehind) {
 
     EXPECT_EQ(DataFiles(), (std::set<std::string>{"  HomeCategoryData"}));
     EXPECT_EQ(Read(Support() + "/BookList"), "  Home\n");
-    EXPECT_EQ(Read(Support() + "/Resources/  TripResources"), "LINKS@@@@@@###\n");
-    EXPECT_EQ(Read(Support() + "/Notes/  TripNotes"), "pack light\n");
+    EXPECT_FALSE(TestEnv::Exists(Support() + "/Resources/  TripResources"));
+    EXPECT_FALSE(TestEnv::Exists(Support() + "/Notes/  TripNotes"));
     // The panes show no budget.
     EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Home"}));
     EXPECT_EQ(main->budgetList->ListIndex(), -1);

@@ -1,0 +1,59 @@
+#pragma once
+// The files a budget keeps its data in, named as they lie on disk, and the one check that
+// no two budgets or categories share one. A key and a category name are joined with
+// nothing between them, "/" is stored as ":", and the reader of a list file also looks
+// under the name without the key's two leading blanks: different names can make the same
+// file, so names are compared as the files they make, never as they are shown.
+
+#include <compare>
+#include <set>
+#include <string>
+#include <vector>
+
+class Listbox;
+
+namespace BudgetFileNames {
+// The data folder, or the folders "Notes" and "Resources" beside it.
+enum class Folder { Data, Notes, Links };
+
+struct File {
+    Folder folder;
+    std::string name; // as it lies in its folder
+    auto operator<=>(const File&) const = default;
+};
+
+// A budget as its files know it: its key and the names of its categories.
+struct Budget {
+    std::string key;
+    std::vector<std::string> categories;
+};
+
+// The name without the key's two leading blanks, where the list reader looks when there
+// is no file of the full name (older versions stored the lists there).
+std::string OlderName(const std::string& fileName);
+// The name under which the reader finds a list file of the data folder: the full name,
+// or the older one when only that exists.
+std::string FoundName(const std::string& fileName);
+
+// The expense file of a category, under both names.
+std::set<File> CategoryFiles(const std::string& key, const std::string& category);
+// Every file of a budget: its category file and its expense file of no category, the
+// expense file of each category (these under both names), its notes and its links.
+std::set<File> FilesOf(const Budget& budget);
+
+// The names of a category list's categories below its Totals row (cell 1), but the one in
+// row `exceptRow`. The Totals row keeps no items: its name makes no file.
+std::vector<std::string> CategoryNamesOf(const Listbox& categories, int exceptRow = -1);
+// The category names (field 2 of each line, the Totals row's first) of the budget's
+// category file, read where the reader finds it; none without a file.
+std::vector<std::string> StoredCategoryNames(const std::string& key);
+
+// "" when `name` can be stored and none of `files`, the files it would make, is also a
+// file of a budget or category of `others`; otherwise the message that says why not and
+// what to do.
+std::string NameRefusal(const std::string& name, const std::set<File>& files,
+                        const std::vector<Budget>& others);
+
+// Deletes those of `files` that exist, but none that a budget of `others` names.
+void DeleteUnlessNamed(const std::set<File>& files, const std::vector<Budget>& others);
+} // namespace BudgetFileNames

@@ -1,0 +1,355 @@
+// Budgets and categories whose names make the same file name: a key and a category name
+// are joined with nothing between them, "/" is stored as ":", and the list reader falls
+// back to the name without the key's two leading blanks. Names are checked as the files
+// they make, and no file that another budget names is deleted or overwritten.
+
+#include "ScriptedResponder.h"
+#include "WorkspaceFixture.h"
+
+#include "dialogs/CategoryWindow.h"
+#include "dialogs/newBudgetWindow.h"
+#include "platform/MenuBar.h"
+#include "platform/Text.h"
+#include "platform/Timer.h"
+#include "platform/WidgetTesting.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <ostream>
+
+namespace {
+using Rows = std::vector<std::string>;
+
+class FileNames : public WorkspaceFixture {
+  public:
+    // A budget on disk: its key in the budget list, its category file and, for each
+    // category with items, their expense file.
+    struct Category {
+        std::string name;
+        std::string items; // "" for none (no file)
+    };
+    void WriteBudget(const std::string& name, const std::vector<Category>& categories) {
+        bookList += "  " + name + "\n";
+        TestEnv::WriteFile(Support() + "/BookList", bookList);
+        std::vector<std::pair<std::string, std::string>> allotted;
+        for (const auto& category : categories) {
+            allotted.push_back({category.name, "10.00"});
+            if (!category.items.empty())
+                TestEnv::WriteFile(BookFile(FileName("  " + name + category.name + "ExpenseData")),
+                                   category.items);
+        }
+        TestEnv::WriteFile(BookFile(FileName("  " + name + "CategoryData")), Categories(allotted));
+    }
+    static std::string FileName(std::string name) {
+        for (char& c : name)
+            if (c == '/') c = ':';
+        return name;
+    }
+    static std::string Item(const std::string& description) {
+        return Line({description, "5.00", "5.00", "0.00", ""});
+    }
+
+    int Row(const std::string& name) const {
+        for (int row = 1; row < main->budgetList->ListCount(); ++row)
+            if (main->budgetList->Cell(row, 0) == "  " + name) return row;
+        ADD_FAILURE() << "no budget " << name;
+        return -1;
+    }
+    void Open(const std::string& budget) { Click(main->budgetList, Row(budget)); }
+    int CategoryRow(const std::string& name) const {
+        for (int row = 1; row < main->categoryBox->ListCount(); ++row)
+            if (main->categoryBox->Cell(row, 1) == name) return row;
+        ADD_FAILURE() << "no category " << name;
+        return -1;
+    }
+
+    // The user's actions, each through its dialog or in place, as a person does them.
+    void NewBudget(const std::string& name) {
+        Press(*main->addgroupbutton);
+        auto dialog = ExistingImplicitInstance(typeid(class newBudgetWindow)).As<class newBudgetWindow>();
+        ASSERT_TRUE(dialog);
+        LayerTesting::TypeText(*dialog->EditField1, name);
+        dialog->PushButton1->Push();
+    }
+    void RenameBudget(const std::string& name, const std::string& typed) {
+        Open(name);
+        main->budgetList->SimulateDoubleClick(Row(name), 0);
+        ASSERT_TRUE(main->budgetList->Editing());
+        main->budgetList->UserEditText(typed);
+        main->budgetList->UserKey(Chr(13));
+    }
+    void AddCategory(const std::string& name) {
+        ASSERT_TRUE(ChooseMenuItem(*main->MenuBar, "FileNewAccount"));
+        auto dialog = CategoryDialog();
+        ASSERT_TRUE(dialog);
+        LayerTesting::TypeText(*dialog->EditField1, name);
+        LayerTesting::TypeText(*dialog->EditField3, "1");
+        dialog->PushButton1->Push();
+    }
+    void RenameCategory(const std::string& name, const std::string& newName) {
+        Click(main->categoryBox, CategoryRow(name));
+        main->categoryBox->SimulateDoubleClick(CategoryRow(name), 1);
+        auto dialog = CategoryDialog();
+        ASSERT_TRUE(dialog);
+        dialog->EditField1->SetText(newName);
+        dialog->PushButton1->Push();
+    }
+    static Ref<class CategoryWindow> CategoryDialog() {
+        return ExistingImplicitInstance(typeid(class CategoryWindow)).As<class CategoryWindow>();
+    }
+    // Closes whichever dialog a refusal left open.
+    static void CloseDialogs() {
+        if (auto dialog = CategoryDialog()) dialog->Close();
+        if (auto dialog = ExistingImplicitInstance(typeid(class newBudgetWindow))) dialog->Close();
+    }
+
+    // Every file of the data, notes and links folders with its text.
+    static std::map<std::string, std::string> AllFiles() {
+        std::map<std::string, std::string> files;
+        for (const std::string folder : {"/Books", "/Notes", "/Resources"}) {
+            if (!TestEnv::Exists(Support() + folder)) continue;
+            for (const auto& entry : std::filesystem::directory_iterator(Support() + folder))
+                files[folder + "/" + entry.path().filename().string()] = Read(entry.path().string());
+        }
+        files["BookList"] = Read(Support() + "/BookList");
+        return files;
+    }
+
+    void DeleteSelectedCategory() {
+        Script().answers = {0};
+        ASSERT_TRUE(main->Toolbar11->Press(main->Toolbar11->Delete));
+    }
+    void DeleteOpenBudget() {
+        Script().answers = {0};
+        Press(*main->deletegroupbutton);
+    }
+    std::vector<std::string> ItemsOf(const std::string& category) {
+        Click(main->categoryBox, CategoryRow(category));
+        return Column(main->expenseBox);
+    }
+
+    std::string bookList;
+};
+
+// A change that would make a file which another budget or category uses.
+struct Clash {
+    std::string what;
+    std::function<void(FileNames&)> setUp; // the budgets on disk
+    std::function<void(FileNames&)> act;
+    std::string whose; // as the message names it
+};
+
+void PrintTo(const Clash& clash, std::ostream* out) {
+    *out << clash.what;
+}
+
+class FileNameClashes : public FileNames, public ::testing::WithParamInterface<Clash> {};
+} // namespace
+
+// The change is refused with a message that names whose file it is, and no file changes.
+TEST_P(FileNameClashes, AreRefusedAndChangeNoFile) {
+    const Clash& c = GetParam();
+    c.setUp(*this);
+    Start();
+    const auto before = AllFiles();
+    c.act(*this);
+    ASSERT_EQ(Script().messages.size(), 1u);
+    const std::string& message = Script().messages[0].message;
+    EXPECT_NE(message.find("which is also the file of " + c.whose + ":"), std::string::npos) << message;
+    EXPECT_NE(message.find("Please enter a different name."), std::string::npos) << message;
+    CloseDialogs();
+    EXPECT_EQ(AllFiles(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileNames, FileNameClashes,
+    ::testing::Values(
+        Clash{"NewBudgetWithColonForSlash",
+              [](FileNames& t) {
+                  t.WriteBudget("Trip 1/2", {{"Food", FileNames::Item("Hotel")}});
+              },
+              [](FileNames& t) { t.NewBudget("Trip 1:2"); }, "the budget \"Trip 1/2\""},
+        Clash{"RenamedBudgetWithSlashForColon",
+              [](FileNames& t) {
+                  t.WriteBudget("Trip 1:2", {{"Food", FileNames::Item("Hotel")}});
+                  t.WriteBudget("Camp", {});
+              },
+              [](FileNames& t) { t.RenameBudget("Camp", "Trip 1/2"); }, "the budget \"Trip 1:2\""},
+        Clash{"CategoryOfAShorterKey",
+              [](FileNames& t) {
+                  t.WriteBudget("Summer", {{"Food", FileNames::Item("Ice cream")}});
+                  t.WriteBudget("Sum", {});
+              },
+              [](FileNames& t) {
+                  t.Open("Sum");
+                  t.AddCategory("merFood");
+              },
+              "the category \"Food\" of the budget \"Summer\""},
+        Clash{"CategoryOfALongerKey",
+              [](FileNames& t) {
+                  t.WriteBudget("Sum", {{"merFood", FileNames::Item("Pasta")}});
+                  t.WriteBudget("Summer", {});
+              },
+              [](FileNames& t) {
+                  t.Open("Summer");
+                  t.AddCategory("Food");
+              },
+              "the category \"merFood\" of the budget \"Sum\""},
+        Clash{"NewBudgetWhoseOwnExpenseFileIsACategorys",
+              [](FileNames& t) {
+                  t.WriteBudget("Home", {{"Repairs", FileNames::Item("Roof")}});
+              },
+              [](FileNames& t) { t.NewBudget("HomeRepairs"); },
+              "the category \"Repairs\" of the budget \"Home\""},
+        Clash{"CategoryWhoseFileIsABudgetsOwnExpenseFile",
+              [](FileNames& t) {
+                  t.WriteBudget("HomeRepairs", {});
+                  t.WriteBudget("Home", {});
+              },
+              [](FileNames& t) {
+                  t.Open("Home");
+                  t.AddCategory("Repairs");
+              },
+              "the budget \"HomeRepairs\""},
+        Clash{"RenamedBudgetWhoseCategoryWouldTakeAnothersFile",
+              [](FileNames& t) {
+                  t.WriteBudget("AB", {{"Food", FileNames::Item("Bread")}});
+                  t.WriteBudget("X", {{"BFood", FileNames::Item("Butter")}});
+              },
+              [](FileNames& t) { t.RenameBudget("X", "A"); }, "the category \"Food\" of the budget \"AB\""},
+        Clash{"RenamedCategoryWithinItsBudget",
+              [](FileNames& t) {
+                  t.WriteBudget("Trip",
+                                {{"Food:Drink", FileNames::Item("Wine")}, {"Rent", FileNames::Item("Room")}});
+              },
+              [](FileNames& t) {
+                  t.Open("Trip");
+                  t.RenameCategory("Rent", "Food/Drink");
+              },
+              "the category \"Food:Drink\" of the budget \"Trip\""},
+        Clash{"KeyWhoseOlderNamesAreAnothersFiles",
+              [](FileNames& t) {
+                  t.WriteBudget("Trip", {{"Food", FileNames::Item("Hotel")}});
+              },
+              [](FileNames& t) { t.NewBudget("  Trip"); }, "the budget \"Trip\""}),
+    [](const ::testing::TestParamInfo<Clash>& info) { return info.param.what; });
+
+// "BFood" of budget "A" and "Food" of budget "AB" share "  ABFoodExpenseData" (written so
+// by an older version): renaming or deleting the one leaves the other's items.
+TEST_F(FileNames, ChangingACategoryLeavesAFileThatAnotherBudgetNames) {
+    WriteBudget("AB", {{"Food", Item("Bread")}});
+    WriteBudget("A", {{"BFood", ""}, {"Fish", ""}});
+    // Category "Repairs" of "Home" names the file of budget "HomeRepairs"'s own items.
+    WriteBudget("Home", {{"Repairs", ""}});
+    WriteBudget("HomeRepairs", {});
+    TestEnv::WriteFile(BookFile("  HomeRepairsExpenseData"), Item("Paint"));
+    Start();
+    Open("A");
+    RenameCategory("BFood", "Dairy");
+    EXPECT_TRUE(Script().messages.empty());
+    EXPECT_EQ(Column(main->categoryBox, 1), (Rows{"Totals", "Dairy", "Fish"}));
+    EXPECT_EQ(Read(BookFile("  ADairyExpenseData")), Item("Bread"));
+    EXPECT_EQ(Read(BookFile("  ABFoodExpenseData")), Item("Bread"));
+
+    Open("Home");
+    Click(main->categoryBox, CategoryRow("Repairs"));
+    DeleteSelectedCategory();
+    EXPECT_EQ(Column(main->categoryBox, 1), (Rows{"Totals"}));
+    EXPECT_EQ(Read(BookFile("  HomeRepairsExpenseData")), Item("Paint"));
+}
+
+// The reader finds a list under the name without the key's two leading blanks where there is
+// none under the full name: a deleted category's items go under both names, so a category
+// made later under its name starts empty.
+TEST_F(FileNames, DeletedCategoryLeavesNoItemsUnderEitherName) {
+    WriteBudget("Trip", {{"Food", ""}, {"Rent", Item("Room")}});
+    TestEnv::WriteFile(BookFile("TripFoodExpenseData"), Item("Hotel"));
+    Start();
+    Open("Trip");
+    EXPECT_EQ(ItemsOf("Food"), (Rows{"Hotel"}));
+    DeleteSelectedCategory();
+    EXPECT_FALSE(TestEnv::Exists(BookFile("TripFoodExpenseData")));
+    EXPECT_FALSE(TestEnv::Exists(BookFile("  TripFoodExpenseData")));
+    AddCategory("Food");
+    EXPECT_EQ(ItemsOf("Food"), Rows{});
+    EXPECT_EQ(ItemsOf("Rent"), (Rows{"Room"}));
+}
+
+// Renaming carries each file from where the reader finds it, the older names included.
+TEST_F(FileNames, RenamedBudgetTakesTheFilesKeptUnderTheOlderNames) {
+    TestEnv::WriteFile(Support() + "/BookList", "  Trip\n");
+    TestEnv::WriteFile(BookFile("TripCategoryData"), Categories({{"Food", "10.00"}, {"Rent", "20.00"}}));
+    TestEnv::WriteFile(BookFile("TripFoodExpenseData"), Item("Hotel"));
+    TestEnv::WriteFile(BookFile("  TripRentExpenseData"), Item("Room"));
+    TestEnv::WriteFile(BookFile("TripExpenseData"), Item("Map"));
+    Start();
+    RenameBudget("Trip", "Camp");
+    EXPECT_TRUE(Script().messages.empty());
+    EXPECT_EQ(Read(Support() + "/BookList"), "  Camp\n");
+    EXPECT_EQ(DataFiles(), (std::set<std::string>{"  CampCategoryData", "  CampFoodExpenseData",
+                                                  "  CampRentExpenseData", "  CampExpenseData"}));
+    EXPECT_EQ(Read(BookFile("  CampExpenseData")), Item("Map"));
+    Click(main->budgetList, 0);
+    Open("Camp");
+    EXPECT_EQ(Column(main->categoryBox, 1), (Rows{"Totals", "Food", "Rent"}));
+    EXPECT_EQ(ItemsOf("Food"), (Rows{"Hotel"}));
+    EXPECT_EQ(ItemsOf("Rent"), (Rows{"Room"}));
+}
+
+// A deleted budget takes its notes and links along, under every name; a budget made again
+// under its name starts with none of them, and nothing writes them back meanwhile.
+TEST_F(FileNames, DeletedBudgetLeavesNoNotesLinksOrItems) {
+    WriteBudget("Trip", {{"Food", ""}});
+    WriteBudget("Home", {});
+    TestEnv::WriteFile(BookFile("TripFoodExpenseData"), Item("Hotel"));
+    TestEnv::WriteFile(Support() + "/Notes/  TripNotes", "pack light\n");
+    TestEnv::WriteFile(Support() + "/Resources/  TripResources",
+                       "  Airline@@@https://air.example@@@web###\n");
+    Start();
+    Open("Trip");
+    LayerClock::AdvanceTime(100);
+    ASSERT_EQ(main->notesFld->Text(), "pack light");
+    DeleteOpenBudget();
+    EXPECT_EQ(DataFiles(), (std::set<std::string>{"  HomeCategoryData"}));
+    EXPECT_FALSE(TestEnv::Exists(Support() + "/Notes/  TripNotes"));
+    EXPECT_FALSE(TestEnv::Exists(Support() + "/Resources/  TripResources"));
+    EXPECT_EQ(main->notesFld->Text(), "");
+    // The notes field losing the focus, or the window closing, writes no notes of it back.
+    main->notesFld_LostFocus();
+    Open("Home");
+    EXPECT_FALSE(TestEnv::Exists(Support() + "/Notes/  TripNotes"));
+
+    NewBudget("Trip");
+    LayerClock::AdvanceTime(100);
+    EXPECT_EQ(main->theBudget, "  Trip");
+    EXPECT_EQ(main->notesFld->Text(), "");
+    EXPECT_EQ(main->resourceList->ListCount(), 0);
+    AddCategory("Food");
+    EXPECT_EQ(ItemsOf("Food"), Rows{});
+}
+
+// The header row reads "BUDGETS", but a budget's row holds its key with two leading blanks:
+// "Budgets" is a name like any other.
+TEST_F(FileNames, BudgetsIsANameLikeAnyOther) {
+    WriteBudget("Home", {});
+    Start();
+    NewBudget("Budgets");
+    EXPECT_TRUE(Script().messages.empty());
+    EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Home", "  Budgets"}));
+    EXPECT_EQ(main->theBudget, "  Budgets");
+    AddCategory("Food");
+    Open("Home");
+    Open("Budgets");
+    EXPECT_EQ(main->budgetList->ListIndex(), 2);
+    EXPECT_EQ(Column(main->categoryBox, 1), (Rows{"Totals", "Food"}));
+
+    RenameBudget("Budgets", "BUDGETS");
+    EXPECT_TRUE(Script().messages.empty());
+    EXPECT_EQ(Read(Support() + "/BookList"), "  Home\n  BUDGETS\n");
+    EXPECT_EQ(Column(main->categoryBox, 1), (Rows{"Totals", "Food"}));
+    // Another budget of that name but for case is one too many.
+    RenameBudget("Home", "budgets");
+    EXPECT_EQ(Script().MessageTexts(),
+              Rows{"That budget name is already in use. Please enter a different name."});
+}
