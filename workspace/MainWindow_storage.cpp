@@ -9,6 +9,7 @@
 #include "storage/ListboxManager.h"
 #include "storage/StoredText.h"
 
+#include <optional>
 #include <set>
 
 namespace {
@@ -49,15 +50,16 @@ Ref<FolderItem> NotesFolder(bool create) {
 }
 
 // One click can take the focus from the notes and pick another budget: notes that cannot
-// be stored are told about once for it, not once for each.
-bool notesRefusalTold = false;
+// be stored are told about once for it, not once for each. The notes last told about are
+// remembered until the handlers of that event have run.
+std::optional<std::string> notesTold;
 
 bool NotesCanBeStored(const std::string& notes) {
     const std::string refusal = StoredTextRefusal(notes, StoredTextKind::Note);
     if (refusal.empty()) return true;
-    if (!notesRefusalTold) {
-        notesRefusalTold = true;
-        WhenNoHandlerRuns([] { notesRefusalTold = false; });
+    if (notesTold != notes) {
+        if (!notesTold) WhenNoHandlerRuns([] { notesTold.reset(); });
+        notesTold = notes;
         MsgBox(refusal);
     }
     return false;
