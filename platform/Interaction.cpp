@@ -195,7 +195,7 @@ bool ShowURL(const std::string& url) {
 
 void TellNotOpened(const std::string& what) {
     MsgBox("The desktop could not open \"" + what +
-           "\". Please check that it exists and that a program to open it is installed.");
+           "\". Please check that a program to open it is installed.");
 }
 
 void Beep() {

@@ -229,8 +229,8 @@ class MainWindow : public smartWindow {
     void removeFiles(const std::string& key);
     void saveresources();
     void getResources();
-    // False when the notes cannot be stored (the user is told); the field keeps them.
-    bool saveNotes(const std::string& key);
+    // Notes that cannot be stored are not written (the user is told); the field keeps them.
+    void saveNotes(const std::string& key);
     void getNotes(const std::string& key);
     void saveWindowData();
     void getWindowData();

@@ -100,11 +100,12 @@ void MainWindow::budgetList_Change() {
     }
     if (!theBudget.empty()) {
         // The notes field is refilled below: its text goes to the budget it belongs to
-        // first. Notes that cannot be stored keep their budget open until they are changed.
-        if (!saveNotes(theBudget)) {
-            KeepOpenBudgetSelected();
-            return;
-        }
+        // first. Notes that cannot be stored keep their budget open until they are changed:
+        // its row is selected again, then saveNotes tells the user why.
+        const bool notesFit = StoredTextRefusal(notesFld->Text(), StoredTextKind::Note).empty();
+        if (!notesFit) KeepOpenBudgetSelected();
+        saveNotes(theBudget);
+        if (!notesFit) return;
         oldBudget = theBudget;
         SaveOpenLists();
         SaveReorderedLinks();

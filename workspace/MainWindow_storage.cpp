@@ -146,16 +146,14 @@ void MainWindow::getResources() {
     Timer6->SetMode(Timer::ModeSingle);
 }
 
-bool MainWindow::saveNotes(const std::string& key) {
+void MainWindow::saveNotes(const std::string& key) {
     // The field holds the notes of the budget they were loaded for, whichever budget is
     // selected by now.
     const std::string target = notesKey.empty() ? key : notesKey;
-    if (target.empty()) return true;
-    if (!NotesCanBeStored(notesFld->Text())) return false;
+    if (target.empty() || !NotesCanBeStored(notesFld->Text())) return;
     std::string line;
     AppendStorableNotes(line, notesFld->Text());
     ListboxManager::WriteTextFile(NotesFolder(true), target + "Notes", {line});
-    return true;
 }
 
 bool MainWindow::OpenBudgetNotesCanBeStored() {
