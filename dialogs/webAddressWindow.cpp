@@ -1,6 +1,8 @@
 #include "dialogs/webAddressWindow.h"
 
+#include "platform/Interaction.h"
 #include "shell/Pictures.h"
+#include "workspace/LinkAddress.h"
 
 Ref<class webAddressWindow> webAddressWindow() {
     return ImplicitInstance<class webAddressWindow>();
@@ -9,7 +11,14 @@ Ref<class webAddressWindow> webAddressWindow() {
 webAddressWindow::webAddressWindow()
     : LinkWindowBase({"Website Name:", "Website Address:", 0, 130, "http://"}) {}
 
-// The address is neither tested nor completed: it is kept as the user typed it.
+// The address is kept as the user typed it, once it is one that opens as a web page;
+// otherwise the dialog stays with the text and says what to change.
 void webAddressWindow::PushButton1_Action() {
-    AddLink(TextField2->Text(), "web", web16());
+    const std::string address = TextField2->Text();
+    if (const std::string refusal = WebAddressRefusal(address); !refusal.empty()) {
+        MsgBox(refusal + " Please change the address.");
+        TextField2->SetFocus();
+        return;
+    }
+    AddLink(address, "web", web16());
 }

@@ -288,7 +288,9 @@ bool FolderItem::CopyFileTo(const Ref<FolderItem>& destination) {
 }
 
 bool FolderItem::Launch() {
-    return CurrentResponder().LaunchFile(path_);
+    if (CurrentResponder().LaunchFile(path_)) return true;
+    TellNotOpened(path_);
+    return false;
 }
 
 Ref<TextInputStream> FolderItem::OpenAsTextFile() {

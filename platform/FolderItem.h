@@ -45,7 +45,8 @@ public:
     int DeleteLeftoverTemporaries();
     // Copies this file into the folder `destination` (keeping its name).
     bool CopyFileTo(const Ref<FolderItem>& destination);
-    // Opens the item with the application the desktop assigns to it.
+    // Opens the item with the application the desktop assigns to it. False when the
+    // desktop could not, which the user is told in a message that names the item.
     bool Launch();
 
     // nil when the file cannot be opened.

@@ -218,8 +218,15 @@ void MsgBox(const std::string& text) {
     CurrentResponder().Message(request);
 }
 
-void ShowURL(const std::string& url) {
-    CurrentResponder().OpenURL(url);
+bool ShowURL(const std::string& url) {
+    if (CurrentResponder().OpenURL(url)) return true;
+    TellNotOpened(url);
+    return false;
+}
+
+void TellNotOpened(const std::string& what) {
+    MsgBox("The desktop could not open \"" + what +
+           "\". Please check that a program to open it is installed.");
 }
 
 void Beep() {

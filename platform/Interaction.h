@@ -91,6 +91,9 @@ void InstallResponder(std::shared_ptr<Responder> responder);
 
 // A plain modal notice with one text and an OK button.
 void MsgBox(const std::string& text);
-// Opens a web or e-mail address in the desktop's default handler.
-void ShowURL(const std::string& url);
+// Opens a web or e-mail address in the desktop's default handler. False when the desktop
+// could not, which the user is told in a message that names the address.
+bool ShowURL(const std::string& url);
+// The one message for an address or a file that the desktop could not open, naming it.
+void TellNotOpened(const std::string& what);
 void Beep();

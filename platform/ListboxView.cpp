@@ -537,22 +537,47 @@ bool ListboxView::AcceptsDrag(const QMimeData* data) const {
     return false;
 }
 
+namespace {
+// A list keeps references to what is dropped on it: a drop is taken as a link or a copy,
+// never as a move, which would let the source delete its own file once the drop is done.
+// A source that proposes a move gets a link where it allows one, else a copy.
+Qt::DropAction LinkOrCopy(const QDropEvent& e) {
+    const Qt::DropAction proposed = e.proposedAction();
+    if (proposed == Qt::LinkAction || proposed == Qt::CopyAction) return proposed;
+    if (e.possibleActions() & Qt::LinkAction) return Qt::LinkAction;
+    if (e.possibleActions() & Qt::CopyAction) return Qt::CopyAction;
+    return Qt::IgnoreAction;
+}
+
+// Accepts the drag with a link or a copy; false when it is refused.
+bool AcceptAsLinkOrCopy(QDropEvent& e) {
+    const Qt::DropAction action = LinkOrCopy(e);
+    if (action == Qt::IgnoreAction) {
+        e.ignore();
+        return false;
+    }
+    e.setDropAction(action);
+    e.accept();
+    return true;
+}
+} // namespace
+
 void ListboxView::dragEnterEvent(QDragEnterEvent* e) {
     if (AcceptsDrag(e->mimeData()))
-        e->acceptProposedAction();
+        AcceptAsLinkOrCopy(*e);
     else
         e->ignore();
 }
 
 void ListboxView::dragMoveEvent(QDragMoveEvent* e) {
     if (AcceptsDrag(e->mimeData()))
-        e->acceptProposedAction();
+        AcceptAsLinkOrCopy(*e);
     else
         e->ignore();
 }
 
 void ListboxView::dropEvent(QDropEvent* e) {
-    if (!AcceptsDrag(e->mimeData())) return e->ignore();
+    if (!AcceptsDrag(e->mimeData()) || !AcceptAsLinkOrCopy(*e)) return e->ignore();
     const QMimeData* data = e->mimeData();
     DragItem item;
     if (list_->AcceptsFiles() && data->hasUrls()) {
@@ -567,12 +592,7 @@ void ListboxView::dropEvent(QDropEvent* e) {
     QPoint p = e->position().toPoint() + viewport()->pos();
     item.DropLeft = p.x();
     item.DropTop = p.y();
-    int action = e->dropAction() == Qt::MoveAction   ? DragItem::ActionMove
-                 : e->dropAction() == Qt::LinkAction ? DragItem::ActionLink
-                 : e->dropAction() == Qt::CopyAction ? DragItem::ActionCopy
-                                                     : DragItem::ActionDefault;
-    e->acceptProposedAction();
-    list_->UserDrop(item, action);
+    list_->UserDrop(item, e->dropAction() == Qt::LinkAction ? DragItem::ActionLink : DragItem::ActionCopy);
 }
 
 // --- the contextual menu

@@ -22,11 +22,12 @@ void MainWindow::Event_Open() {
     RedrawShadows();
 }
 
-// The notes and then the lists of the open budget, the last edit included (see
+// The notes and then the lists and links of the open budget, the last edit included (see
 // Event_CancelClose).
 void MainWindow::Event_Close() {
     saveNotes(theBudget);
     saveBudgetLists();
+    SaveReorderedLinks();
     saveWindowData();
     Quit();
 }
@@ -45,13 +46,14 @@ void MainWindow::Event_EnableMenuItems() {
     FilePageSetup()->Enabled = true;
 }
 
-// The window always closes. Closing and quitting keep the user's last edit: a cell still
-// being edited is ended here, while the window is whole, so that its own handler stores
-// it (a budget renamed in place takes its new name) before the window saves and goes.
+// Closing and quitting keep the user's last edit: a cell still being edited is ended here,
+// while the window is whole, so that its own handler stores it (a budget renamed in place
+// takes its new name) before the window saves and goes. The window stays while its notes
+// cannot be stored (the user is told), so that they are not lost.
 bool MainWindow::Event_CancelClose(bool) {
     for (const Ref<Listbox>& list : {budgetList, categoryBox, expenseBox, resourceList})
         list->EndEdit();
-    return false;
+    return !OpenBudgetNotesCanBeStored();
 }
 
 void MainWindow::Event_Activate() {

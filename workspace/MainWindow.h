@@ -46,6 +46,8 @@ class MainWindow : public smartWindow {
     // The budget whose notes the notes field holds: notes are always saved under the key
     // they were loaded for, whichever budget is selected by then.
     std::string notesKey;
+    // A link row has been dragged to a new place since the links were last saved.
+    bool linksReordered = false;
 
     // --- controls, in creation order ------------------------------------------------------
     Ref<PagePanel> PagePanel1;
@@ -116,6 +118,7 @@ class MainWindow : public smartWindow {
     void resourceList_DoubleClick();
     void resourceList_Change();
     void resourceList_LostFocus();
+    bool resourceList_DragReorderRows(int newPosition, int parentRow);
     void Timer2_Action();
     void ContextualMenu1_Open();
     void ContextualMenu1_Action(const std::string& item);
@@ -234,6 +237,7 @@ class MainWindow : public smartWindow {
     void removeCategoryFiles(const std::string& category);
     void saveresources();
     void getResources();
+    // Notes that cannot be stored are not written (the user is told); the field keeps them.
     void saveNotes(const std::string& key);
     void getNotes(const std::string& key);
     void saveWindowData();
@@ -284,6 +288,12 @@ class MainWindow : public smartWindow {
     void SaveOpenLists();
     // The workspace with no budget open: lists emptied, buttons and links disabled.
     void ShowNoBudget();
+    // Selects the open budget's row again, reloading nothing: a switch to another budget
+    // waits while the open budget's notes cannot be stored.
+    void KeepOpenBudgetSelected();
+    bool keepingBudget = false;
+    // False when a budget is open and its notes cannot be stored (the user is told).
+    bool OpenBudgetNotesCanBeStored();
     // Enables or disables the budget delete and add-link buttons, with their pictures.
     void EnableBudgetButtons(bool enabled);
     // Ends an in-place rename of the budget in `row`; false when it was refused or could
@@ -308,9 +318,8 @@ class MainWindow : public smartWindow {
     Ref<Picture> LinkPicture(const std::string& locator, const std::string& kind);
     // Removes the rows that lead nowhere: those without a locator.
     void RemoveLinksWithoutLocator();
-    // The address a link row opens in the desktop's default handler; "" for a file or
-    // folder link.
-    std::string LinkAddress(int row) const;
+    // Saves the links when a row has been dragged to a new place since they were saved.
+    void SaveReorderedLinks();
 };
 
 // The one main window, made and opened on first use.

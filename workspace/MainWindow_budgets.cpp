@@ -83,7 +83,7 @@ void MainWindow::Timer1_Action() {
 // --- selecting a budget ---------------------------------------------------------------------
 
 void MainWindow::budgetList_Change() {
-    if (removingBudget) return;
+    if (removingBudget || keepingBudget) return;
     int row = budgetList->ListIndex();
     if (row >= 0 && SameText(budgetList->Cell(row, 0), kHeader)) {
         // The header is never selected; the change this causes shows no budget.
@@ -91,10 +91,16 @@ void MainWindow::budgetList_Change() {
         return;
     }
     if (!theBudget.empty()) {
+        // The notes field is refilled below: its text goes to the budget it belongs to
+        // first. Notes that cannot be stored keep their budget open until they are changed:
+        // its row is selected again, then saveNotes tells the user why.
+        const bool notesFit = StoredTextRefusal(notesFld->Text(), StoredTextKind::Note).empty();
+        if (!notesFit) KeepOpenBudgetSelected();
+        saveNotes(theBudget);
+        if (!notesFit) return;
         oldBudget = theBudget;
         SaveOpenLists();
-        // The notes field is refilled below: its text goes to the budget it belongs to.
-        saveNotes(theBudget);
+        SaveReorderedLinks();
     }
     if (row >= 0) {
         const std::string key = budgetList->Cell(row, 0);
@@ -102,6 +108,7 @@ void MainWindow::budgetList_Change() {
         openABudget(key);
         theBudget = key;
         EnableBudgetButtons(true);
+        notesFld->SetReadOnly(false);
         notesFld->SetText("");
         getNotes(theBudget);
         resourceList->DeleteAllRows();
@@ -120,8 +127,10 @@ void MainWindow::SaveOpenLists() {
     if (categoryBox->ListCount() > 0) ListboxManager::saveListBox(categoryBox, theBudget + "CategoryData");
 }
 
-// The notes field keeps its text: it is saved under the budget it was loaded for.
+// The notes field keeps its text, already saved under the budget it was loaded for, and
+// takes no typing: there is no budget for new notes to go to.
 void MainWindow::ShowNoBudget() {
+    notesFld->SetReadOnly(true);
     resourceList->SetEnabled(false);
     resourceList->DeleteAllRows();
     StaticText2->SetText("Categories");
@@ -129,6 +138,16 @@ void MainWindow::ShowNoBudget() {
     expenseBox->DeleteAllRows();
     EnableBudgetButtons(false);
     theBudget.clear();
+}
+
+void MainWindow::KeepOpenBudgetSelected() {
+    for (int row = 1; row < budgetList->ListCount(); ++row) {
+        if (budgetList->Cell(row, 0) != theBudget) continue;
+        keepingBudget = true;
+        budgetList->SetListIndex(row);
+        keepingBudget = false;
+        return;
+    }
 }
 
 void MainWindow::EnableBudgetButtons(bool enabled) {

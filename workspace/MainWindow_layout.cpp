@@ -159,7 +159,8 @@ void MainWindow::_CreateControls0() {
     notesFld->SetBorder(true);
     notesFld->SetScrollbarVertical(true);
     notesFld->SetScrollbarHorizontal(false);
-    notesFld->SetReadOnly(false);
+    // Typing is taken once a budget is open, for the notes to belong to it.
+    notesFld->SetReadOnly(true);
     notesFld->SetAcceptTabs(false);
     notesFld->TextChange = On(this, &MainWindow::notesFld_TextChange);
     notesFld->LostFocus = On(this, &MainWindow::notesFld_LostFocus);
@@ -268,6 +269,7 @@ void MainWindow::_CreateControls0() {
     resourceList->DoubleClick = On(this, &MainWindow::resourceList_DoubleClick);
     resourceList->Change = On(this, &MainWindow::resourceList_Change);
     resourceList->LostFocus = On(this, &MainWindow::resourceList_LostFocus);
+    resourceList->DragReorderRows = On(this, &MainWindow::resourceList_DragReorderRows);
 
     Rectangle7 = AddControl(Named(New<::Rectangle>(), "Rectangle7"));
     Place(*Rectangle7, 0, 450, 199, 197, "LB");

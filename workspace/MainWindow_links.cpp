@@ -15,48 +15,10 @@
 #include "platform/Text.h"
 #include "shell/FileTypes1.h"
 #include "shell/Pictures.h"
-
-#include <cctype>
+#include "workspace/LinkAddress.h"
 
 namespace {
 enum class LinkKind { Item, Web, Email };
-
-// A scheme as addresses begin with it: a letter, then letters, digits, "+", "-" or ".",
-// then ":".
-bool HasScheme(const std::string& address) {
-    if (address.empty() || !std::isalpha(static_cast<unsigned char>(address[0]))) return false;
-    for (char c : address) {
-        if (c == ':') return true;
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
-    }
-    return false;
-}
-
-// A web address as typed. One without a scheme ("www.example.com") is a web page, never a
-// path or an option of the program that opens it.
-std::string WebAddress(const std::string& typed) {
-    const std::string address = Trim(typed);
-    return HasScheme(address) ? address : "http://" + address;
-}
-
-// The e-mail address alone, percent-encoded: a "?" or "&" in it cannot add a subject, a
-// body or further recipients to the message.
-std::string MailAddress(const std::string& locator) {
-    std::string address = Trim(locator);
-    if (SameText(address.substr(0, 7), "mailto:")) address = address.substr(7);
-    static const char* const kHex = "0123456789ABCDEF";
-    std::string encoded = "mailto:";
-    for (unsigned char c : address) {
-        if (std::isalnum(c) || c == '@' || c == '.' || c == '-' || c == '_' || c == '~') {
-            encoded += static_cast<char>(c);
-        } else {
-            encoded += '%';
-            encoded += kHex[c >> 4];
-            encoded += kHex[c & 0xF];
-        }
-    }
-    return encoded;
-}
 
 // The kind cell decides; a row without one is told by its picture, as rows were before
 // the kind was stored.
@@ -173,30 +135,27 @@ void MainWindow::resourceList_DropObject(DragItem& obj, int) {
 
 // --- opening and removing links --------------------------------------------------------------
 
-std::string MainWindow::LinkAddress(int row) const {
-    const std::string& locator = resourceList->Cell(row, 1);
-    switch (KindOf(resourceList->Cell(row, 2), resourceList->RowPicture(row))) {
-    case LinkKind::Web:
-        return WebAddress(locator);
-    case LinkKind::Email:
-        return MailAddress(locator);
-    case LinkKind::Item:
-        break;
-    }
-    return "";
-}
-
 // Addresses go to the desktop's default browser or mail program, files and folders to the
-// application the desktop assigns them; a file that has gone away opens nothing.
+// application the desktop assigns them; a file that has gone away opens nothing. A web
+// link that is no web address (a "file:" or "javascript:" one) is not handed on.
 void MainWindow::resourceList_DoubleClick() {
     const int row = resourceList->ListIndex();
     if (row < 0) return;
-    const std::string address = LinkAddress(row);
-    if (!address.empty()) {
-        ShowURL(address);
+    const std::string& locator = resourceList->Cell(row, 1);
+    switch (KindOf(resourceList->Cell(row, 2), resourceList->RowPicture(row))) {
+    case LinkKind::Web:
+        if (auto refusal = WebAddressRefusal(locator); !refusal.empty())
+            MsgBox("This link was not opened. " + refusal);
+        else
+            ShowURL(WebAddress(locator));
         return;
+    case LinkKind::Email:
+        ShowURL(MailAddress(locator));
+        return;
+    case LinkKind::Item:
+        break;
     }
-    auto item = FolderItem::GetRelative(resourceList->Cell(row, 1));
+    auto item = FolderItem::GetRelative(locator);
     if (item && item->Exists()) item->Launch();
 }
 
@@ -219,9 +178,19 @@ void MainWindow::resourceList_Change() {
     deleteResbutton->mePainted = false;
 }
 
-// Stores an order changed by dragging rows.
+// A row dragged to a new place is stored when the list loses the focus, and at the latest
+// when another budget is picked or the window closes (SaveReorderedLinks).
+bool MainWindow::resourceList_DragReorderRows(int, int) {
+    linksReordered = true;
+    return false;
+}
+
 void MainWindow::resourceList_LostFocus() {
-    saveresources();
+    SaveReorderedLinks();
+}
+
+void MainWindow::SaveReorderedLinks() {
+    if (linksReordered) saveresources();
 }
 
 // --- notes -----------------------------------------------------------------------------------

@@ -3,9 +3,13 @@
 
 #include "workspace/MainWindow.h"
 
+#include "platform/Dispatch.h"
+#include "platform/Interaction.h"
 #include "platform/Text.h"
 #include "storage/ListboxManager.h"
 #include "storage/StoredText.h"
+
+#include <optional>
 
 namespace {
 // "Application Support"/"Pennyloft"/"Notes", from the user's Library folder.
@@ -19,6 +23,22 @@ Ref<FolderItem> NotesFolder(bool create) {
     auto notes = pennyloft ? pennyloft->Child("Notes") : nullptr;
     if (notes && create && !notes->Exists()) notes->CreateAsFolder();
     return notes;
+}
+
+// One click can take the focus from the notes and pick another budget: notes that cannot
+// be stored are told about once for it, not once for each. The notes last told about are
+// remembered until the handlers of that event have run.
+std::optional<std::string> notesTold;
+
+bool NotesCanBeStored(const std::string& notes) {
+    const std::string refusal = StoredTextRefusal(notes, StoredTextKind::Note);
+    if (refusal.empty()) return true;
+    if (notesTold != notes) {
+        if (!notesTold) WhenNoHandlerRuns([] { notesTold.reset(); });
+        notesTold = notes;
+        MsgBox(refusal);
+    }
+    return false;
 }
 } // namespace
 
@@ -92,10 +112,12 @@ void MainWindow::saveresources() {
         AppendStorableCell(line, resourceList->Cell(row, 1), "@@@");
         AppendStorableCell(line, resourceList->Cell(row, 2), "###");
     }
-    ListboxManager::WriteTextFile(folder, theBudget + "Resources", {line});
+    if (ListboxManager::WriteTextFile(folder, theBudget + "Resources", {line})) linksReordered = false;
 }
 
 void MainWindow::getResources() {
+    // The list holds the stored links from here on.
+    linksReordered = false;
     auto support = ListboxManager::SupportFolder();
     auto folder = support ? support->Child("Resources") : nullptr;
     auto file = folder && folder->Exists() ? folder->Child(theBudget + "Resources") : nullptr;
@@ -119,11 +141,14 @@ void MainWindow::saveNotes(const std::string& key) {
     // The field holds the notes of the budget they were loaded for, whichever budget is
     // selected by now.
     const std::string target = notesKey.empty() ? key : notesKey;
-    if (target.empty()) return;
-    if (!AcceptStoredText(notesFld->Text(), StoredTextKind::Note)) return;
+    if (target.empty() || !NotesCanBeStored(notesFld->Text())) return;
     std::string line;
     AppendStorableNotes(line, notesFld->Text());
     ListboxManager::WriteTextFile(NotesFolder(true), target + "Notes", {line});
+}
+
+bool MainWindow::OpenBudgetNotesCanBeStored() {
+    return theBudget.empty() || NotesCanBeStored(notesFld->Text());
 }
 
 void MainWindow::getNotes(const std::string& key) {

@@ -17,6 +17,8 @@ public:
     std::vector<MessageRequest> messages;
     std::vector<std::string> urls, launched;
     int beeps = 0;
+    // What the desktop answers when an address or a file is handed to it.
+    bool desktopOpens = true;
     // Answers for the next messages (button index); a plain notice needs none.
     std::deque<int> answers;
     // Acts on windows shown with ShowModal; it must close the window.
@@ -36,11 +38,11 @@ public:
     }
     bool OpenURL(const std::string& url) override {
         urls.push_back(url);
-        return true;
+        return desktopOpens;
     }
     bool LaunchFile(const std::string& path) override {
         launched.push_back(path);
-        return true;
+        return desktopOpens;
     }
     void Beep() override { ++beeps; }
     void RunModal(Window& window) override;

@@ -1,0 +1,63 @@
+#include "ScriptedResponder.h"
+#include "WorkspaceFixture.h"
+
+#include "dialogs/webAddressWindow.h"
+#include "platform/Text.h"
+#include "platform/Timer.h"
+#include "platform/WidgetTesting.h"
+
+namespace {
+// The budget Trip open, without links.
+class WebAddressScheme : public WorkspaceFixture {
+  protected:
+    void SetUp() override {
+        WorkspaceFixture::SetUp();
+        TestEnv::WriteFile(Support() + "/BookList", "  Trip\n");
+        Start();
+        Click(main->budgetList, 1);
+        LayerClock::AdvanceTime(100);
+    }
+
+    // The web address dialog from the add button's menu, with a name and this address
+    // typed, and "OK" pressed.
+    Ref<class webAddressWindow> AddWebLink(const std::string& address) {
+        Script().popUpAnswers.push_back("Web Address");
+        Press(*main->addResButton);
+        auto dialog = ExistingImplicitInstance(typeid(class webAddressWindow)).As<class webAddressWindow>();
+        if (!dialog) return nullptr;
+        LayerTesting::TypeText(*dialog->TextField1, "Site");
+        for (size_t i = dialog->TextField2->Text().size(); i > 0; --i)
+            LayerTesting::SendKey(*dialog->TextField2, Chr(8));
+        LayerTesting::TypeText(*dialog->TextField2, address);
+        dialog->PushButton1->Push();
+        return dialog;
+    }
+};
+} // namespace
+
+// Only what opens as a web page is taken: http, https, or no scheme at all (a port
+// included). Any other scheme, or a scheme with no address after it, is refused with a
+// message that names it; the dialog stays with the text.
+TEST_F(WebAddressScheme, TheDialogTakesOnlyWebAddresses) {
+    for (std::string refused : {"file:///etc/passwd", "javascript:alert(1)", "ftp://files.example", "http://",
+                                "mailto:ann@example.com"}) {
+        SCOPED_TRACE(refused);
+        Script().messages.clear();
+        auto dialog = AddWebLink(refused);
+        ASSERT_TRUE(dialog);
+        ASSERT_EQ(Script().messages.size(), 1u);
+        EXPECT_NE(Script().messages[0].message.find("\"" + refused + "\""), std::string::npos);
+        EXPECT_FALSE(dialog->IsClosed());
+        EXPECT_EQ(dialog->TextField2->Text(), refused);
+        dialog->PushButton2->Push();
+    }
+    EXPECT_EQ(main->resourceList->ListCount(), 0);
+
+    Script().messages.clear();
+    for (std::string taken : {"https://a.example", "HTTP://b.example", "www.example.com:8080/x", "c.example"})
+        EXPECT_TRUE(AddWebLink(taken)->IsClosed()) << taken;
+    EXPECT_EQ(Column(main->resourceList, 1),
+              (std::vector<std::string>{"https://a.example", "HTTP://b.example", "www.example.com:8080/x",
+                                        "c.example"}));
+    EXPECT_TRUE(Script().messages.empty());
+}

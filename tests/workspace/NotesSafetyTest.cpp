@@ -1,0 +1,109 @@
+#include "ScriptedResponder.h"
+#include "WorkspaceFixture.h"
+
+#include "platform/Application.h"
+#include "platform/Testing.h"
+#include "platform/Timer.h"
+#include "platform/WidgetTesting.h"
+
+namespace {
+using Rows = std::vector<std::string>;
+
+// Budgets Trip (row 1) and Home (row 2), no notes stored yet.
+class NotesSafety : public WorkspaceFixture {
+  protected:
+    void SetUp() override {
+        WorkspaceFixture::SetUp();
+        TestEnv::WriteFile(Support() + "/BookList", "  Trip\n  Home\n");
+        TestEnv::WriteFile(BookFile("  TripCategoryData"), Categories({{"Food", "300.00"}}));
+        TestEnv::WriteFile(BookFile("  HomeCategoryData"), Categories({{"Rent", "900.00"}}));
+        Start();
+    }
+
+    void OpenTrip() {
+        Click(main->budgetList, 1);
+        LayerClock::AdvanceTime(100);
+    }
+
+    static std::string NotesFile(const std::string& key) { return Support() + "/Notes/" + key + "Notes"; }
+
+    // The field as the user leaves it: typed text, then the click elsewhere takes the focus.
+    void LeaveNotes(const std::string& text) {
+        main->notesFld->SetText(text);
+        main->notesFld->LostFocus();
+    }
+};
+} // namespace
+
+// Notes with "@@@" in them cannot be stored. Leaving the field and picking another budget
+// (or the header) is one click: one notice, the open budget stays with its text, and the
+// switch happens once the text can be stored.
+TEST_F(NotesSafety, NotesThatCannotBeStoredKeepTheirBudgetOpenWithOneNotice) {
+    OpenTrip();
+    for (int clicked : {2, 0}) {
+        SCOPED_TRACE(clicked);
+        Script().messages.clear();
+        LeaveNotes("gate code @@@ 1234");
+        Click(main->budgetList, clicked);
+        ASSERT_EQ(Script().messages.size(), 1u);
+        EXPECT_NE(Script().messages[0].message.find("@@@"), std::string::npos);
+        EXPECT_EQ(main->budgetList->ListIndex(), 1);
+        EXPECT_EQ(main->theBudget, "  Trip");
+        EXPECT_EQ(main->notesFld->Text(), "gate code @@@ 1234");
+        EXPECT_EQ(main->categoryBox->Cell(1, 1), "Food");
+        EXPECT_FALSE(TestEnv::Exists(NotesFile("  Trip")));
+        LayerTesting::ProcessEvents();
+    }
+
+    // A later try is told again: each refused switch says why.
+    Script().messages.clear();
+    Click(main->budgetList, 2);
+    EXPECT_EQ(Script().messages.size(), 1u);
+    EXPECT_EQ(main->budgetList->ListIndex(), 1);
+
+    LeaveNotes("gate code 1234");
+    Click(main->budgetList, 2);
+    EXPECT_EQ(main->theBudget, "  Home");
+    EXPECT_EQ(Read(NotesFile("  Trip")), "gate code 1234\n");
+    EXPECT_EQ(Script().messages.size(), 1u);
+}
+
+// Closing or quitting with such notes keeps the window open and the text in the field.
+TEST_F(NotesSafety, ClosingWithNotesThatCannotBeStoredKeepsTheWindow) {
+    OpenTrip();
+    LeaveNotes("a@@@b");
+    LayerTesting::ProcessEvents();
+    Script().messages.clear();
+    main->Close();
+    EXPECT_FALSE(main->IsClosed());
+    LayerTesting::ProcessEvents();
+    Quit();
+    EXPECT_FALSE(main->IsClosed());
+    EXPECT_EQ(Script().messages.size(), 2u);
+    EXPECT_EQ(main->notesFld->Text(), "a@@@b");
+
+    main->notesFld->SetText("a b");
+    Quit();
+    EXPECT_TRUE(main->IsClosed());
+    EXPECT_EQ(Read(NotesFile("  Trip")), "a b\n");
+}
+
+// With no budget open (at the start, and after a click on the header) the field takes no
+// typing, so nothing typed then can reach the budget that was open before.
+TEST_F(NotesSafety, WithNoBudgetOpenTheNotesTakeNoTyping) {
+    LayerTesting::TypeText(*main->notesFld, "x");
+    EXPECT_EQ(main->notesFld->Text(), "");
+
+    OpenTrip();
+    LayerTesting::TypeText(*main->notesFld, "trip notes");
+    EXPECT_EQ(main->notesFld->Text(), "trip notes");
+    main->notesFld->LostFocus();
+    Click(main->budgetList, 0);
+    ASSERT_EQ(main->budgetList->ListIndex(), -1);
+    LayerTesting::TypeText(*main->notesFld, " and home notes");
+    main->notesFld->LostFocus();
+    EXPECT_EQ(main->notesFld->Text(), "trip notes");
+    main->Close();
+    EXPECT_EQ(Read(NotesFile("  Trip")), "trip notes\n");
+    EXPECT_TRUE(Script().messages.empty());
+}
