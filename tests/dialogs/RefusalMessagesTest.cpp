@@ -66,7 +66,10 @@ TEST_F(RefusalMessages, DialogKeepsTheTextAndSaysWhatToChange) {
     auto linkOk = [](Window& w) {
         auto& dialog = static_cast<LinkWindowBase&>(w);
         if (dialog.TextField1->Text().empty()) dialog.TextField1->SetText("Name");
-        if (dialog.TextField2->Text().empty()) dialog.TextField2->SetText("someone@example.com");
+        // A web dialog begins with "http://", which is no address yet.
+        const bool web = dynamic_cast<class webAddressWindow*>(&w) != nullptr;
+        if (dialog.TextField2->Text().empty() || dialog.TextField2->Text() == "http://")
+            dialog.TextField2->SetText(web ? "www.example.com" : "someone@example.com");
         dialog.PushButton1->Push();
     };
     const std::vector<Refused> cases{
