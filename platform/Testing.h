@@ -2,6 +2,7 @@
 // What tests need of the layer beyond the program's own calls.
 
 #include <functional>
+#include <string>
 
 namespace LayerTesting {
 // Sets up Qt for tests (offscreen) with virtual time.
@@ -14,4 +15,7 @@ void ProcessEvents();
 bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 // Forgets every window and releases module state, so the next test starts afresh.
 void Reset();
+// Runs `hook` before the writer renames each temporary file over its file (nothing when
+// empty): a test may make that rename fail.
+void BeforeEachRename(std::function<void(const std::string& finalPath)> hook);
 } // namespace LayerTesting
