@@ -18,15 +18,19 @@ longest=${4:-60}
 mkdir -p "$work"
 data=$work/data references=$work/references ready=$work/ready
 rm -rf "$data" "$references"
-"$driver" prepare "$data" "$references" >/dev/null || { echo "kill test: prepare failed"; exit 2; }
+"$driver" prepare "$data" "$references" >/dev/null 2>&1 || { echo "kill test: prepare failed"; exit 2; }
 
 mixed=0 torn=0 leftovers=0 locked=0 failed=0
+pid=
+# A loop of saves never outlives the test, however it ends.
+trap '[[ -n $pid ]] && kill -9 "$pid" 2>/dev/null' EXIT
 for ((i = 1; i <= kills; i++)); do
     rm -f "$ready"
     "$driver" loop "$data" "$ready" >/dev/null 2>&1 &
     pid=$!
     # The kill lands anywhere in the loop of saves, never before it began.
-    for ((w = 0; w < 2000 && ! -e $ready; w++)); do sleep 0.005; done
+    waited=0
+    while [[ ! -e $ready ]] && ((waited++ < 4000)); do sleep 0.005; done
     if [[ ! -e $ready ]]; then
         echo "kill test: the save loop did not start"
         kill -9 "$pid" 2>/dev/null
@@ -35,7 +39,8 @@ for ((i = 1; i <= kills; i++)); do
     sleep "$(printf '0.%03d' $((RANDOM % (longest + 1))))"
     kill -9 "$pid"
     wait "$pid" 2>/dev/null
-    result=$("$driver" check "$data" "$references")
+    pid=
+    result=$("$driver" check "$data" "$references" 2>/dev/null)
     code=$?
     case $code in
     0) ;;

@@ -48,6 +48,7 @@ std::string Books() {
 // A budget of 200 categories whose shown category holds the items.
 Ref<class MainWindow> LargeBudget() {
     auto main = MainWindow();
+    main->budgetList->DeleteAllRows();
     main->budgetList->AddRow("BUDGETS");
     main->budgetList->AddRow("  Big");
     main->budgetList->SetListIndex(1);
