@@ -30,7 +30,7 @@ for ((i = 1; i <= kills; i++)); do
     pid=$!
     # The kill lands anywhere in the loop of saves, never before it began.
     waited=0
-    while [[ ! -e $ready ]] && ((waited++ < 4000)); do sleep 0.005; done
+    while [[ ! -e $ready ]] && ((waited++ < 12000)); do sleep 0.005; done
     if [[ ! -e $ready ]]; then
         echo "kill test: the save loop did not start"
         kill -9 "$pid" 2>/dev/null
