@@ -1,7 +1,7 @@
 // Speed of the per-edit recalculation and save, and of loading a large expense list,
 // each beside a floor that does the same file system work with the same safety: the
 // save's floor writes the same two files' bytes through temporary files, fsyncs them,
-// renames them and fsyncs the folder, as the program does; the load's floor reads the
+// records the change, renames them and fsyncs the folder, as the program does; the load's floor reads the
 // file and splits it into rows of cells.
 
 #include "platform/Testing.h"
@@ -99,15 +99,22 @@ void SyncFolder(const std::string& folder) {
     ::close(fd);
 }
 
-// Both files written and synced before either is renamed, then the folder synced: what
-// the program does for the two files of one change.
+// Both files written and synced before either is renamed; the names of the change written
+// to a record of their own, synced with the folder, before the first rename (so that a kill
+// between the renames is finished at the next start); the folder synced after the renames,
+// then the record removed: what the program does for the two files of one change.
 void DurableWriteBoth(const std::string& first, const std::string& firstBytes, const std::string& second,
                       const std::string& secondBytes) {
     WriteAndSync(OpenTemporary(first), firstBytes);
     WriteAndSync(OpenTemporary(second), secondBytes);
+    const std::string record = dataFolder + "/floor-record";
+    WriteAndSync(OpenTemporary(record),
+                 first + ".floor-tmp\n" + first + "\n" + second + ".floor-tmp\n" + second + "\n");
+    SyncFolder(dataFolder);
     if (std::rename((first + ".floor-tmp").c_str(), first.c_str()) != 0) std::abort();
     if (std::rename((second + ".floor-tmp").c_str(), second.c_str()) != 0) std::abort();
     SyncFolder(dataFolder);
+    if (::unlink((record + ".floor-tmp").c_str()) != 0) std::abort();
 }
 
 void ItemCounts(benchmark::internal::Benchmark* b) {

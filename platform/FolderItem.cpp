@@ -1,5 +1,7 @@
 #include "platform/FolderItem.h"
 
+#include "platform/Application.h"
+#include "platform/ChangeJournal.h"
 #include "platform/Interaction.h"
 #include "platform/Picture.h"
 
@@ -10,7 +12,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <string_view>
@@ -46,6 +50,21 @@ bool IsTemporaryName(std::string_view name) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     });
 }
+
+// The lock files this process holds, by path, each open for the rest of the run.
+std::map<std::string, int>& HeldLocks() {
+    static std::map<std::string, int> held;
+    return held;
+}
+
+const bool registered = [] {
+    OnReleaseModuleState([] {
+        for (const auto& [path, fd] : HeldLocks())
+            ::close(fd);
+        HeldLocks().clear();
+    });
+    return true;
+}();
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
@@ -182,6 +201,12 @@ std::string& ExecutablePathOverride() {
 
 } // namespace
 
+bool ChangeJournal::IsTemporaryFor(std::string_view temporaryName, std::string_view finalName) {
+    const size_t tail = kTempMarker.size() + kTempRandomLength;
+    return IsTemporaryName(temporaryName) && temporaryName.substr(0, temporaryName.size() - tail) ==
+                                                 "." + std::string(finalName.substr(0, kTempNameStemLimit));
+}
+
 FolderItem::FolderItem(std::string path) : path_(WithoutTrailingSlashes(std::move(path))) {}
 
 Ref<FolderItem> FolderItem::Child(const std::string& name) const {
@@ -266,6 +291,38 @@ int FolderItem::DeleteLeftoverTemporaries() {
         if (::lstat(path.c_str(), &entry) == 0 && S_ISREG(entry.st_mode) && ::unlink(path.c_str()) == 0) ++deleted;
     }
     return deleted;
+}
+
+int FolderItem::FinishInterruptedChanges() {
+    return ChangeJournal::FinishRecordedChanges(path_);
+}
+
+std::string FolderItem::ContentStamp() const {
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) != 0) return {};
+    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" +
+           std::to_string(info.st_size) + ":" + std::to_string(info.st_ctim.tv_sec) + "." +
+           std::to_string(info.st_ctim.tv_nsec);
+}
+
+FolderItem::LockState FolderItem::LockForLifetime() {
+    if (HeldLocks().count(path_)) return LockState::Held;
+    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        lastError_ = errno;
+        return LockState::Unavailable;
+    }
+    // flock rather than a lock of the file's bytes: it belongs to this open file, so no other
+    // open of the same file in this process lets go of it by closing.
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        lastError_ = errno;
+        ::close(fd);
+        return lastError_ == EWOULDBLOCK ? LockState::HeldElsewhere : LockState::Unavailable;
+    }
+    lastError_ = 0;
+    HeldLocks()[path_] = fd;
+    return LockState::Held;
 }
 
 // The copy goes through the same temporary-file-and-rename path as a written file, so

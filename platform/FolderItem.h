@@ -43,6 +43,20 @@ public:
     // Deletes the temporary files that a save killed before its Close left in this folder
     // (CreateTextFile's own names, see there); every other entry stays. Gives the number.
     int DeleteLeftoverTemporaries();
+    // Finishes the changes of several files that a process killed half-way left recorded
+    // in this folder (see CreateTextFile and TextOutputStream::CloseTogether); to run before
+    // the sweep of temporaries, whose files the records name. Gives the number of records.
+    int FinishInterruptedChanges();
+    // Text that stays the same while the file is not replaced, written or removed (its
+    // identity, size and change time); "" when there is no file.
+    std::string ContentStamp() const;
+
+    // How LockForLifetime went.
+    enum class LockState { Held, HeldElsewhere, Unavailable };
+    // Takes this file (made when missing) as a lock held by this process until it ends:
+    // the kernel lets go of it when the process ends, killed or not. HeldElsewhere while
+    // another process holds it; Unavailable when the file cannot be made or locked.
+    LockState LockForLifetime();
     // Copies this file into the folder `destination` (keeping its name).
     bool CopyFileTo(const Ref<FolderItem>& destination);
     // Opens the item with the application the desktop assigns to it. False when the

@@ -49,6 +49,7 @@ void Reset() {
     ReleaseModuleState();
     RegisterApplicationObject(nullptr);
     InstallResponder(nullptr);
+    BeforeEachRename(nullptr);
     ProcessEvents();
 }
 } // namespace LayerTesting

@@ -2,6 +2,7 @@
 // What tests need of the layer beyond the program's own calls.
 
 #include <functional>
+#include <string>
 
 namespace LayerTesting {
 // Sets up Qt for tests (offscreen) with virtual time.
@@ -17,4 +18,7 @@ void Reset();
 // Called after each printed page with the number of pages done, so that a test can let
 // virtual time pass while a print runs; nullptr for nothing.
 void OnPrintedPage(std::function<void(int)> hook);
+// Runs `hook` before the writer renames each temporary file over its file (nothing when
+// empty): a test may make that rename fail.
+void BeforeEachRename(std::function<void(const std::string& finalPath)> hook);
 } // namespace LayerTesting

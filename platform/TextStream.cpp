@@ -1,9 +1,13 @@
 #include "platform/TextStream.h"
 
+#include "platform/ChangeJournal.h"
+#include "platform/Testing.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 #include <unistd.h>
 #include <utility>
@@ -16,30 +20,10 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // written line by line would otherwise cost one system call per line.
 constexpr size_t kFlushThreshold = 64 * 1024;
 
-// write() may take less than it was given and may be interrupted; only a real error or
-// a full disk ends the loop early.
-bool WriteFully(int fd, std::string_view bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// The rename itself lives in the folder's entry list: without syncing the folder a power
-// cut right after Close could still bring back the old file. A failure here does not undo
-// a rename that already happened, so it is not reported.
-void SyncFolder(const std::string& folder) {
-    int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return;
-    ::fsync(dirFd);
-    ::close(dirFd);
+// Set by tests that make a rename fail half-way through a change.
+std::function<void(const std::string&)>& BeforeRename() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
 }
 
 } // namespace
@@ -115,10 +99,11 @@ void TextOutputStream::Write(std::string_view text) {
 bool TextOutputStream::WriteOut(std::string_view bytes) {
     if (!started_ && !bytes.empty()) {
         started_ = true;
-        if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark && !WriteFully(fd_, kByteOrderMark))
+        if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark &&
+            !ChangeJournal::WriteFully(fd_, kByteOrderMark))
             return false;
     }
-    return WriteFully(fd_, bytes);
+    return ChangeJournal::WriteFully(fd_, bytes);
 }
 
 void TextOutputStream::WriteLine(std::string_view text) {
@@ -151,6 +136,10 @@ void TextOutputStream::Discard() {
     if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
 }
 
+// Several files are one change: their set is recorded before the first rename, so that a
+// process killed between two renames has its change finished at the next start. A rename
+// that fails stops the change there; the files renamed before it stay replaced (their old
+// text is gone), the rest keep their old files, and Failed tells them apart.
 bool TextOutputStream::CloseTogether(const std::vector<TextOutputStream*>& streams) {
     bool written = true;
     std::vector<TextOutputStream*> open;
@@ -164,6 +153,15 @@ bool TextOutputStream::CloseTogether(const std::vector<TextOutputStream*>& strea
         // Once one failed, the others are not worth writing: none of them is renamed.
         if (!written || !stream->FinishTemporary()) written = false;
     }
+    std::string record;
+    if (written && open.size() > 1) {
+        std::vector<ChangeJournal::Replacement> replacements;
+        for (TextOutputStream* stream : open)
+            replacements.push_back({stream->tempPath_, stream->finalPath_});
+        record = ChangeJournal::Record(std::filesystem::path(open.front()->finalPath_).parent_path(),
+                                       replacements);
+        written = !record.empty();
+    }
     if (!written) {
         for (TextOutputStream* stream : open)
             stream->Discard();
@@ -171,6 +169,11 @@ bool TextOutputStream::CloseTogether(const std::vector<TextOutputStream*>& strea
     }
     std::vector<std::string> folders;
     for (TextOutputStream* stream : open) {
+        if (!written) {
+            stream->Discard();
+            continue;
+        }
+        if (BeforeRename()) BeforeRename()(stream->finalPath_);
         if (::rename(stream->tempPath_.c_str(), stream->finalPath_.c_str()) != 0) {
             stream->Discard();
             written = false;
@@ -180,6 +183,11 @@ bool TextOutputStream::CloseTogether(const std::vector<TextOutputStream*>& strea
         if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
     }
     for (const std::string& folder : folders)
-        SyncFolder(folder);
+        ChangeJournal::SyncFolder(folder);
+    ChangeJournal::Drop(record);
     return written;
+}
+
+void LayerTesting::BeforeEachRename(std::function<void(const std::string& finalPath)> hook) {
+    BeforeRename() = std::move(hook);
 }

@@ -46,9 +46,12 @@ public:
 
     // Closes the streams as one change: every temporary file is written and synced before
     // any is renamed, so a failed write or a full disk leaves all the old files as they
-    // were; each folder is synced once after the renames. False when any stream failed.
-    // Failed then holds for every stream whose file was not replaced: all of them, unless
-    // a rename itself failed after others had been made (which a full disk cannot cause).
+    // were; the set is recorded in the folder before the first rename, so that a process
+    // killed between two renames has the change finished at the next start
+    // (FolderItem::FinishInterruptedChanges); each folder is synced once after the renames.
+    // False when any stream failed. Failed then holds for every stream whose file was not
+    // replaced: all of them, unless a rename itself failed after others had been made; the
+    // change stops at that rename.
     static bool CloseTogether(const std::vector<TextOutputStream*>& streams);
 
 private:

@@ -7,6 +7,8 @@
 #include "storage/ListboxManager.h"
 #include "workspace/MainWindow.h"
 
+#include <vector>
+
 class App* App() { return dynamic_cast<class App*>(ApplicationObject()); }
 
 namespace {
@@ -14,21 +16,52 @@ void CreateIfMissing(const Ref<FolderItem>& folder) {
     if (folder && !folder->Exists()) folder->CreateAsFolder();
 }
 
-// A save killed before it ended leaves its temporary file behind; nothing else would ever
-// remove it. Only the program's own folders are swept, and only of the writer's own names.
-void RemoveLeftoverTemporaries(const Ref<FolderItem>& preferences, const Ref<FolderItem>& support) {
-    if (preferences) preferences->DeleteLeftoverTemporaries();
-    if (!support) return;
-    support->DeleteLeftoverTemporaries();
-    for (const char* name : {"Books", "Notes", "Resources"})
-        if (auto folder = support->Child(name); folder && folder->Directory()) folder->DeleteLeftoverTemporaries();
+// A save killed before it ended leaves its temporary files behind, and a change of several
+// files killed between two renames leaves its record: the recorded changes are finished
+// first, then the temporaries nothing will rename are removed. Only the program's own
+// folders are tidied, and only of the writer's own names.
+void TidyInterruptedSaves(const Ref<FolderItem>& preferences, const Ref<FolderItem>& support) {
+    std::vector<Ref<FolderItem>> folders = {preferences};
+    if (support) {
+        folders.push_back(support);
+        for (const char* name : {"Books", "Notes", "Resources"})
+            if (auto folder = support->Child(name); folder && folder->Directory()) folders.push_back(folder);
+    }
+    for (const auto& folder : folders)
+        if (folder) folder->FinishInterruptedChanges();
+    for (const auto& folder : folders)
+        if (folder) folder->DeleteLeftoverTemporaries();
+}
+
+// The lock of the program's data ($XDG_DATA_HOME/pennyloft), held for the rest of the run:
+// one running copy per data folder.
+FolderItem::LockState HoldLibrary(const Ref<FolderItem>& library) {
+    auto lockFile = library ? library->Child(".pennyloft.lock") : nullptr;
+    return lockFile ? lockFile->LockForLifetime() : FolderItem::LockState::Unavailable;
 }
 } // namespace
 
 void App::Event_Open() {
     appOpening = true;
+    if (!OpenDataFolder()) {
+        MsgBox("Pennyloft is already running. Use the copy that is open: two copies at once would overwrite "
+               "each other's changes to your budgets.");
+        appOpening = false;
+        Quit();
+        return;
+    }
+    InstallUserGuide();
+    smartWindowsGlobals::getWindowSpecs();
+    ShowSplash();
+}
+
+bool App::OpenDataFolder() {
     auto prefs = SpecialFolder::Preferences();
     Ref<FolderItem> library = prefs ? prefs->Parent() : nullptr;
+    // Two copies on the same budgets would overwrite each other's saves, and one would
+    // sweep away the other's files in the middle of a save.
+    const auto lock = HoldLibrary(library);
+    if (lock == FolderItem::LockState::HeldElsewhere) return false;
     Ref<FolderItem> pennyloft, books;
     if (auto support = library ? library->Child("Application Support") : nullptr) {
         CreateIfMissing(support);
@@ -39,15 +72,14 @@ void App::Event_Open() {
         }
     }
     if (books) ListboxManager::ProgramDataFolder = books;
-    RemoveLeftoverTemporaries(prefs, pennyloft && pennyloft->Directory() ? pennyloft : nullptr);
+    if (lock == FolderItem::LockState::Held)
+        TidyInterruptedSaves(prefs, pennyloft && pennyloft->Directory() ? pennyloft : nullptr);
     // Without the data folder every save would fail; say so once instead of silently.
     if (!books || !books->Directory()) {
         MsgBox("Pennyloft could not create the folder where it keeps your budgets, so budgets cannot be saved "
                "in this session.");
     }
-    InstallUserGuide();
-    smartWindowsGlobals::getWindowSpecs();
-    ShowSplash();
+    return true;
 }
 
 void App::Event_Activate() {

@@ -5,12 +5,18 @@
 #include "platform/FolderItem.h"
 
 class App : public Application {
-public:
+  public:
     // True from the start of Open until the main window has opened; while it is set,
     // Activate does nothing.
     bool appOpening = false;
 
+    // Opens the program, unless another running copy holds the same budgets: it then says
+    // so and quits, before any window opens.
     void Event_Open() override;
+    // Takes the program's data for this run: its lock, its folders (made when missing) and
+    // the data folder; finishes the saves a killed run left half-way and sweeps their
+    // temporaries. False, with nothing done, while another running copy holds the data.
+    static bool OpenDataFolder();
     void Event_Activate() override;
     bool _FileAboutPennyloft_Action();
     bool _HelpUsersGuide_Action();

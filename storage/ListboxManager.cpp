@@ -8,6 +8,7 @@
 #include "storage/StoredText.h"
 #include "workspace/MainWindow.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -27,6 +28,13 @@ struct StoredList {
     std::vector<uint64_t> revisions;
     std::vector<size_t> lineEnds;
     std::string spare; // the text before last, whose memory the next text reuses
+    // What the list last loaded from or saved to the file `cleanFile`: its rows then (by
+    // revision), its columns, and the stamps of the file under both names the reader
+    // knows. While all of them hold, a save would only write again what is there.
+    std::string cleanFile;
+    std::vector<uint64_t> cleanRevisions;
+    int cleanColumns = -1;
+    std::string cleanStamp;
 };
 // Each apart, so the text of one stays where it is while another list's is made.
 std::vector<std::unique_ptr<StoredList>> storedLists;
@@ -53,27 +61,37 @@ std::string Quoted(const std::vector<FileText>& files) {
     return names;
 }
 
-// One notice for each failure of a file: a save that fails fails again at every keystroke,
-// until the file is written well once more. A change of several files names them all, as
-// none of them was replaced.
-void ReportSaveFailure(const Ref<FolderItem>& folder, const std::vector<FileText>& files) {
-    bool unreported = false;
-    for (const auto& file : files)
-        unreported |= reportedFailures.insert(FolderPath(folder) + "/" + file.name).second;
-    if (!unreported) return;
-    if (files.size() == 1) {
-        MsgBox("Pennyloft could not save " + Quoted(files) + " in " + FolderPath(folder) +
-               ". Your latest changes to it are not on disk.");
-    } else {
-        MsgBox("Pennyloft could not save " + Quoted(files) + " in " + FolderPath(folder) +
-               ". None of them was changed: your latest changes to them are not on disk.");
-    }
-}
-
 void ForgetSaveFailure(const Ref<FolderItem>& folder, const std::vector<FileText>& files) {
     for (const auto& file : files)
         if (!reportedFailures.empty()) reportedFailures.erase(FolderPath(folder) + "/" + file.name);
 }
+
+// One notice for each failure of a file: a save that fails fails again at every keystroke,
+// until the file is written well once more. A change of several files names them all and
+// says which of them were replaced (a rename that failed half-way) and which were not.
+void ReportSaveFailure(const Ref<FolderItem>& folder, const std::vector<FileText>& files,
+                       const std::vector<bool>& replaced) {
+    std::vector<FileText> saved, unsaved;
+    for (size_t i = 0; i < files.size(); ++i)
+        (replaced[i] ? saved : unsaved).push_back(files[i]);
+    ForgetSaveFailure(folder, saved);
+    bool unreported = false;
+    for (const auto& file : unsaved)
+        unreported |= reportedFailures.insert(FolderPath(folder) + "/" + file.name).second;
+    if (!unreported) return;
+    const std::string where = "Pennyloft could not save " + Quoted(files) + " in " + FolderPath(folder) + ".";
+    if (files.size() == 1) {
+        MsgBox(where + " Your latest changes to it are not on disk.");
+    } else if (saved.empty()) {
+        MsgBox(where + " None of them was changed: your latest changes to them are not on disk.");
+    } else {
+        const bool one = unsaved.size() == 1;
+        MsgBox(where + " " + Quoted(saved) + (saved.size() == 1 ? " was" : " were") + " saved; " +
+               Quoted(unsaved) + (one ? " was" : " were") + " not changed: your latest changes to " +
+               (one ? "it are" : "them are") + " not on disk.");
+    }
+}
+
 
 Ref<class MainWindow> ExistingMainWindow() {
     return ExistingImplicitInstance(typeid(class MainWindow)).As<class MainWindow>();
@@ -136,6 +154,67 @@ const std::string& StoredTextOf(const Ref<Listbox>& list) {
     stored.text = std::move(text);
     return stored.text;
 }
+
+// Writes the files as one change; gives for each whether it was replaced. Only a rename
+// that fails half-way replaces some and not others.
+std::vector<bool> ReplaceFiles(const Ref<FolderItem>& folder, const std::vector<FileText>& files) {
+    std::vector<Ref<TextOutputStream>> streams;
+    std::vector<TextOutputStream*> closing;
+    for (const auto& file : files) {
+        auto item = folder ? folder->Child(file.name) : nullptr;
+        auto stream = item ? item->CreateTextFile() : nullptr;
+        // The streams made so far are dropped unclosed, which leaves their old files.
+        if (!stream) {
+            ReportSaveFailure(folder, files, std::vector<bool>(files.size(), false));
+            return std::vector<bool>(files.size(), false);
+        }
+        stream->Write(file.contents);
+        streams.push_back(stream);
+        closing.push_back(stream.get());
+    }
+    std::vector<bool> replaced;
+    const bool written = TextOutputStream::CloseTogether(closing);
+    for (const auto& stream : streams)
+        replaced.push_back(!stream->Failed());
+    if (written)
+        ForgetSaveFailure(folder, files);
+    else
+        ReportSaveFailure(folder, files, replaced);
+    return replaced;
+}
+
+// The stamps of a list file under both names the reader knows (see loadListBox).
+std::string StampOf(const std::string& fileName) {
+    auto file = ProgramDataFolder->Child(fileName);
+    auto older = ProgramDataFolder->Child(Mid(fileName, 3));
+    return (file ? file->ContentStamp() : std::string()) + "|" +
+           (older ? older->ContentStamp() : std::string());
+}
+
+// The list now holds what the file `fileName` held when it had the stamp `stamp`.
+void MarkClean(const Ref<Listbox>& list, const std::string& fileName, std::string stamp) {
+    StoredList& stored = StoredListOf(list);
+    stored.cleanFile = fileName;
+    stored.cleanColumns = list->ColumnCount();
+    stored.cleanRevisions.resize(static_cast<size_t>(list->ListCount()));
+    for (size_t row = 0; row < stored.cleanRevisions.size(); ++row)
+        stored.cleanRevisions[row] = list->RowRevision(static_cast<int>(row));
+    stored.cleanStamp = std::move(stamp);
+}
+
+// Whether saving the list to `fileName` would write what the file already holds: no row
+// of the list changed since it was loaded from or saved to that file, and the file is
+// still the one it was then.
+bool Unchanged(const Ref<Listbox>& list, const std::string& fileName) {
+    if (!ProgramDataFolder) return false;
+    const StoredList& stored = StoredListOf(list);
+    if (stored.cleanFile != fileName || stored.cleanColumns != list->ColumnCount() ||
+        stored.cleanRevisions.size() != static_cast<size_t>(list->ListCount()))
+        return false;
+    for (size_t row = 0; row < stored.cleanRevisions.size(); ++row)
+        if (stored.cleanRevisions[row] != list->RowRevision(static_cast<int>(row))) return false;
+    return stored.cleanStamp == StampOf(fileName);
+}
 } // namespace
 
 bool WriteTextFile(const Ref<FolderItem>& folder, const std::string& name, const std::vector<std::string>& lines) {
@@ -152,26 +231,8 @@ bool WriteFileContents(const Ref<FolderItem>& folder, const std::string& name, c
 }
 
 bool WriteFilesTogether(const Ref<FolderItem>& folder, const std::vector<FileText>& files) {
-    std::vector<Ref<TextOutputStream>> streams;
-    std::vector<TextOutputStream*> closing;
-    for (const auto& file : files) {
-        auto item = folder ? folder->Child(file.name) : nullptr;
-        auto stream = item ? item->CreateTextFile() : nullptr;
-        // The streams made so far are dropped unclosed, which leaves their old files.
-        if (!stream) {
-            ReportSaveFailure(folder, files);
-            return false;
-        }
-        stream->Write(file.contents);
-        streams.push_back(stream);
-        closing.push_back(stream.get());
-    }
-    if (!TextOutputStream::CloseTogether(closing)) {
-        ReportSaveFailure(folder, files);
-        return false;
-    }
-    ForgetSaveFailure(folder, files);
-    return true;
+    const std::vector<bool> replaced = ReplaceFiles(folder, files);
+    return std::all_of(replaced.begin(), replaced.end(), [](bool done) { return done; });
 }
 
 Ref<FolderItem> SupportFolder() { return ProgramDataFolder ? ProgramDataFolder->Parent() : nullptr; }
@@ -180,11 +241,19 @@ void saveListBox(const Ref<Listbox>& list, const std::string& fileName) {
     saveListBoxes({{list, fileName}});
 }
 
+// Only the lists that changed are written, those together as one change.
 void saveListBoxes(const std::vector<std::pair<Ref<Listbox>, std::string>>& lists) {
     std::vector<FileText> files;
-    for (const auto& [list, fileName] : lists)
-        files.push_back({fileName, StoredTextOf(list)});
-    WriteFilesTogether(ProgramDataFolder, files);
+    std::vector<const std::pair<Ref<Listbox>, std::string>*> written;
+    for (const auto& entry : lists) {
+        if (Unchanged(entry.first, entry.second)) continue;
+        files.push_back({entry.second, StoredTextOf(entry.first)});
+        written.push_back(&entry);
+    }
+    if (files.empty()) return;
+    const std::vector<bool> replaced = ReplaceFiles(ProgramDataFolder, files);
+    for (size_t i = 0; i < written.size(); ++i)
+        if (replaced[i]) MarkClean(written[i]->first, written[i]->second, StampOf(written[i]->second));
 }
 
 void loadListBox(const Ref<Listbox>& list, const std::string& fileName) {
@@ -194,9 +263,15 @@ void loadListBox(const Ref<Listbox>& list, const std::string& fileName) {
     const bool expenses = main && list == main->expenseBox;
     if (!ProgramDataFolder || (!categories && !expenses)) return;
 
+    // Taken before the file is read: a file replaced in between is not taken for the one read.
+    std::string stamp = StampOf(fileName);
     auto file = ProgramDataFolder->Child(fileName);
     if (!file || !file->Exists()) file = ProgramDataFolder->Child(Mid(fileName, 3));
-    if (!file || !file->Exists()) return;
+    if (!file || !file->Exists()) {
+        MarkClean(list, fileName, std::move(stamp));
+        return;
+    }
+    // A file that cannot be read is not known to hold what the (empty) list holds.
     auto stream = file->OpenAsTextFile();
     if (!stream) return;
 
@@ -225,6 +300,7 @@ void loadListBox(const Ref<Listbox>& list, const std::string& fileName) {
         }
     }
     stream->Close();
+    MarkClean(list, fileName, std::move(stamp));
 }
 
 Ref<Picture> getRowPic(int row) {

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Kills the program's save of a recalculation (10,000 items, two files per change) with
+# SIGKILL at random instants, each kill followed by one start of the program, and counts
+# what the starts find: category and expense files from different changes, torn files,
+# and files left over (temporaries, change records).
+# Usage: scripts/kill-test.sh <save_kill_driver> [kills] [work folder] [longest wait in ms]
+# The work folder (by default a new one under TMPDIR) decides the file system tested.
+set -uo pipefail
+driver=$1
+kills=${2:-1000}
+work=${3:-}
+own_work=0
+if [[ -z $work ]]; then
+    work=$(mktemp -d "${TMPDIR:-/tmp}/pennyloft-kill-XXXXXX")
+    own_work=1
+fi
+longest=${4:-60}
+mkdir -p "$work"
+data=$work/data references=$work/references ready=$work/ready
+rm -rf "$data" "$references"
+"$driver" prepare "$data" "$references" >/dev/null 2>&1 || { echo "kill test: prepare failed"; exit 2; }
+
+mixed=0 torn=0 leftovers=0 locked=0 failed=0
+pid=
+# A loop of saves never outlives the test, however it ends.
+trap '[[ -n $pid ]] && kill -9 "$pid" 2>/dev/null' EXIT
+for ((i = 1; i <= kills; i++)); do
+    rm -f "$ready"
+    "$driver" loop "$data" "$ready" >/dev/null 2>&1 &
+    pid=$!
+    # The kill lands anywhere in the loop of saves, never before it began.
+    waited=0
+    while [[ ! -e $ready ]] && ((waited++ < 12000)); do sleep 0.005; done
+    if [[ ! -e $ready ]]; then
+        echo "kill test: the save loop did not start"
+        kill -9 "$pid" 2>/dev/null
+        exit 2
+    fi
+    sleep "$(printf '0.%03d' $((RANDOM % (longest + 1))))"
+    kill -9 "$pid"
+    wait "$pid" 2>/dev/null
+    pid=
+    result=$("$driver" check "$data" "$references" 2>/dev/null)
+    code=$?
+    case $code in
+    0) ;;
+    3) locked=$((locked + 1)) ;;
+    1)
+        [[ $result == *"torn=1"* ]] && torn=$((torn + 1))
+        [[ $result == *"mixed=1"* ]] && mixed=$((mixed + 1))
+        [[ $result != *"leftovers=0"* ]] && leftovers=$((leftovers + 1))
+        echo "kill $i: $result"
+        ;;
+    *) failed=$((failed + 1)) ;;
+    esac
+done
+fs=$(stat -f -c %T "$data" 2>/dev/null || echo unknown)
+echo "kills=$kills mixed_pairs=$mixed torn=$torn with_leftovers=$leftovers still_locked=$locked failed_starts=$failed filesystem=$fs"
+((own_work)) && rm -rf "$work"
+((mixed + torn + leftovers + locked + failed == 0))
