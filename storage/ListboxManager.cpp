@@ -5,6 +5,7 @@
 #include "platform/Text.h"
 #include "platform/Window.h"
 #include "shell/Pictures.h"
+#include "storage/BudgetFileNames.h"
 #include "storage/StoredText.h"
 #include "workspace/MainWindow.h"
 
@@ -186,7 +187,7 @@ std::vector<bool> ReplaceFiles(const Ref<FolderItem>& folder, const std::vector<
 // The stamps of a list file under both names the reader knows (see loadListBox).
 std::string StampOf(const std::string& fileName) {
     auto file = ProgramDataFolder->Child(fileName);
-    auto older = ProgramDataFolder->Child(Mid(fileName, 3));
+    auto older = ProgramDataFolder->Child(BudgetFileNames::OlderName(fileName));
     return (file ? file->ContentStamp() : std::string()) + "|" +
            (older ? older->ContentStamp() : std::string());
 }
@@ -265,8 +266,7 @@ void loadListBox(const Ref<Listbox>& list, const std::string& fileName) {
 
     // Taken before the file is read: a file replaced in between is not taken for the one read.
     std::string stamp = StampOf(fileName);
-    auto file = ProgramDataFolder->Child(fileName);
-    if (!file || !file->Exists()) file = ProgramDataFolder->Child(Mid(fileName, 3));
+    auto file = ProgramDataFolder->Child(BudgetFileNames::FoundName(fileName));
     if (!file || !file->Exists()) {
         MarkClean(list, fileName, std::move(stamp));
         return;
