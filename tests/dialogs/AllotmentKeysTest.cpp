@@ -16,11 +16,7 @@ class AllotmentKeys : public WorkspaceFixture {
 
     void SetUp() override {
         WorkspaceFixture::SetUp();
-        TestEnv::WriteFile(Support() + "/BookList", "  Trip\n");
-        TestEnv::WriteFile(BookFile("  TripCategoryData"),
-                           Categories({{"Food", "100.00"}, {"Rent", "500.00"}}));
-        Start();
-        Click(main->budgetList, 1);
+        OpenTrip(Categories({{"Food", "100.00"}, {"Rent", "500.00"}}));
         ASSERT_TRUE(main->Toolbar11->Press(main->Toolbar11->Allot));
         dialog = ExistingImplicitInstance(typeid(class AllotmentWindow)).As<class AllotmentWindow>();
         ASSERT_TRUE(dialog);

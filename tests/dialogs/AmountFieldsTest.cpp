@@ -25,12 +25,8 @@ class AmountFields : public WorkspaceFixture {
 
     void SetUp() override {
         WorkspaceFixture::SetUp();
-        TestEnv::WriteFile(Support() + "/BookList", "  Trip\n");
-        TestEnv::WriteFile(BookFile("  TripCategoryData"),
-                           Categories({{"Food", "300.00"}, {"Rent", "500.00"}}));
         TestEnv::WriteFile(BookFile("  TripFoodExpenseData"), food);
-        Start();
-        Click(main->budgetList, 1);
+        OpenTrip(Categories({{"Food", "300.00"}, {"Rent", "500.00"}}));
         Click(main->categoryBox, 1);
     }
     template <class W> static Ref<W> Dialog() { return ExistingImplicitInstance(typeid(W)).template As<W>(); }

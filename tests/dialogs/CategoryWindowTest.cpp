@@ -18,12 +18,8 @@ class CategoryDialog : public WorkspaceFixture {
 
     void SetUp() override {
         WorkspaceFixture::SetUp();
-        TestEnv::WriteFile(Support() + "/BookList", "  Trip\n");
-        TestEnv::WriteFile(BookFile("  TripCategoryData"),
-                           Categories({{"Food", "300.00"}, {"Rent", "500.00"}}));
         TestEnv::WriteFile(BookFile("  TripRentExpenseData"), rent);
-        Start();
-        Click(main->budgetList, 1);
+        OpenTrip(Categories({{"Food", "300.00"}, {"Rent", "500.00"}}));
         Click(main->categoryBox, 2);
     }
     // The dialog as "New Account..." opens it.

@@ -15,12 +15,8 @@ class ExpenseDialog : public WorkspaceFixture {
 
     void SetUp() override {
         WorkspaceFixture::SetUp();
-        TestEnv::WriteFile(Support() + "/BookList", "  Trip\n");
-        TestEnv::WriteFile(BookFile("  TripCategoryData"),
-                           Categories({{"Food", "300.00"}, {"Rent", "500.00"}}));
         TestEnv::WriteFile(BookFile("  TripFoodExpenseData"), food);
-        Start();
-        Click(main->budgetList, 1);
+        OpenTrip(Categories({{"Food", "300.00"}, {"Rent", "500.00"}}));
         Click(main->categoryBox, 1);
     }
     // The dialog as "New Transaction..." opens it.

@@ -18,10 +18,7 @@ class RefusalMessages : public WorkspaceFixture {
   protected:
     void SetUp() override {
         WorkspaceFixture::SetUp();
-        TestEnv::WriteFile(Support() + "/BookList", "  Trip\n");
-        TestEnv::WriteFile(BookFile("  TripCategoryData"), Categories({{"Food", "300.00"}}));
-        Start();
-        Click(main->budgetList, 1);
+        OpenTrip(Categories({{"Food", "300.00"}}));
         LayerClock::AdvanceTime(100);
     }
 };

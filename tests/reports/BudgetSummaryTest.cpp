@@ -23,15 +23,11 @@ class BudgetSummary : public WorkspaceFixture {
   protected:
     void SetUp() override {
         WorkspaceFixture::SetUp();
-        TestEnv::WriteFile(Support() + "/BookList", "  Trip\n");
-        TestEnv::WriteFile(BookFile("  TripCategoryData"),
-                           Line({" ", "Totals", "150.00", "120.00", "105.00", "45.00", ""}) +
-                               Line({" ", "A", "100.00", "120.00", "105.00", "-5.00 (over)", ""}) +
-                               Line({" ", "B", "50.00", "0.00", "0.00", "50.00", ""}));
         TestEnv::WriteFile(BookFile("  TripAExpenseData"), Line({"Hotel", "100.00", "80.00", "20.00", ""}) +
                                                                Line({"Taxi", "20.00", "25.00", "-5.00", ""}));
-        Start();
-        Click(main->budgetList, 1);
+        OpenTrip(Line({" ", "Totals", "150.00", "120.00", "105.00", "45.00", ""}) +
+                 Line({" ", "A", "100.00", "120.00", "105.00", "-5.00 (over)", ""}) +
+                 Line({" ", "B", "50.00", "0.00", "0.00", "50.00", ""}));
     }
     Ref<class BudgetSummaryWindow> Open() {
         main->openBudgetSummary();

@@ -24,13 +24,9 @@ class PrintAll : public WorkspaceFixture {
     void SetUp() override {
         WorkspaceFixture::SetUp();
         Globals::ps.clear();
-        TestEnv::WriteFile(Support() + "/BookList", "  Trip\n");
-        TestEnv::WriteFile(BookFile("  TripCategoryData"),
-                           Line({" ", "Totals", "800.00", "790.00 (est)", "830.00", "-30.00", ""}) +
-                               Line({" ", "Food", "300.00", "320.00", "330.00", "-30.00", ""}) +
-                               Line({" ", "Rent", "500.00", "470.00", "500.00", "0.00", ""}));
-        Start();
-        Click(main->budgetList, 1);
+        OpenTrip(Line({" ", "Totals", "800.00", "790.00 (est)", "830.00", "-30.00", ""}) +
+                 Line({" ", "Food", "300.00", "320.00", "330.00", "-30.00", ""}) +
+                 Line({" ", "Rent", "500.00", "470.00", "500.00", "0.00", ""}));
         Click(main->categoryBox, 1);
     }
     void TearDown() override { Globals::ps.clear(); }

@@ -26,12 +26,8 @@ class PrintProgress : public WorkspaceFixture {
     void SetUp() override {
         WorkspaceFixture::SetUp();
         Globals::ps.clear();
-        TestEnv::WriteFile(Support() + "/BookList", "  Trip\n");
-        TestEnv::WriteFile(BookFile("  TripCategoryData"),
-                           Line({" ", "Totals", "10.00", "10.00 (est)", "0.00", "10.00", ""}) +
-                               Line({" ", "Food", "10.00", "10.00", "0.00", "10.00", ""}));
-        Start();
-        Click(main->budgetList, 1);
+        OpenTrip(Line({" ", "Totals", "10.00", "10.00 (est)", "0.00", "10.00", ""}) +
+                 Line({" ", "Food", "10.00", "10.00", "0.00", "10.00", ""}));
         Click(main->categoryBox, 1);
         main->expenseBox->DeleteAllRows();
         for (int i = 1; i <= 400; ++i)

@@ -35,6 +35,13 @@ std::string WorkspaceFixture::Line(const std::vector<std::string>& cells) {
     return line + "\n";
 }
 
+void WorkspaceFixture::OpenTrip(const std::string& categoryFile) {
+    TestEnv::WriteFile(Support() + "/BookList", "  Trip\n");
+    TestEnv::WriteFile(BookFile("  TripCategoryData"), categoryFile);
+    Start();
+    Click(main->budgetList, 1);
+}
+
 std::string WorkspaceFixture::Categories(const std::vector<std::pair<std::string, std::string>>& allotted) {
     std::string text = Line({" ", "Totals", "0.00", "", "", "", ""});
     for (const auto& [name, amount] : allotted)

@@ -21,6 +21,8 @@ class WorkspaceFixture : public ::testing::Test {
     void SetUp() override;
     // Makes the main window as the program does and lets its header timer fire.
     void Start();
+    // The one budget "Trip" with this category file, started and opened.
+    void OpenTrip(const std::string& categoryFile);
 
     static std::string Support();
     static std::string Books();

@@ -18,11 +18,8 @@ class AmountEntry : public WorkspaceFixture {
         Line({"Hotel", "100.00", "80.00", "20.00", ""}) + Line({"Taxi", "20.00", "25.00", "-5.00", ""});
 
     void Open(const std::string& categories, const std::string& items) {
-        TestEnv::WriteFile(Support() + "/BookList", "  Trip\n");
-        TestEnv::WriteFile(BookFile("  TripCategoryData"), categories);
         TestEnv::WriteFile(BookFile("  TripFoodExpenseData"), items);
-        Start();
-        Click(main->budgetList, 1);
+        OpenTrip(categories);
         Click(main->categoryBox, 1);
     }
     void OpenFood() {

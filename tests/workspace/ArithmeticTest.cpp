@@ -142,14 +142,11 @@ class RecalculationAfterChanges : public WorkspaceFixture {
   protected:
     void SetUp() override {
         WorkspaceFixture::SetUp();
-        TestEnv::WriteFile(Support() + "/BookList", "  Trip\n");
-        TestEnv::WriteFile(BookFile("  TripCategoryData"), Categories({{"Food", "300"}, {"Rent", "500.00"}}));
         TestEnv::WriteFile(BookFile("  TripFoodExpenseData"),
                            Line({"Hotel", "100", "80.5", "", ""}) +
                                Line({"Taxi", "20.00", "25.00", "-5.00", ""}));
         TestEnv::WriteFile(BookFile("  TripRentExpenseData"), Line({"Deposit", "500.00", "450", "", ""}));
-        Start();
-        Click(main->budgetList, 1);
+        OpenTrip(Categories({{"Food", "300"}, {"Rent", "500.00"}}));
         Click(main->categoryBox, 1);
     }
 

@@ -17,13 +17,9 @@ class CategoryList : public WorkspaceFixture {
 
     void SetUp() override {
         WorkspaceFixture::SetUp();
-        TestEnv::WriteFile(Support() + "/BookList", "  Trip\n");
-        TestEnv::WriteFile(BookFile("  TripCategoryData"),
-                           Categories({{"Food", "300.00"}, {"Rent", "500.00"}, {"Empty", "10.00"}}));
         TestEnv::WriteFile(BookFile("  TripFoodExpenseData"), food);
         TestEnv::WriteFile(BookFile("  TripRentExpenseData"), rent);
-        Start();
-        Click(main->budgetList, 1);
+        OpenTrip(Categories({{"Food", "300.00"}, {"Rent", "500.00"}, {"Empty", "10.00"}}));
     }
     void AddItem(const std::string& description) {
         main->expenseBox->AddRow(std::vector<std::string>{description, "1.00", "1.00", "0.00", ""});

@@ -21,14 +21,10 @@ class ExpenseList : public WorkspaceFixture {
 
     void SetUp() override {
         WorkspaceFixture::SetUp();
-        TestEnv::WriteFile(Support() + "/BookList", "  Trip\n");
-        TestEnv::WriteFile(BookFile("  TripCategoryData"),
-                           Line({" ", "Totals", "800.00", "605.00", "625.00", "175.00", ""}) +
-                               Line({" ", "Food", "300.00", "205.00", "225.00", "75.00", ""}) +
-                               Line({" ", "Rent", "500.00", "400.00", "400.00", "100.00", ""}));
         TestEnv::WriteFile(BookFile("  TripFoodExpenseData"), food);
-        Start();
-        Click(main->budgetList, 1);
+        OpenTrip(Line({" ", "Totals", "800.00", "605.00", "625.00", "175.00", ""}) +
+                 Line({" ", "Food", "300.00", "205.00", "225.00", "75.00", ""}) +
+                 Line({" ", "Rent", "500.00", "400.00", "400.00", "100.00", ""}));
         Click(main->categoryBox, 1);
     }
 

@@ -20,7 +20,7 @@ class LinkOpening : public WorkspaceFixture {
         TestEnv::WriteFile(BookFile("  TripCategoryData"), Categories({{"Food", "300.00"}}));
     }
 
-    void OpenTrip(const std::string& links) {
+    void OpenTripWithLinks(const std::string& links) {
         TestEnv::WriteFile(LinksPath(), links);
         Start();
         Click(main->budgetList, 1);
@@ -64,7 +64,7 @@ TEST_F(LinkOpening, WebLinksOpenOnlyAsHttpOrHttps) {
     std::string links;
     for (const auto& c : cases)
         links += Record("  Link", c.locator, c.kind);
-    OpenTrip(links + "\n");
+    OpenTripWithLinks(links + "\n");
     ASSERT_EQ(main->resourceList->ListCount(), static_cast<int>(cases.size()));
 
     for (size_t row = 0; row < cases.size(); ++row) {
@@ -90,8 +90,9 @@ TEST_F(LinkOpening, WebLinksOpenOnlyAsHttpOrHttps) {
 TEST_F(LinkOpening, ALinkTheDesktopCannotOpenIsNamedInAMessage) {
     const std::string file = TestEnv::Root() + "/docs/plan.txt";
     TestEnv::WriteFile(file, "plan");
-    OpenTrip(Record("  Air", "https://air.example", "web") + Record("  Ann", "ann@example.com", "email") +
-             Record("   plan.txt", SavedReference(file), "") + "\n");
+    OpenTripWithLinks(Record("  Air", "https://air.example", "web") +
+                      Record("  Ann", "ann@example.com", "email") +
+                      Record("   plan.txt", SavedReference(file), "") + "\n");
     Script().desktopOpens = false;
     for (int row = 0; row < 3; ++row)
         main->resourceList->SimulateDoubleClick(row, 0);
@@ -110,7 +111,7 @@ class DraggedLinkOrder : public LinkOpening, public ::testing::WithParamInterfac
 TEST_P(DraggedLinkOrder, IsKept) {
     const std::string ab =
         Record("  A", "https://a.example", "web") + Record("  B", "https://b.example", "web");
-    OpenTrip(ab + "\n");
+    OpenTripWithLinks(ab + "\n");
     main->resourceList->UserFocusIn();
     main->resourceList->UserDragReorder(1, 0);
     ASSERT_EQ(Read(LinksPath()), ab + "\n");
