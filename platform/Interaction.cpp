@@ -6,14 +6,20 @@
 #include "platform/Window.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -23,6 +29,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 QString Plain(const std::string& text) {
@@ -74,6 +81,79 @@ void FillMenu(QMenu& menu, const MenuItem& parent, std::map<QAction*, Ref<MenuIt
             items[action] = item;
         }
     }
+}
+
+// Qt's page-setup dialog takes only a system printer. Where there is none (pages then go
+// to PDF files), this dialog sets the same layout: paper, orientation and margins, the
+// margins in millimetres. False when cancelled; the layout is then unchanged.
+bool PageSetupWithoutPrinter(PageLayout& layout) {
+    constexpr double kPointsPerMm = 72 / 25.4;
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Page Setup"));
+    auto* form = new QFormLayout(&dialog);
+
+    auto* paper = new QComboBox;
+    paper->setObjectName(QStringLiteral("paper"));
+    for (QPageSize::PageSizeId id : {QPageSize::Letter, QPageSize::Legal, QPageSize::Executive, QPageSize::A3,
+                                     QPageSize::A4, QPageSize::A5, QPageSize::B5})
+        paper->addItem(QPageSize::name(id), QVariant(static_cast<int>(id)));
+    const QPageSize current(QSizeF(layout.paperWidth, layout.paperHeight), QPageSize::Point, QString(),
+                            QPageSize::FuzzyMatch);
+    int index = paper->findData(QVariant(static_cast<int>(current.id())));
+    if (index < 0) {
+        // A paper of its own size stays as it is unless another is chosen.
+        paper->addItem(current.name());
+        index = paper->count() - 1;
+    }
+    paper->setCurrentIndex(index);
+    form->addRow(QStringLiteral("Paper:"), paper);
+
+    auto* orientation = new QComboBox;
+    orientation->setObjectName(QStringLiteral("orientation"));
+    orientation->addItems({QStringLiteral("Portrait"), QStringLiteral("Landscape")});
+    orientation->setCurrentIndex(layout.landscape ? 1 : 0);
+    form->addRow(QStringLiteral("Orientation:"), orientation);
+
+    struct Margin {
+        const char* name;
+        const char* label;
+        double PageLayout::*value;
+    };
+    const Margin margins[] = {{"marginTop", "Top margin (mm):", &PageLayout::marginTop},
+                              {"marginBottom", "Bottom margin (mm):", &PageLayout::marginBottom},
+                              {"marginLeft", "Left margin (mm):", &PageLayout::marginLeft},
+                              {"marginRight", "Right margin (mm):", &PageLayout::marginRight}};
+    std::vector<QDoubleSpinBox*> boxes;
+    for (const Margin& margin : margins) {
+        auto* box = new QDoubleSpinBox;
+        box->setObjectName(QString::fromLatin1(margin.name));
+        box->setDecimals(1);
+        box->setRange(0, 50);
+        box->setValue(layout.*margin.value / kPointsPerMm);
+        box->setProperty("shown", box->value());
+        form->addRow(QString::fromLatin1(margin.label), box);
+        boxes.push_back(box);
+    }
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted) return false;
+
+    PageLayout chosen = layout;
+    if (const QVariant id = paper->currentData(); id.isValid()) {
+        const QSizeF size = QPageSize(static_cast<QPageSize::PageSizeId>(id.toInt())).size(QPageSize::Point);
+        chosen.paperWidth = size.width();
+        chosen.paperHeight = size.height();
+    }
+    chosen.landscape = orientation->currentIndex() == 1;
+    // A margin left as shown keeps its exact value; the box shows it rounded.
+    for (size_t i = 0; i < boxes.size(); ++i)
+        if (boxes[i]->value() != boxes[i]->property("shown").toDouble())
+            chosen.*margins[i].value = boxes[i]->value() * kPointsPerMm;
+    layout = chosen;
+    return true;
 }
 
 // The dialogs have no parent widget: a window closed and released while one is up (from its
@@ -142,6 +222,7 @@ class QtResponder : public Responder {
         return found == items.end() ? nullptr : found->second;
     }
     bool PageSetup(PageLayout& layout) override {
+        if (QPrinterInfo::availablePrinterNames().isEmpty()) return PageSetupWithoutPrinter(layout);
         QPrinter printer;
         ApplyLayout(printer, layout);
         QPageSetupDialog dialog(&printer);

@@ -13,11 +13,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPageSize>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QTimer>
 
 #include <filesystem>
@@ -265,6 +270,37 @@ TEST(Dialogs, PageSetupChangesTheLayoutOnlyWhenConfirmed) {
     EXPECT_EQ(layout, landscape) << "a cancelled dialog changes nothing";
     ASSERT_EQ(Script().pageSetups.size(), 2u);
     EXPECT_EQ(Script().pageSetups[0], PageLayout());
+}
+
+TEST(Dialogs, PageSetupWithoutAPrinterStillSetsPaperOrientationAndMargins) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "a system printer is installed";
+    PageLayout layout;
+    AnswerQtDialog([](QWidget& dialog) {
+        auto* paper = dialog.findChild<QComboBox*>("paper");
+        auto* orientation = dialog.findChild<QComboBox*>("orientation");
+        auto* left = dialog.findChild<QDoubleSpinBox*>("marginLeft");
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(paper && orientation && left && buttons);
+        EXPECT_TRUE(paper->currentText().startsWith("Letter"));
+        paper->setCurrentIndex(paper->findData(static_cast<int>(QPageSize::A4)));
+        orientation->setCurrentIndex(1);
+        left->setValue(25.4);
+        buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    ASSERT_TRUE(ShowPageSetupDialog(layout));
+    EXPECT_NEAR(layout.paperWidth, 595.3, 0.5);
+    EXPECT_NEAR(layout.paperHeight, 841.9, 0.5);
+    EXPECT_TRUE(layout.landscape);
+    EXPECT_NEAR(layout.marginLeft, 72, 0.01);
+    EXPECT_EQ(layout.marginTop, 18) << "a margin left alone keeps its value";
+
+    const PageLayout before = layout;
+    AnswerQtDialog([](QWidget& dialog) {
+        dialog.findChild<QComboBox*>("orientation")->setCurrentIndex(0);
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    EXPECT_FALSE(ShowPageSetupDialog(layout));
+    EXPECT_EQ(layout, before) << "a cancelled dialog changes nothing";
 }
 
 TEST(Dialogs, PrintDialogGivesPageGraphicsInPointsThatWriteThePDF) {
