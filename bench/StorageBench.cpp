@@ -4,6 +4,7 @@
 // records the change, renames them and fsyncs the folder, as the program does; the load's floor reads the
 // file and splits it into rows of cells.
 
+#include "bench/LargeBudget.h"
 #include "platform/Testing.h"
 #include "platform/Text.h"
 #include "storage/ListboxManager.h"
@@ -45,34 +46,6 @@ void SetUpProgram() {
     static char* argv[] = {name, nullptr};
     LayerTesting::Init(argc, argv);
     ListboxManager::ProgramDataFolder = New<FolderItem>(dataFolder);
-}
-
-// A budget of 200 categories whose shown category holds `items` expense items.
-Ref<class MainWindow> LargeBudget(int items) {
-    auto main = MainWindow();
-    main->budgetList->DeleteAllRows();
-    main->budgetList->AddRow("BUDGETS");
-    main->budgetList->AddRow("  Big");
-    main->budgetList->SetListIndex(1);
-    main->theBudget = "  Big";
-    main->categoryBox->DeleteAllRows();
-    main->categoryBox->AddRow({" ", "Totals", "0.00", "", "", "", ""});
-    for (int i = 1; i < 200; ++i)
-        main->categoryBox->AddRow({" ", "Category " + std::to_string(i), "1000.00", "0.00", "0.00", "0.00", "note"});
-    main->categoryBox->SetListIndex(1);
-    main->theCategory = "Category 1";
-    main->expenseBox->DeleteAllRows();
-    for (int i = 0; i < items; ++i)
-        main->expenseBox->AddRow({"Item " + std::to_string(i), Str(10 + i % 90) + ".25", Str(i % 70) + ".10", "", "memo"});
-    return main;
-}
-
-// One edit as the user makes it: a new amount spent typed into an item in the middle of
-// the list, whose editing then ends.
-void EditOneItem(const Ref<class MainWindow>& main, bool second) {
-    const int row = main->expenseBox->ListCount() / 2;
-    main->expenseBox->SetCell(row, 2, second ? "12.5" : "7");
-    main->getDiff(row);
 }
 
 std::string ReadAll(const std::string& path) {

@@ -15,6 +15,7 @@
 // as one change; the two contents differ in one amount spent, so a category file and an
 // expense file of different changes are told apart.
 
+#include "bench/LargeBudget.h"
 #include "platform/FolderItem.h"
 #include "platform/Testing.h"
 #include "shell/App.h"
@@ -43,35 +44,6 @@ std::string ReadAll(const std::string& path) {
 
 std::string Books() {
     return ListboxManager::ProgramDataFolder->NativePath();
-}
-
-// A budget of 200 categories whose shown category holds the items.
-Ref<class MainWindow> LargeBudget() {
-    auto main = MainWindow();
-    main->budgetList->DeleteAllRows();
-    main->budgetList->AddRow("BUDGETS");
-    main->budgetList->AddRow("  Big");
-    main->budgetList->SetListIndex(1);
-    main->theBudget = "  Big";
-    main->categoryBox->DeleteAllRows();
-    main->categoryBox->AddRow({" ", "Totals", "0.00", "", "", "", ""});
-    for (int i = 1; i < 200; ++i)
-        main->categoryBox->AddRow(
-            {" ", "Category " + std::to_string(i), "1000.00", "0.00", "0.00", "0.00", "note"});
-    main->categoryBox->SetListIndex(1);
-    main->theCategory = "Category 1";
-    main->expenseBox->DeleteAllRows();
-    for (int i = 0; i < kItems; ++i)
-        main->expenseBox->AddRow({"Item " + std::to_string(i), std::to_string(10 + i % 90) + ".25",
-                                  std::to_string(i % 70) + ".10", "", "memo"});
-    return main;
-}
-
-// The user types a new amount spent into the middle item: the recalculation saves both files.
-void Edit(const Ref<class MainWindow>& main, bool second) {
-    const int row = kItems / 2;
-    main->expenseBox->SetCell(row, 2, second ? "12.5" : "7");
-    main->getDiff(row);
 }
 
 void KeepCopy(const std::string& name, const std::string& copy) {
@@ -115,19 +87,19 @@ int main(int argc, char** argv) {
     }
     if (mode == "check") return Check(other);
 
-    auto main = LargeBudget();
+    auto main = LargeBudget(kItems);
     if (mode == "prepare") {
         fs::create_directories(other);
         for (bool second : {false, true}) {
-            Edit(main, second);
+            EditOneItem(main, second);
             const std::string tag = second ? "B " : "A ";
             KeepCopy(kCategories, other + "/" + tag + "categories");
             KeepCopy(kExpenses, other + "/" + tag + "expenses");
         }
         return 0;
     }
-    Edit(main, false);
+    EditOneItem(main, false);
     std::ofstream(other) << "ready\n";
     for (bool second = true;; second = !second)
-        Edit(main, second);
+        EditOneItem(main, second);
 }

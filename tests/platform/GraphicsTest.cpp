@@ -1,3 +1,4 @@
+#include "PictureInk.h"
 #include "platform/Graphics.h"
 #include "platform/HSV.h"
 #include "platform/Picture.h"
@@ -23,23 +24,6 @@ Ref<Picture> Filled(int w, int h, Color c) {
     return picture;
 }
 
-// The rows and columns that hold a pixel other than white.
-struct Ink {
-    int top = -1, bottom = -1, left = -1, right = -1;
-};
-Ink InkOf(const Ref<Picture>& picture) {
-    Ink ink;
-    auto g = picture->Graphics();
-    for (int y = 0; y < picture->Height(); ++y)
-        for (int x = 0; x < picture->Width(); ++x)
-            if (g->Pixel(x, y) != White) {
-                if (ink.top < 0) ink.top = y;
-                ink.bottom = y;
-                if (ink.left < 0 || x < ink.left) ink.left = x;
-                ink.right = std::max(ink.right, x);
-            }
-    return ink;
-}
 } // namespace
 
 TEST(Graphics, ShapesCoverExactlyTheirPixels) {

@@ -1,5 +1,7 @@
 // Text on a graphics: the font follows every change of its settings (also after the
 // painting was ended to read pixels), and a condensed text keeps within its width.
+
+#include "PictureInk.h"
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
 
@@ -9,24 +11,6 @@
 
 namespace {
 const Color White = RGB(255, 255, 255);
-
-// The first and last columns and rows that hold a pixel other than white; -1 when none.
-struct Ink {
-    int left = -1, right = -1, top = -1, bottom = -1;
-};
-Ink InkOf(const Ref<Picture>& picture) {
-    Ink ink;
-    auto g = picture->Graphics();
-    for (int y = 0; y < picture->Height(); ++y)
-        for (int x = 0; x < picture->Width(); ++x)
-            if (g->Pixel(x, y) != White) {
-                if (ink.left < 0 || x < ink.left) ink.left = x;
-                ink.right = std::max(ink.right, x);
-                if (ink.top < 0) ink.top = y;
-                ink.bottom = y;
-            }
-    return ink;
-}
 } // namespace
 
 TEST(GraphicsText, TheFontFollowsEveryChangeOfItsSettings) {
