@@ -9,18 +9,26 @@
 // body was complete, no answer within the time limit, or a body that could not be
 // written to the file.
 //
-// Every download is bounded, whatever the server does: the body is read up to MaxBytes
-// and, with StopAfterLines set, only until that many lines are in; either stop ends the
-// download as complete, with what was read. A request that has not ended TimeoutMs after
-// Get (on the layer's clock) ends with ErrorTimedOut. A redirect is followed only to the
-// same scheme, host and port, at most MaxRedirects times; any other redirect response is
-// the answer itself.
+// Every exchange is bounded, whatever the server does. MaxBytes bounds everything read of
+// it, the heads of every response (redirects included) and the body together: a head that
+// does not fit ends the request with ErrorResponseTooLarge (a single head line that never
+// ends is cut by the transport itself at 100 KiB, with an error of its own), a body is
+// read up to the bound and, with StopAfterLines set, only until that many lines are in;
+// either stop of a body ends the download as complete, with what was read. A request that
+// has not ended TimeoutMs after Get, on the layer's clock or in real time, whichever
+// comes first, ends with ErrorTimedOut. A redirect is followed only to the same scheme,
+// host and port, at most MaxRedirects times; any other redirect response is the answer
+// itself. Only http and https are spoken. Once a request ends, by its bounds, a cancel or
+// the end of the program, its connection is closed before the call returns: nothing more
+// is read.
 //
-// The body never waits whole in memory: it goes, piece by piece, into a file of the
-// socket's own that has no name, so a run that dies leaves nothing of it on the disk.
-// Only a complete download appears under the name of the file passed to Get, whole, at
-// once; until then that file stays as it was (a failed or cancelled request never
-// touches it).
+// The body is held in memory, within MaxBytes, until the download is complete; only then
+// is it written, by the layer's durable writer (FolderItem::CreateTextFile), to a
+// temporary beside the file passed to Get, synced and renamed over it (as text: a body
+// that begins with a byte-order mark gets one more, so the text reader gives back the
+// body as received), so the file appears whole, at once, and a run that dies mid-transfer
+// leaves nothing of it on the disk. Until then that file stays as it was (a failed or
+// cancelled request never touches it).
 //
 // A request outlives the window of its socket: when the window closes, the transfer
 // goes on and reports to the socket class's own Event_ handlers only, never to handlers
@@ -49,7 +57,12 @@ class InternetHeaders {
 class HTTPSocket : public Control {
   public:
     // Error codes of our own; network failures pass the transport's positive number.
-    enum { ErrorFileNotWritable = -1, ErrorInvalidAddress = -2, ErrorTimedOut = -3 };
+    enum {
+        ErrorFileNotWritable = -1,
+        ErrorInvalidAddress = -2,
+        ErrorTimedOut = -3,
+        ErrorResponseTooLarge = -4
+    };
 
     // The bounds of a download, taken when Get starts it.
     long long MaxBytes = 64 * 1024;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -220,12 +221,15 @@ TEST_F(HTTPSocketTest, TheBodyIsReadOnlyUpToItsBoundsAndTheRestIsNeverFetched) {
         std::string body; // what the file holds
     };
     const std::string z(4096, 'z');
+    // The head counts against the bound too.
+    const size_t head = LoopbackServer::OpenEndedHead().size();
     for (const Case& c : std::vector<Case>{
-             {"endless, size bound", [&] { server.AnswerEndlessly(z); }, 10000, 0, std::string(10000, 'z')},
+             {"endless, size bound", [&] { server.AnswerEndlessly(z); }, 10000, 0,
+              std::string(10000 - head, 'z')},
              {"endless, two lines", [&] { server.AnswerEndlessly("Pennyloft\n2.0\n" + z); }, 65536, 2,
               "Pennyloft\n2.0\n"},
              {"endless, size before lines", [&] { server.AnswerEndlessly(z); }, 5000, 2,
-              std::string(5000, 'z')},
+              std::string(5000 - head, 'z')},
              {"stalled after two lines", [&] { server.AnswerAndStall("Pennyloft\r\n2.0\r\nmore"); }, 65536, 2,
               "Pennyloft\r\n2.0\r\n"},
              {"stalled after lone returns", [&] { server.AnswerAndStall("a\rb\rc"); }, 65536, 2, "a\rb\r"},
@@ -249,8 +253,39 @@ TEST_F(HTTPSocketTest, TheBodyIsReadOnlyUpToItsBoundsAndTheRestIsNeverFetched) {
     EXPECT_TRUE(LayerTesting::ProcessEventsUntil([&] { return server.ClientHungUp(); }));
 }
 
+TEST_F(HTTPSocketTest, HeadsCountAgainstTheBoundAndAHeadPastItIsAnError) {
+    struct Case {
+        const char* what;
+        std::function<void()> serve;
+        long long maxBytes;
+        std::string path;
+    };
+    server.Answer(200, "the version file");
+    server.Redirect("/moved", "/VersionInfo/Pennyloft.txt");
+    for (const Case& c : std::vector<Case>{
+             {"a head without end",
+              [&] { server.AnswerWithEndlessHead("X-Padding: " + std::string(100, 'p') + "\r\n"); }, 8192,
+              "/v.txt"},
+             // The redirect's head fits, the answer's head does not fit after it.
+             {"heads of a redirect and its answer", [] {}, 150, "/moved"},
+         }) {
+        SCOPED_TRACE(c.what);
+        socket->reports.clear();
+        TestEnv::WriteFile(file->NativePath(), "an earlier download");
+        c.serve();
+        socket->MaxBytes = c.maxBytes;
+        socket->Get(server.URL(c.path), file);
+        Finish();
+        ASSERT_EQ(socket->reports.size(), 1u);
+        EXPECT_EQ(socket->reports[0].kind, "error");
+        EXPECT_EQ(socket->reports[0].value, HTTPSocket::ErrorResponseTooLarge);
+        EXPECT_EQ(TestEnv::ReadFile(file->NativePath()), "an earlier download");
+    }
+    EXPECT_TRUE(LayerTesting::ProcessEventsUntil([&] { return server.ClientHungUp(); }));
+}
+
 TEST_F(HTTPSocketTest, ARequestNotDoneInTimeEndsWithAnErrorAndLeavesTheFileAsItWas) {
-    socket->TimeoutMs = 500;
+    socket->TimeoutMs = 5000;
     socket->StopAfterLines = 2;
     for (bool answers : {false, true}) {
         SCOPED_TRACE(answers ? "stalled in the body" : "no answer");
@@ -270,7 +305,7 @@ TEST_F(HTTPSocketTest, ARequestNotDoneInTimeEndsWithAnErrorAndLeavesTheFileAsItW
             names.push_back(entry.path().filename().string());
         EXPECT_EQ(names, std::vector<std::string>{"download"});
 
-        LayerClock::AdvanceTime(499);
+        LayerClock::AdvanceTime(4999);
         EXPECT_TRUE(socket->Busy());
         LayerClock::AdvanceTime(1);
         EXPECT_FALSE(socket->Busy());
@@ -330,6 +365,58 @@ TEST_F(HTTPSocketTest, RedirectsAreFollowedOnlyToTheSameSchemeHostAndPort) {
         EXPECT_EQ(asked, expected);
     }
     EXPECT_TRUE(other.Requests().empty());
+}
+
+// --- ending at once: a slow server, a cancel and a quit -------------------------------------
+
+TEST_F(HTTPSocketTest, AServerThatTricklesEndsByTheTotalTimeLimitOfRealTime) {
+    // One byte of a head every few milliseconds: no pause is long, the whole never ends.
+    // The layer's clock stands still here; only the real time limit can end it.
+    socket->TimeoutMs = 300;
+    server.AnswerSlowly("X-Slow: yes\r\n", 5);
+    socket->Get(server.URL("/v.txt"), file);
+    ASSERT_TRUE(LayerTesting::ProcessEventsUntil([&] { return !socket->Busy(); }, 5000));
+    ASSERT_EQ(socket->reports.size(), 1u);
+    EXPECT_EQ(socket->reports[0].kind, "error");
+    EXPECT_EQ(socket->reports[0].value, HTTPSocket::ErrorTimedOut);
+    EXPECT_TRUE(LayerTesting::ProcessEventsUntil([&] { return server.ClientHungUp(); }, 2000));
+}
+
+TEST_F(HTTPSocketTest, ACancelAQuitOrTheTimeLimitMidTransferClosesTheConnectionAtOnce) {
+    struct Case {
+        const char* what;
+        std::function<void()> stop;
+        bool reported; // an error, timed out
+    };
+    for (const Case& c :
+         std::vector<Case>{{"cancel", [&] { socket->Cancel(); }, false},
+                           {"quit", [] { ReleaseModuleState(); }, false},
+                           {"time limit", [&] { LayerClock::AdvanceTime(socket->TimeoutMs); }, true}}) {
+        SCOPED_TRACE(c.what);
+        socket->reports.clear();
+        LoopbackServer endless;
+        endless.AnswerEndlessly(std::string(4096, 'z'));
+        socket->MaxBytes = 1LL << 40;
+        socket->Get(endless.URL("/v.txt"), file);
+        // Well into the body.
+        ASSERT_TRUE(LayerTesting::ProcessEventsUntil([&] { return endless.BytesSent() > 256 * 1024; }));
+
+        auto started = std::chrono::steady_clock::now();
+        c.stop();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        EXPECT_FALSE(socket->Busy());
+        // Nothing reads on after the return: the server sees the hang-up, and its count
+        // stops growing.
+        EXPECT_TRUE(LayerTesting::ProcessEventsUntil([&] { return endless.ClientHungUp(); }, 2000));
+        long long sent = endless.BytesSent();
+        LayerTesting::ProcessEventsUntil([] { return false; }, 100);
+        EXPECT_EQ(endless.BytesSent(), sent);
+        ASSERT_EQ(socket->reports.size(), c.reported ? 1u : 0u);
+        if (c.reported) {
+            EXPECT_EQ(socket->reports[0].value, HTTPSocket::ErrorTimedOut);
+        }
+        EXPECT_FALSE(file->Exists());
+    }
 }
 
 } // namespace

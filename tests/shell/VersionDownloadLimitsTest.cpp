@@ -99,4 +99,19 @@ TEST_F(VersionDownloadLimitsTest, AServerThatStallsHoldsNothingUpAndTheCheckGive
     }
 }
 
+TEST_F(VersionDownloadLimitsTest, AHeadWithoutEndIsReadNoFurtherThan64KiBAndTheCheckGivesUp) {
+    server.AnswerWithEndlessHead("X-Padding: " + std::string(100, 'p') + "\r\n");
+    auto socket = SplashWindow()->VersionCheckSocket1;
+    // The layer's clock stands still: the check must end by its size bound.
+    ASSERT_TRUE(LayerTesting::ProcessEventsUntil([&] { return !socket->Busy(); }));
+    EXPECT_EQ(Script().MessageTexts(), std::vector<std::string>{Notice});
+    EXPECT_TRUE(offers.empty());
+    EXPECT_TRUE(TemporaryFiles().empty());
+
+    ASSERT_TRUE(LayerTesting::ProcessEventsUntil([&] { return server.ClientHungUp(); }, 2000));
+    // What the server got out: the 64 KiB taken, and no more than what the two ends'
+    // buffers can hold on top of them (the client's receive buffer may hold a good deal).
+    EXPECT_LE(server.BytesSent(), 64 * 1024 + 256 * 1024);
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -50,11 +51,12 @@ std::string Head(int status, size_t length) {
     return StatusLine(status) + "Content-Type: text/plain\r\nContent-Length: " + std::to_string(length) +
            "\r\nConnection: close\r\n\r\n";
 }
+} // namespace
+
 // A head for a body that lasts until the connection closes.
-std::string OpenEndedHead() {
+std::string LoopbackServer::OpenEndedHead() {
     return StatusLine(200) + "Content-Type: text/plain\r\nConnection: close\r\n\r\n";
 }
-} // namespace
 
 LoopbackServer::LoopbackServer() {
     listener_ = BoundLoopbackSocket(port_);
@@ -103,6 +105,24 @@ void LoopbackServer::AnswerAndStall(const std::string& start) {
     std::lock_guard<std::mutex> lock(mutex_);
     mode_ = Mode::Stall;
     response_ = start;
+}
+
+void LoopbackServer::AnswerWithEndlessHead(const std::string& line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    mode_ = Mode::EndlessHead;
+    response_ = line;
+}
+
+void LoopbackServer::AnswerSlowly(const std::string& line, int everyMs) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    mode_ = Mode::Slow;
+    response_ = line;
+    pauseMs_ = everyMs;
+}
+
+long long LoopbackServer::BytesSent() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return bytesSent_;
 }
 
 void LoopbackServer::Redirect(const std::string& path, const std::string& location, int status) {
@@ -171,6 +191,7 @@ void LoopbackServer::Handle(int connection) {
     }
     std::string response;
     Mode mode = Mode::Whole;
+    int pauseMs = 0;
     {
         std::unique_lock<std::mutex> lock(mutex_);
         std::string line = request.substr(0, request.find("\r\n"));
@@ -185,11 +206,18 @@ void LoopbackServer::Handle(int connection) {
         } else {
             response = response_;
             mode = mode_;
+            pauseMs = pauseMs_;
         }
     }
     if (mode != Mode::Whole) {
-        SendAll(connection, OpenEndedHead());
-        bool hungUp = ServeWithoutEnd(connection, response, mode == Mode::Endless);
+        // A small send buffer: what the server counts as sent is close to what the
+        // client took.
+        int size = 4096;
+        ::setsockopt(connection, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+        bool endless = mode == Mode::Endless || mode == Mode::EndlessHead || mode == Mode::Slow;
+        Send(connection, mode == Mode::EndlessHead || mode == Mode::Slow ? StatusLine(200) : OpenEndedHead());
+        bool hungUp = ServeWithoutEnd(connection, response, endless, mode == Mode::Slow ? 1 : response.size(),
+                                      mode == Mode::Slow ? pauseMs : 0);
         std::lock_guard<std::mutex> lock(mutex_);
         hungUp_ = hungUp_ || hungUp;
         return;
@@ -204,23 +232,49 @@ void LoopbackServer::Handle(int connection) {
     }
 }
 
-// Sends `chunk` (once, or over and over) and keeps the connection until the client hangs
-// up, which gives true, or the server stops.
-bool LoopbackServer::ServeWithoutEnd(int connection, const std::string& chunk, bool repeat) {
+void LoopbackServer::Send(int connection, const std::string& bytes) {
+    SendAll(connection, bytes);
+    std::lock_guard<std::mutex> lock(mutex_);
+    bytesSent_ += static_cast<long long>(bytes.size());
+}
+
+// Sends `chunk` (once, or over and over, `piece` bytes at a time with a pause of `pauseMs`
+// after each) and keeps the connection until the client hangs up, which gives true, or
+// the server stops.
+bool LoopbackServer::ServeWithoutEnd(int connection, const std::string& chunk, bool repeat, size_t piece,
+                                     int pauseMs) {
     // Short waits, so that a stop is seen soon whatever the client does.
     timeval wait{0, 50 * 1000};
     ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
-    bool sent = false;
+    bool sent = chunk.empty();
+    size_t at = 0;
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (stopping_) return false;
         }
         if (!sent || repeat) {
-            ssize_t n = ::send(connection, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+            size_t length = std::min(piece, chunk.size() - at);
+            ssize_t n = ::send(connection, chunk.data() + at, length, MSG_NOSIGNAL);
             if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return true;
-            sent = true;
-            if (repeat) continue;
+            if (n > 0) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                bytesSent_ += n;
+                at += static_cast<size_t>(n);
+                if (at == chunk.size()) {
+                    at = 0;
+                    sent = true;
+                }
+            }
+            if (pauseMs > 0) {
+                pollfd watch{connection, POLLIN, 0};
+                if (::poll(&watch, 1, pauseMs) > 0) {
+                    char buffer[256];
+                    ssize_t r = ::recv(connection, buffer, sizeof buffer, 0);
+                    if (r == 0 || (r < 0 && errno != EINTR)) return true;
+                }
+            }
+            if (repeat || !sent) continue;
         }
         pollfd watch{connection, POLLIN, 0};
         if (::poll(&watch, 1, 50) > 0) {

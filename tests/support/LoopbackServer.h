@@ -32,10 +32,22 @@ class LoopbackServer {
     // Sends a head without a length and `start`, then nothing more, keeping the
     // connection open until the client hangs up (or the server stops).
     void AnswerAndStall(const std::string& start);
+    // Sends a status line and then `line` over and over as header lines, never ending
+    // the head, until the client hangs up (or the server stops).
+    void AnswerWithEndlessHead(const std::string& line);
+    // Sends a status line and then `line` over and over, one byte every `everyMs`, until
+    // the client hangs up (or the server stops).
+    void AnswerSlowly(const std::string& line, int everyMs);
+    // The head sent before an endless or stalled body.
+    static std::string OpenEndedHead();
     // Requests for `path` get a redirect (`status`) to `location` whatever else is set.
     void Redirect(const std::string& path, const std::string& location, int status = 302);
     // Whether a client hung up on an endless or stalled answer.
     bool ClientHungUp() const;
+    // The bytes handed to the connections of endless, stalled and slow answers so far,
+    // head included. The server's own send buffer is kept small, so that little more
+    // than what the client took can be in this count.
+    long long BytesSent() const;
     // Requests wait unanswered until Release (or the server stops).
     void Hold();
     void Release();
@@ -53,12 +65,15 @@ class LoopbackServer {
     int listener_ = -1, port_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable released_;
-    enum class Mode { Whole, Endless, Stall };
-    bool ServeWithoutEnd(int connection, const std::string& chunk, bool repeat);
+    enum class Mode { Whole, Endless, Stall, EndlessHead, Slow };
+    bool ServeWithoutEnd(int connection, const std::string& chunk, bool repeat, size_t piece, int pauseMs);
+    void Send(int connection, const std::string& bytes);
 
     std::string response_;
     Mode mode_ = Mode::Whole;
     std::map<std::string, std::string> redirects_;
+    int pauseMs_ = 0;
+    long long bytesSent_ = 0;
     bool holding_ = false, stopping_ = false, hungUp_ = false;
     std::vector<std::string> requests_;
     std::thread thread_;
