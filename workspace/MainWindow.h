@@ -303,6 +303,8 @@ class MainWindow : public smartWindow {
     // deletes the old ones that no budget names; nothing changes when one of the new files
     // cannot be written.
     bool MoveBudgetFiles(const std::string& oldKey, const std::string& newKey);
+    // Deletes the files left under the names a budget had before its last rename.
+    void DropFormerFiles();
     // The budget list file's text: each budget's key on a line.
     std::string BookListText() const;
     // The selected row of a list drawn as one bar, lighter at the top, with an edge line.

@@ -14,12 +14,13 @@
 #include "storage/ListboxManager.h"
 #include "storage/StoredText.h"
 
-#include <set>
 #include <vector>
 
 namespace {
 const char* const kHeader = "BUDGETS";
 const char* const kNameInUse = "That budget name is already in use. Please enter a different name.";
+// The support folder's record of the names a budget had before its last rename.
+const char* const kFormerNames = "FormerNames";
 
 std::string NameOf(const std::string& key) {
     return Mid(key, 3);
@@ -86,6 +87,8 @@ void MainWindow::budgetList_Open() {
         budgetList->SetRowPicture(budgetList->LastIndex(), chart20());
     }
     stream->Close();
+    // A rename interrupted after its change was on disk leaves the old files to go.
+    DropFormerFiles();
 }
 
 // Row 0 is the list's header: it reads "BUDGETS" once the window has settled, whatever
@@ -252,16 +255,39 @@ bool MainWindow::MoveBudgetFiles(const std::string& oldKey, const std::string& n
                  newKey + "Resources");
     if (!read) return false;
 
+    // The old names go with the change, so that a start after an interruption deletes the
+    // old files this session did not come to.
     const std::string books = BookListText();
+    std::string former = oldKey + "\n";
+    for (const auto& category : categories)
+        former += category + "\n";
     std::vector<ListboxManager::FolderFileText> change;
     for (const auto& file : carried)
         change.push_back({file.folder, file.name, file.text});
     change.push_back({support, "BookList", books});
-    const std::set<BudgetFileNames::File> former = BudgetFileNames::FilesOf({oldKey, categories});
+    change.push_back({support, kFormerNames, former});
     if (!ListboxManager::WriteChange(change)) return false;
     theBudget = newKey;
-    BudgetFileNames::DeleteUnlessNamed(former, knownBudgets());
+    DropFormerFiles();
     return true;
+}
+
+// The files of the names in the record that no budget names, nor that are one file with a
+// kept one, then the record. Only names a budget's files are made of are deleted, and only
+// in the program's own folders.
+void MainWindow::DropFormerFiles() {
+    auto support = ListboxManager::SupportFolder();
+    auto record = support ? support->Child(kFormerNames) : nullptr;
+    auto stream = record && record->Exists() ? record->OpenAsTextFile() : nullptr;
+    if (!stream) return;
+    BudgetFileNames::Budget former{stream->ReadLine(), {}};
+    while (!stream->EndOfFile())
+        if (std::string category = stream->ReadLine(); !category.empty())
+            former.categories.push_back(category);
+    stream->Close();
+    if (former.key.compare(0, 2, "  ") == 0 && !Trim(NameOf(former.key)).empty())
+        BudgetFileNames::DeleteUnlessNamed(BudgetFileNames::FilesOf(former), knownBudgets());
+    record->Delete();
 }
 
 // --- reordering --------------------------------------------------------------------------------
