@@ -545,3 +545,47 @@ TEST_F(FileNames, CategoryRenamedToItsNameInAnotherFormKeepsItsItemsWhereNamesFo
     EXPECT_TRUE(TestEnv::Exists(BookFile("  Trip" + decomposed + "ExpenseData")));
     EXPECT_EQ(ItemsOf(composed), Rows{"Cake"});
 }
+
+// A rename whose change reached the disk but whose old files were not yet deleted (the
+// program was killed): the next start deletes them, but none that a budget names.
+TEST_F(FileNames, StartDeletesTheOldFilesARenameLeft) {
+    WriteBudget("AlphaB", {{"X", Item("xitem")}, {"BX", Item("bxitem")}});
+    TestEnv::WriteFile(BookFile("  AlphaCategoryData"), Categories({{"X", "10.00"}, {"BX", "10.00"}}));
+    TestEnv::WriteFile(BookFile("  AlphaXExpenseData"), Item("old xitem"));
+    TestEnv::WriteFile(Support() + "/Notes/  AlphaNotes", "old notes\n");
+    TestEnv::WriteFile(Support() + "/FormerNames", "  Alpha\nX\nBX\n");
+    Start();
+    EXPECT_EQ(DataFiles(), (std::set<std::string>{"  AlphaBCategoryData", "  AlphaBXExpenseData",
+                                                  "  AlphaBBXExpenseData"}));
+    EXPECT_FALSE(TestEnv::Exists(Support() + "/Notes/  AlphaNotes"));
+    EXPECT_FALSE(TestEnv::Exists(Support() + "/FormerNames"));
+    Open("AlphaB");
+    EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
+    EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
+}
+
+// A rename whose change cannot be written changes no file: the budget keeps its name, and
+// the user is told once which files could not be saved where.
+TEST_F(FileNames, RenameThatCannotBeWrittenChangesNothing) {
+    WriteBudget("Alpha", {{"X", Item("xitem")}, {"BX", Item("bxitem")}});
+    Start();
+    const auto before = AllFiles();
+    LayerTesting::BeforeEachRename([&](const std::string& finalPath) {
+        if (finalPath == BookFile("  AlphaBCategoryData")) TestEnv::WriteFile(finalPath + "/in the way", "");
+    });
+    RenameBudget("Alpha", "AlphaB");
+    LayerTesting::BeforeEachRename(nullptr);
+    std::filesystem::remove_all(BookFile("  AlphaBCategoryData"));
+    auto after = AllFiles();
+    after.erase("/Notes/  AlphaNotes"); // the notes on show, saved under the old name first
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Alpha"}));
+    ASSERT_EQ(Script().messages.size(), 1u);
+    EXPECT_EQ(Script().messages[0].message.rfind("Pennyloft could not save \"AlphaBCategoryData\"", 0), 0u)
+        << Script().messages[0].message;
+    EXPECT_NE(Script().messages[0].message.find(" in " + Support() + ". None of them was changed"),
+              std::string::npos)
+        << Script().messages[0].message;
+    EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
+    EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
+}
