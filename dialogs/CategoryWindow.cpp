@@ -152,8 +152,7 @@ std::string CategoryWindow::NameRefusal(const std::string& name) {
     auto list = main->categoryBox;
     const int row = editingOn ? list->ListIndex() : list->ListCount();
     const bool newFile = row > 0 && (!editingOn || list->Cell(row, 1) != name);
-    const auto files = BudgetFileNames::CategoryFiles(main->theBudget, name);
-    return BudgetFileNames::NameRefusal(name, files,
+    return BudgetFileNames::NameRefusal(name, {{main->theBudget, {name}}, true},
                                         newFile ? main->knownBudgets(-1, editingOn ? row : -1)
                                                 : std::vector<BudgetFileNames::Budget>{});
 }

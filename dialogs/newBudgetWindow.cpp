@@ -107,8 +107,7 @@ void newBudgetWindow::PushButton1_Action() {
     if (main->budgetNameInUse(name))
         refusal = "That budget name is already in use. Please enter a different name.";
     else
-        refusal =
-            BudgetFileNames::NameRefusal(name, BudgetFileNames::FilesOf({key, {}}), main->knownBudgets());
+        refusal = BudgetFileNames::NameRefusal(name, {{key, {}}}, main->knownBudgets());
     if (!refusal.empty()) {
         MsgBox(refusal);
         EditField1->SetFocus();

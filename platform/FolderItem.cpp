@@ -236,6 +236,12 @@ bool FolderItem::Exists() const {
     return fs::exists(path_, ec);
 }
 
+std::string FolderItem::FileIdentity() const {
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) != 0) return {};
+    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+}
+
 bool FolderItem::Directory() const {
     std::error_code ec;
     return fs::is_directory(path_, ec);

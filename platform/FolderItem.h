@@ -21,6 +21,9 @@ public:
     Ref<FolderItem> Parent() const;
 
     bool Exists() const;
+    // The file this name reaches, as device and inode: two names with the same identity are
+    // one file (a hard link, or a file system that folds case). "" when there is no file.
+    std::string FileIdentity() const;
     // A folder, or a link to one.
     bool Directory() const;
     // Whether the item is a symbolic link (the framework's alias).

@@ -436,6 +436,12 @@ bool SameText(const std::string& a, const std::string& b) {
     return foldedChars(a) == foldedChars(b);
 }
 
+std::string FoldedName(const std::string& text) {
+    // Composed before and after the folding: folding may leave a composable pair behind.
+    const QString composed = QString::fromUtf8(text).normalized(QString::NormalizationForm_C);
+    return composed.toCaseFolded().normalized(QString::NormalizationForm_C).toStdString();
+}
+
 int32_t ToInt32(double value) {
     return saturatingCast<int32_t>(value);
 }

@@ -48,6 +48,9 @@ std::string Chr(int codePoint);
 
 // The one comparison "without regard to case" of the program.
 bool SameText(const std::string& a, const std::string& b);
+// The text with its case folded and its characters composed (NFC): two names with the same
+// folded text may be one file on a file system that folds case or normalises names.
+std::string FoldedName(const std::string& text);
 
 // Double to integer, saturating at the type's limits; NaN gives 0. Fractions are cut
 // toward zero, as the framework converts.

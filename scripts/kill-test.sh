@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Kills the program's save of a recalculation (10,000 items, two files per change) with
-# SIGKILL at random instants, each kill followed by one start of the program, and counts
-# what the starts find: category and expense files from different changes, torn files,
-# and files left over (temporaries, change records).
+# Kills the program's saves of a recalculation (10,000 items, two files per change) and
+# renames of the budget between two names whose files overlap (the budget list and every
+# file of the budget in one change) with SIGKILL at random instants, each kill followed by
+# one start of the program, and counts what the starts find: category and expense files
+# from different changes, a category holding another's items, torn files, and files left
+# over (temporaries, change records, files of the budget's other name).
 # Usage: scripts/kill-test.sh <save_kill_driver> [kills] [work folder] [longest wait in ms]
 # The work folder (by default a new one under TMPDIR) decides the file system tested.
 set -uo pipefail
@@ -20,7 +22,7 @@ data=$work/data references=$work/references ready=$work/ready
 rm -rf "$data" "$references"
 "$driver" prepare "$data" "$references" >/dev/null 2>&1 || { echo "kill test: prepare failed"; exit 2; }
 
-mixed=0 torn=0 leftovers=0 locked=0 failed=0
+mixed=0 swapped=0 torn=0 leftovers=0 locked=0 failed=0
 pid=
 # A loop of saves never outlives the test, however it ends.
 trap '[[ -n $pid ]] && kill -9 "$pid" 2>/dev/null' EXIT
@@ -48,13 +50,14 @@ for ((i = 1; i <= kills; i++)); do
     1)
         [[ $result == *"torn=1"* ]] && torn=$((torn + 1))
         [[ $result == *"mixed=1"* ]] && mixed=$((mixed + 1))
+        [[ $result == *"swapped=1"* ]] && swapped=$((swapped + 1))
         [[ $result != *"leftovers=0"* ]] && leftovers=$((leftovers + 1))
-        echo "kill $i: $result"
+        echo "kill $i: ${result//$'\n'/; }"
         ;;
     *) failed=$((failed + 1)) ;;
     esac
 done
 fs=$(stat -f -c %T "$data" 2>/dev/null || echo unknown)
-echo "kills=$kills mixed_pairs=$mixed torn=$torn with_leftovers=$leftovers still_locked=$locked failed_starts=$failed filesystem=$fs"
+echo "kills=$kills mixed_pairs=$mixed swapped_items=$swapped torn=$torn with_leftovers=$leftovers still_locked=$locked failed_starts=$failed filesystem=$fs"
 ((own_work)) && rm -rf "$work"
-((mixed + torn + leftovers + locked + failed == 0))
+((mixed + swapped + torn + leftovers + locked + failed == 0))

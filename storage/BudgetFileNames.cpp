@@ -6,6 +6,9 @@
 #include "storage/ListboxManager.h"
 #include "storage/StoredText.h"
 
+#include <algorithm>
+#include <map>
+
 namespace BudgetFileNames {
 namespace {
 Ref<FolderItem> FolderOf(Folder folder) {
@@ -30,20 +33,66 @@ std::set<File> OwnFilesOf(const std::string& key) {
     return files;
 }
 
-// The first of `files` that is also in `others`, or nullptr.
-const File* FirstShared(const std::set<File>& files, const std::set<File>& others) {
-    for (const auto& file : files)
-        if (others.contains(file)) return &file;
-    return nullptr;
-}
-
-std::string SharedFileMessage(const File& file, const std::string& owner) {
-    return "That name would use the file \"" + file.name + "\", which is also the file of " + owner +
-           ": one would overwrite the other. Please enter a different name.";
-}
-
 std::string BudgetName(const std::string& key) {
     return "the budget \"" + Mid(key, 3) + "\"";
+}
+
+// A file with the budget or category it belongs to, as the user knows them.
+struct Owned {
+    File file;
+    std::string joined; // the budget's key and the category's name, before "/" is stored as ":"
+    std::string owner;
+    bool category = false;
+};
+
+void AddOwned(std::vector<Owned>& out, const std::set<File>& files, const std::string& joined,
+              const std::string& owner, bool category) {
+    for (const auto& file : files)
+        out.push_back({file, joined, owner, category});
+}
+
+void AddOwnedFiles(std::vector<Owned>& out, const Budget& budget, bool categoriesOnly) {
+    if (!categoriesOnly) AddOwned(out, OwnFilesOf(budget.key), budget.key, BudgetName(budget.key), false);
+    for (const auto& category : budget.categories)
+        AddOwned(out, CategoryFiles(budget.key, category), budget.key + category,
+                 "the category \"" + category + "\" of " + BudgetName(budget.key), true);
+}
+
+// Names that one file system takes for one file another keeps apart count as one.
+std::pair<Folder, std::string> Folded(const File& file) {
+    return {file.folder, FoldedName(file.name)};
+}
+
+std::string IdentityOf(const File& file) {
+    auto folder = FolderOf(file.folder);
+    auto item = folder ? folder->Child(file.name) : nullptr;
+    return item ? item->FileIdentity() : std::string();
+}
+
+// Why two names would share a file, where the message alone does not show it.
+std::string WhyOneName(const Owned& mine, const Owned& theirs) {
+    if (mine.file.name != theirs.file.name && Folded(mine.file) == Folded(theirs.file))
+        return " Names that differ only in capital letters, or in how an accented letter is written, are "
+               "stored as one.";
+    if (mine.joined != theirs.joined &&
+        FolderItem::StoredName(mine.joined) == FolderItem::StoredName(theirs.joined))
+        return " A \"/\" in a name is stored as \":\".";
+    auto unblanked = [](const std::string& text) {
+        return text.substr(std::min(text.find_first_not_of(' '), text.size()));
+    };
+    if (mine.joined != theirs.joined && unblanked(mine.joined) == unblanked(theirs.joined))
+        return " Blanks at the start of a name do not keep it apart from the name without them.";
+    if (mine.joined == theirs.joined && (mine.category || theirs.category))
+        return " A category is stored under its budget's name followed by its own.";
+    return "";
+}
+
+std::string SharedNameMessage(const Owned& mine, const Owned& theirs, bool category) {
+    std::string subject = mine.owner;
+    subject[0] = 'T';
+    return subject + " and " + theirs.owner +
+           " would be stored under one name, so one would overwrite the other." + WhyOneName(mine, theirs) +
+           " Please choose another name for the " + (category ? "category." : "budget.");
 }
 } // namespace
 
@@ -93,20 +142,32 @@ std::vector<std::string> StoredCategoryNames(const std::string& key) {
     return names;
 }
 
-std::string NameRefusal(const std::string& name, const std::set<File>& files,
-                        const std::vector<Budget>& others) {
+std::string NameRefusal(const std::string& name, const Naming& naming, const std::vector<Budget>& others) {
+    std::vector<Owned> mine, theirs;
+    AddOwnedFiles(mine, naming.budget, naming.categoriesOnly);
     std::vector<std::string> fileNames;
-    for (const auto& file : files)
-        fileNames.push_back(file.name);
+    for (const auto& owned : mine)
+        fileNames.push_back(owned.file.name);
     if (auto refusal = StoredNameRefusal(name, fileNames); !refusal.empty()) return refusal;
-    for (const auto& other : others) {
-        if (const File* shared = FirstShared(files, OwnFilesOf(other.key)))
-            return SharedFileMessage(*shared, BudgetName(other.key));
-        for (const auto& category : other.categories)
-            if (const File* shared = FirstShared(files, CategoryFiles(other.key, category)))
-                return SharedFileMessage(*shared,
-                                         "the category \"" + category + "\" of " + BudgetName(other.key));
-    }
+    for (const auto& other : others)
+        AddOwnedFiles(theirs, other, false);
+
+    std::map<std::pair<Folder, std::string>, const Owned*> taken;
+    for (const auto& owned : theirs)
+        taken.emplace(Folded(owned.file), &owned);
+    for (const auto& owned : mine)
+        if (auto found = taken.find(Folded(owned.file)); found != taken.end())
+            return SharedNameMessage(owned, *found->second, naming.categoriesOnly);
+
+    // A new name that already reaches a file of another's, though the names differ: a file
+    // system that folds names its own way, or a link.
+    std::map<std::string, const Owned*> existing;
+    for (const auto& owned : mine)
+        if (auto identity = IdentityOf(owned.file); !identity.empty()) existing.emplace(identity, &owned);
+    if (existing.empty()) return "";
+    for (const auto& owned : theirs)
+        if (auto found = existing.find(IdentityOf(owned.file)); found != existing.end())
+            return SharedNameMessage(*found->second, owned, naming.categoriesOnly);
     return "";
 }
 
@@ -114,11 +175,19 @@ void DeleteUnlessNamed(const std::set<File>& files, const std::vector<Budget>& o
     std::set<File> named;
     for (const auto& other : others)
         named.merge(FilesOf(other));
+    std::set<std::string> kept;
+    bool keptKnown = false;
     for (const auto& file : files) {
         if (named.contains(file)) continue;
         auto folder = FolderOf(file.folder);
         auto item = folder ? folder->Child(file.name) : nullptr;
-        if (item && item->Exists()) item->Delete();
+        if (!item || !item->Exists()) continue;
+        if (!keptKnown) {
+            for (const auto& other : named)
+                if (auto identity = IdentityOf(other); !identity.empty()) kept.insert(identity);
+            keptKnown = true;
+        }
+        if (!kept.contains(item->FileIdentity())) item->Delete();
     }
 }
 } // namespace BudgetFileNames

@@ -48,12 +48,22 @@ std::vector<std::string> CategoryNamesOf(const Listbox& categories, int exceptRo
 // category file, read where the reader finds it; none without a file.
 std::vector<std::string> StoredCategoryNames(const std::string& key);
 
-// "" when `name` can be stored and none of `files`, the files it would make, is also a
-// file of a budget or category of `others`; otherwise the message that says why not and
-// what to do.
-std::string NameRefusal(const std::string& name, const std::set<File>& files,
-                        const std::vector<Budget>& others);
+// What a name being chosen would make: the files of `budget` under its key (a new or
+// renamed budget), or only those of its categories (a category being named).
+struct Naming {
+    Budget budget;
+    bool categoriesOnly = false;
+};
 
-// Deletes those of `files` that exist, but none that a budget of `others` names.
+// "" when `name` can be stored and none of the files it would make is also a file of a
+// budget or category of `others`; otherwise the message that says, in the user's words,
+// whose name it would share and what to change. Names are compared as a file system that
+// folds case and normalises names would compare them, and a file that already lies under
+// a new name is also compared as the file it is.
+std::string NameRefusal(const std::string& name, const Naming& naming, const std::vector<Budget>& others);
+
+// Deletes those of `files` that exist, but none that a budget of `others` names, nor one
+// that is the same file as one of theirs (device and inode: a file system that folds case
+// reaches "  FoodNotes" by "  foodNotes" too).
 void DeleteUnlessNamed(const std::set<File>& files, const std::vector<Budget>& others);
 } // namespace BudgetFileNames

@@ -53,7 +53,7 @@ std::string FolderPath(const Ref<FolderItem>& folder) {
     return folder ? folder->NativePath() : std::string("(no data folder)");
 }
 
-std::string Quoted(const std::vector<FileText>& files) {
+std::string Quoted(const std::vector<FolderFileText>& files) {
     std::string names;
     for (size_t i = 0; i < files.size(); ++i) {
         if (i > 0) names += i + 1 == files.size() ? " and " : ", ";
@@ -62,25 +62,41 @@ std::string Quoted(const std::vector<FileText>& files) {
     return names;
 }
 
-void ForgetSaveFailure(const Ref<FolderItem>& folder, const std::vector<FileText>& files) {
+std::string FailureKey(const FolderFileText& file) {
+    return FolderPath(file.folder) + "/" + file.name;
+}
+
+// Where the files of a change lie: their folder, or the one that holds all their folders.
+std::string PlaceOf(const std::vector<FolderFileText>& files) {
+    std::string place = files.empty() ? std::string() : FolderPath(files.front().folder);
+    for (const auto& file : files) {
+        const std::string folder = FolderPath(file.folder);
+        while (!place.empty() && folder != place && folder.rfind(place + "/", 0) != 0) {
+            const size_t slash = place.rfind('/');
+            place = slash == std::string::npos ? std::string() : place.substr(0, slash);
+        }
+    }
+    return place.empty() ? "/" : place;
+}
+
+void ForgetSaveFailure(const std::vector<FolderFileText>& files) {
     for (const auto& file : files)
-        if (!reportedFailures.empty()) reportedFailures.erase(FolderPath(folder) + "/" + file.name);
+        if (!reportedFailures.empty()) reportedFailures.erase(FailureKey(file));
 }
 
 // One notice for each failure of a file: a save that fails fails again at every keystroke,
 // until the file is written well once more. A change of several files names them all and
 // says which of them were replaced (a rename that failed half-way) and which were not.
-void ReportSaveFailure(const Ref<FolderItem>& folder, const std::vector<FileText>& files,
-                       const std::vector<bool>& replaced) {
-    std::vector<FileText> saved, unsaved;
+void ReportSaveFailure(const std::vector<FolderFileText>& files, const std::vector<bool>& replaced) {
+    std::vector<FolderFileText> saved, unsaved;
     for (size_t i = 0; i < files.size(); ++i)
         (replaced[i] ? saved : unsaved).push_back(files[i]);
-    ForgetSaveFailure(folder, saved);
+    ForgetSaveFailure(saved);
     bool unreported = false;
     for (const auto& file : unsaved)
-        unreported |= reportedFailures.insert(FolderPath(folder) + "/" + file.name).second;
+        unreported |= reportedFailures.insert(FailureKey(file)).second;
     if (!unreported) return;
-    const std::string where = "Pennyloft could not save " + Quoted(files) + " in " + FolderPath(folder) + ".";
+    const std::string where = "Pennyloft could not save " + Quoted(files) + " in " + PlaceOf(files) + ".";
     if (files.size() == 1) {
         MsgBox(where + " Your latest changes to it are not on disk.");
     } else if (saved.empty()) {
@@ -92,7 +108,6 @@ void ReportSaveFailure(const Ref<FolderItem>& folder, const std::vector<FileText
                (one ? "it are" : "them are") + " not on disk.");
     }
 }
-
 
 Ref<class MainWindow> ExistingMainWindow() {
     return ExistingImplicitInstance(typeid(class MainWindow)).As<class MainWindow>();
@@ -158,15 +173,15 @@ const std::string& StoredTextOf(const Ref<Listbox>& list) {
 
 // Writes the files as one change; gives for each whether it was replaced. Only a rename
 // that fails half-way replaces some and not others.
-std::vector<bool> ReplaceFiles(const Ref<FolderItem>& folder, const std::vector<FileText>& files) {
+std::vector<bool> ReplaceFiles(const std::vector<FolderFileText>& files) {
     std::vector<Ref<TextOutputStream>> streams;
     std::vector<TextOutputStream*> closing;
     for (const auto& file : files) {
-        auto item = folder ? folder->Child(file.name) : nullptr;
+        auto item = file.folder ? file.folder->Child(file.name) : nullptr;
         auto stream = item ? item->CreateTextFile() : nullptr;
         // The streams made so far are dropped unclosed, which leaves their old files.
         if (!stream) {
-            ReportSaveFailure(folder, files, std::vector<bool>(files.size(), false));
+            ReportSaveFailure(files, std::vector<bool>(files.size(), false));
             return std::vector<bool>(files.size(), false);
         }
         stream->Write(file.contents);
@@ -178,10 +193,21 @@ std::vector<bool> ReplaceFiles(const Ref<FolderItem>& folder, const std::vector<
     for (const auto& stream : streams)
         replaced.push_back(!stream->Failed());
     if (written)
-        ForgetSaveFailure(folder, files);
+        ForgetSaveFailure(files);
     else
-        ReportSaveFailure(folder, files, replaced);
+        ReportSaveFailure(files, replaced);
     return replaced;
+}
+
+std::vector<bool> ReplaceFiles(const Ref<FolderItem>& folder, const std::vector<FileText>& files) {
+    std::vector<FolderFileText> inFolder;
+    for (const auto& file : files)
+        inFolder.push_back({folder, file.name, file.contents});
+    return ReplaceFiles(inFolder);
+}
+
+bool AllReplaced(const std::vector<bool>& replaced) {
+    return std::all_of(replaced.begin(), replaced.end(), [](bool done) { return done; });
 }
 
 // The stamps of a list file under both names the reader knows (see loadListBox).
@@ -232,8 +258,11 @@ bool WriteFileContents(const Ref<FolderItem>& folder, const std::string& name, c
 }
 
 bool WriteFilesTogether(const Ref<FolderItem>& folder, const std::vector<FileText>& files) {
-    const std::vector<bool> replaced = ReplaceFiles(folder, files);
-    return std::all_of(replaced.begin(), replaced.end(), [](bool done) { return done; });
+    return AllReplaced(ReplaceFiles(folder, files));
+}
+
+bool WriteChange(const std::vector<FolderFileText>& files) {
+    return AllReplaced(ReplaceFiles(files));
 }
 
 Ref<FolderItem> SupportFolder() { return ProgramDataFolder ? ProgramDataFolder->Parent() : nullptr; }

@@ -42,6 +42,15 @@ struct FileText {
 // disk leaves all the old files. False when they were not replaced; the user is told
 // which, once for each file until it is written well again.
 bool WriteFilesTogether(const Ref<FolderItem>& folder, const std::vector<FileText>& files);
+// A file of a change that may span folders: its folder, its name there and its whole text.
+struct FolderFileText {
+    Ref<FolderItem> folder;
+    std::string name;
+    std::string_view contents;
+};
+// The same for files in several folders (the support folder and those inside it): all of
+// them are replaced as one change, or none; a failure is told as WriteFilesTogether tells it.
+bool WriteChange(const std::vector<FolderFileText>& files);
 // One file with these lines.
 bool WriteTextFile(const Ref<FolderItem>& folder, const std::string& name, const std::vector<std::string>& lines);
 // The same with the lines already joined, each ended by "\n".

@@ -299,9 +299,14 @@ class MainWindow : public smartWindow {
     // Ends an in-place rename of the budget in `row`; false when it was refused or could
     // not be stored, and the old name is back.
     bool RenameBudget(int row, const std::string& typed);
-    // Writes the open budget's files under `newKey` and deletes the old ones; nothing
-    // changes when one of the new files cannot be written.
+    // Writes the open budget's files under `newKey`, with the budget list, as one change, then
+    // deletes the old ones that no budget names; nothing changes when one of the new files
+    // cannot be written.
     bool MoveBudgetFiles(const std::string& oldKey, const std::string& newKey);
+    // Deletes the files left under the names a budget had before its last rename.
+    void DropFormerFiles();
+    // The budget list file's text: each budget's key on a line.
+    std::string BookListText() const;
     // The selected row of a list drawn as one bar, lighter at the top, with an edge line.
     static void DrawSelectionBar(Graphics& g, Color top, Color bottom, Color edge);
     // The text colour of the budget and link lists: white on a selected row but the first.

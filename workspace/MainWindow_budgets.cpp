@@ -19,36 +19,51 @@
 namespace {
 const char* const kHeader = "BUDGETS";
 const char* const kNameInUse = "That budget name is already in use. Please enter a different name.";
+// The support folder's record of the names a budget had before its last rename.
+const char* const kFormerNames = "FormerNames";
 
 std::string NameOf(const std::string& key) {
     return Mid(key, 3);
 }
 
-// One file of a budget to be carried from its old key to its new one.
-struct FileMove {
+// A file of a renamed budget under its new name, with the text it takes along.
+struct Carried {
     Ref<FolderItem> folder;
-    std::string from, to;
+    std::string name, text;
 };
 
-// Copies each existing file to its new name, into `made` the copies that are new. False
-// when one copy could not be written.
-bool CopyAll(const std::vector<FileMove>& moves, std::vector<Ref<FolderItem>>& made) {
-    for (const auto& move : moves) {
-        auto source = move.folder ? move.folder->Child(move.from) : nullptr;
-        auto target = move.folder ? move.folder->Child(move.to) : nullptr;
-        if (!source || !source->Exists()) continue;
-        auto stream = source->OpenAsTextFile();
-        const bool existed = target && target->Exists();
-        if (!stream || !target || !ListboxManager::WriteFileContents(move.folder, move.to, stream->ReadAll()))
-            return false;
-        if (!existed) made.push_back(target);
+// Reads the file `from` of `folder`, when there is one, to go under the name `to`. False
+// when it is there but cannot be read (the user is told).
+bool Carry(std::vector<Carried>& out, const Ref<FolderItem>& folder, const std::string& from,
+           const std::string& to) {
+    auto source = folder ? folder->Child(from) : nullptr;
+    if (!source || !source->Exists()) return true;
+    auto stream = source->OpenAsTextFile();
+    if (!stream) {
+        MsgBox("Pennyloft could not read \"" + Trim(from) + "\" in " + folder->NativePath() +
+               ", so the budget keeps its name.");
+        return false;
     }
+    out.push_back({folder, to, stream->ReadAll()});
+    stream->Close();
     return true;
 }
 
-void DeleteAll(const std::vector<Ref<FolderItem>>& files) {
-    for (const auto& file : files)
-        file->Delete();
+// A list file of the data folder, from where the reader finds it. A list the budget keeps
+// no file of is written empty where a file lies under its new name (or the older one): the
+// reader would otherwise take that file, perhaps one of the budget's own under another
+// role, for this list.
+bool CarryList(std::vector<Carried>& out, const Ref<FolderItem>& data, const std::string& from,
+               const std::string& to) {
+    const size_t before = out.size();
+    if (!Carry(out, data, BudgetFileNames::FoundName(from), to)) return false;
+    if (out.size() > before || !data) return true;
+    for (const auto& name : {to, BudgetFileNames::OlderName(to)})
+        if (auto stale = data->Child(name); stale && stale->Exists()) {
+            out.push_back({data, to, ""});
+            break;
+        }
+    return true;
 }
 
 } // namespace
@@ -72,6 +87,8 @@ void MainWindow::budgetList_Open() {
         budgetList->SetRowPicture(budgetList->LastIndex(), chart20());
     }
     stream->Close();
+    // A rename interrupted after its change was on disk leaves the old files to go.
+    DropFormerFiles();
 }
 
 // Row 0 is the list's header: it reads "BUDGETS" once the window has settled, whatever
@@ -197,10 +214,10 @@ bool MainWindow::RenameBudget(int row, const std::string& typed) {
         MsgBox(kNameInUse);
         return false;
     }
+    // The budget's own old names are no refusal: its files are all read before any is
+    // written, so a new name that is an old one of its own takes nothing it does not carry.
     const BudgetFileNames::Budget renamed{key, BudgetFileNames::CategoryNamesOf(*categoryBox)};
-    if (auto refusal =
-            BudgetFileNames::NameRefusal(name, BudgetFileNames::FilesOf(renamed), knownBudgets(row));
-        !refusal.empty()) {
+    if (auto refusal = BudgetFileNames::NameRefusal(name, {renamed}, knownBudgets(row)); !refusal.empty()) {
         MsgBox(refusal);
         return false;
     }
@@ -213,36 +230,64 @@ bool MainWindow::RenameBudget(int row, const std::string& typed) {
     return true;
 }
 
-// Every new file is written before any old one goes, and the budget list names the new
-// key before the old files are deleted: an interruption leaves the budget whole under
-// one of its names.
+// Every file is read before any is written, then all of them go under the new names, and
+// the budget list with the new key, as one change: a new name may be an old file of another
+// of the budget's lists ("Alpha" renamed "AlphaB" gives its category "X" the old file of its
+// category "BX"), and an interruption leaves the budget whole under one of its names. Only
+// then do the old files go that no budget names, nor that are one file with a kept one.
 bool MainWindow::MoveBudgetFiles(const std::string& oldKey, const std::string& newKey) {
-    // The lists on show go to the old files first, so that the copies are current.
+    // The lists on show go to the old files first, so that what is read is current.
     SaveOpenLists();
     saveNotes(oldKey);
     auto data = ListboxManager::ProgramDataFolder;
     auto support = ListboxManager::SupportFolder();
-    // Each list file from where the reader finds it, the older name included.
-    std::vector<FileMove> moves;
-    auto moveList = [&](const std::string& rest) {
-        moves.push_back({data, BudgetFileNames::FoundName(oldKey + rest), newKey + rest});
-    };
-    moveList("CategoryData");
-    moveList("ExpenseData");
-    for (const auto& category : BudgetFileNames::CategoryNamesOf(*categoryBox))
-        moveList(category + "ExpenseData");
-    moves.push_back({support ? support->Child("Notes") : nullptr, oldKey + "Notes", newKey + "Notes"});
-    moves.push_back(
-        {support ? support->Child("Resources") : nullptr, oldKey + "Resources", newKey + "Resources"});
+    const std::vector<std::string> categories = BudgetFileNames::CategoryNamesOf(*categoryBox);
 
-    std::vector<Ref<FolderItem>> made;
-    if (!CopyAll(moves, made) || !saveBooks()) {
-        DeleteAll(made);
-        return false;
-    }
-    // removeFiles keeps a file that another budget also names.
-    removeFiles(oldKey);
+    std::vector<Carried> carried;
+    bool read = CarryList(carried, data, oldKey + "CategoryData", newKey + "CategoryData") &&
+                CarryList(carried, data, oldKey + "ExpenseData", newKey + "ExpenseData");
+    for (size_t i = 0; read && i < categories.size(); ++i)
+        read = CarryList(carried, data, oldKey + categories[i] + "ExpenseData",
+                         newKey + categories[i] + "ExpenseData");
+    read = read &&
+           Carry(carried, support ? support->Child("Notes") : nullptr, oldKey + "Notes", newKey + "Notes") &&
+           Carry(carried, support ? support->Child("Resources") : nullptr, oldKey + "Resources",
+                 newKey + "Resources");
+    if (!read) return false;
+
+    // The old names go with the change, so that a start after an interruption deletes the
+    // old files this session did not come to.
+    const std::string books = BookListText();
+    std::string former = oldKey + "\n";
+    for (const auto& category : categories)
+        former += category + "\n";
+    std::vector<ListboxManager::FolderFileText> change;
+    for (const auto& file : carried)
+        change.push_back({file.folder, file.name, file.text});
+    change.push_back({support, "BookList", books});
+    change.push_back({support, kFormerNames, former});
+    if (!ListboxManager::WriteChange(change)) return false;
+    theBudget = newKey;
+    DropFormerFiles();
     return true;
+}
+
+// The files of the names in the record that no budget names, nor that are one file with a
+// kept one, then the record. Only names a budget's files are made of are deleted, and only
+// in the program's own folders.
+void MainWindow::DropFormerFiles() {
+    auto support = ListboxManager::SupportFolder();
+    auto record = support ? support->Child(kFormerNames) : nullptr;
+    auto stream = record && record->Exists() ? record->OpenAsTextFile() : nullptr;
+    if (!stream) return;
+    BudgetFileNames::Budget former{stream->ReadLine(), {}};
+    while (!stream->EndOfFile())
+        if (std::string category = stream->ReadLine(); !category.empty())
+            former.categories.push_back(category);
+    stream->Close();
+    if (former.key.compare(0, 2, "  ") == 0 && !Trim(NameOf(former.key)).empty())
+        BudgetFileNames::DeleteUnlessNamed(BudgetFileNames::FilesOf(former), knownBudgets());
+    record->Delete();
 }
 
 // --- reordering --------------------------------------------------------------------------------

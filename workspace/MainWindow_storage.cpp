@@ -43,9 +43,14 @@ bool NotesCanBeStored(const std::string& notes) {
 } // namespace
 
 bool MainWindow::saveBooks() {
-    std::vector<std::string> lines;
-    for (int row = 1; row < budgetList->ListCount(); ++row) lines.push_back(budgetList->Cell(row, 0));
-    return ListboxManager::WriteTextFile(ListboxManager::SupportFolder(), "BookList", lines);
+    return ListboxManager::WriteFileContents(ListboxManager::SupportFolder(), "BookList", BookListText());
+}
+
+std::string MainWindow::BookListText() const {
+    std::string text;
+    for (int row = 1; row < budgetList->ListCount(); ++row)
+        text += budgetList->Cell(row, 0) + "\n";
+    return text;
 }
 
 void MainWindow::saveBudgetLists() {

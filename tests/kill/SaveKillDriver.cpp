@@ -1,23 +1,29 @@
-// The driver of the kill test (scripts/kill-test.sh): the program's own save of a
-// recalculation, run in a loop to be killed at random instants, and the program's own
-// start that follows, which then checks what is on disk.
+// The driver of the kill test (scripts/kill-test.sh): the program's own saves of a
+// recalculation and renames of the budget, run in a loop to be killed at random instants,
+// and the program's own start that follows, which then checks what is on disk.
 //
 //   save_kill_driver prepare <data home> <reference folder>
-//       saves both contents once and keeps copies of the two files of each
+//       saves both contents once and keeps copies of the files of each
 //   save_kill_driver loop <data home> <ready file>
-//       takes the data as the program does, then saves the two contents in turn, for ever;
-//       the ready file appears once the loop runs
+//       takes the data as the program does, then saves the two contents in turn, renaming
+//       the budget between its two names after each save, for ever; the ready file appears
+//       once the loop runs
 //   save_kill_driver check <data home> <reference folder>
-//       starts as the program does and prints what it finds; exit 0 when the two files
-//       come whole from one change and nothing else is left in the data folder
+//       starts as the program does and prints what it finds; exit 0 when the budget list
+//       names one of the two keys, every file of that budget comes whole from one change,
+//       each category holds its own items, and nothing else is left in the program's folders
 //
 // A recalculation writes the category file (its totals) and the expense file (its items)
 // as one change; the two contents differ in one amount spent, so a category file and an
-// expense file of different changes are told apart.
+// expense file of different changes are told apart. The two names of the budget overlap
+// as "Alpha" and "AlphaB" do: the file of category "Category 1" under "  BigB" is the file
+// of category "BCategory 1" under "  Big", so a rename that wrote one before it read the
+// other would give a category another's items.
 
 #include "bench/LargeBudget.h"
 #include "platform/FolderItem.h"
 #include "platform/Testing.h"
+#include "platform/Text.h"
 #include "shell/App.h"
 #include "storage/ListboxManager.h"
 #include "workspace/MainWindow.h"
@@ -26,14 +32,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
-const std::string kCategories = "  BigCategoryData", kExpenses = "  BigCategory 1ExpenseData";
+const std::string kKeys[2] = {"  Big", "  BigB"};
+const std::string kShown = "Category 1", kOther = "BCategory 1";
 constexpr int kItems = 10000;
+
+std::string CategoriesOf(const std::string& key) {
+    return key + "CategoryData";
+}
+std::string ItemsOf(const std::string& key, const std::string& category) {
+    return key + category + "ExpenseData";
+}
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -46,28 +61,84 @@ std::string Books() {
     return ListboxManager::ProgramDataFolder->NativePath();
 }
 
+std::string Support() {
+    return ListboxManager::SupportFolder()->NativePath();
+}
+
+// The key the budget list names, "" when it names none or more than one.
+std::string StoredKey() {
+    const std::string list = ReadAll(Support() + "/BookList");
+    const size_t end = list.find('\n');
+    return end != std::string::npos && end + 1 == list.size() ? list.substr(0, end) : std::string();
+}
+
 void KeepCopy(const std::string& name, const std::string& copy) {
     fs::copy_file(Books() + "/" + name, copy, fs::copy_options::overwrite_existing);
 }
 
-int Check(const std::string& references) {
+// The files of the budget under `key`, and the notes of that key: anything else in the
+// support folder, the data folder, the notes or the links is left over.
+int CountLeftovers(const std::string& key) {
+    const std::set<std::string> expected = {"Books/" + CategoriesOf(key),
+                                            "Books/" + ItemsOf(key, kShown),
+                                            "Books/" + ItemsOf(key, kOther),
+                                            "Notes/" + key + "Notes",
+                                            "BookList",
+                                            "Books",
+                                            "Notes",
+                                            "Resources"};
     int leftovers = 0;
-    for (const auto& entry : fs::directory_iterator(Books())) {
-        const std::string name = entry.path().filename().string();
-        if (name != kCategories && name != kExpenses) ++leftovers;
+    for (const auto& entry : fs::recursive_directory_iterator(Support())) {
+        const std::string name = fs::relative(entry.path(), Support()).string();
+        if (!expected.contains(name)) {
+            std::printf("left over: %s\n", name.c_str());
+            ++leftovers;
+        }
     }
-    const std::string categories = ReadAll(Books() + "/" + kCategories);
-    const std::string expenses = ReadAll(Books() + "/" + kExpenses);
-    auto generation = [&](const std::string& text, const std::string& file) {
-        if (text == ReadAll(references + "/A " + file)) return 'A';
-        if (text == ReadAll(references + "/B " + file)) return 'B';
+    return leftovers;
+}
+
+int Check(const std::string& references) {
+    const std::string key = StoredKey();
+    const bool named = key == kKeys[0] || key == kKeys[1];
+    const std::string others = ReadAll(references + "/other expenses");
+    const std::string shownText = ReadAll(Books() + "/" + ItemsOf(key, kShown));
+    const std::string otherText = ReadAll(Books() + "/" + ItemsOf(key, kOther));
+    auto generation = [&](const std::string& text, const std::string& reference) {
+        if (text == ReadAll(references + "/A " + reference)) return 'A';
+        if (text == ReadAll(references + "/B " + reference)) return 'B';
         return '?';
     };
-    const char c = generation(categories, "categories"), e = generation(expenses, "expenses");
-    const bool torn = c == '?' || e == '?';
-    const bool mixed = !torn && c != e;
-    std::printf("torn=%d mixed=%d leftovers=%d categories=%c expenses=%c\n", torn, mixed, leftovers, c, e);
-    return torn || mixed || leftovers > 0 ? 1 : 0;
+    const char c = generation(ReadAll(Books() + "/" + CategoriesOf(key)), "categories");
+    const char e = generation(shownText, "expenses"), o = generation(otherText, "expenses");
+    // Whole files, but a category holds the other's items.
+    const bool swapped = shownText == others || o != '?';
+    const bool torn =
+        !named || c == '?' || (e == '?' && shownText != others) || (otherText != others && o == '?');
+    const bool mixed = !torn && !swapped && c != e;
+    const int leftovers = named ? CountLeftovers(key) : 0;
+    std::printf("torn=%d mixed=%d swapped=%d leftovers=%d key=%s categories=%c expenses=%c\n", torn, mixed,
+                swapped, leftovers, key.c_str(), c, e);
+    return torn || mixed || swapped || leftovers > 0 ? 1 : 0;
+}
+
+// The budget as the loop edits it, under the key the budget list names: the shown
+// category's items, and a second category whose file under one key is the shown
+// category's under the other.
+Ref<class MainWindow> Budget(const std::string& key) {
+    auto main = LargeBudget(kItems);
+    main->budgetList->SetCell(1, 0, key);
+    main->theBudget = key;
+    main->notesKey = key;
+    main->categoryBox->SetCell(2, 1, kOther);
+    return main;
+}
+
+// The rename as the user makes it, in place in the budget list.
+void Rename(const Ref<class MainWindow>& main, const std::string& key) {
+    main->budgetList->SimulateDoubleClick(1, 0);
+    main->budgetList->UserEditText(key.substr(2));
+    main->budgetList->UserKey(Chr(13));
 }
 } // namespace
 
@@ -85,21 +156,32 @@ int main(int argc, char** argv) {
         std::printf("locked: another copy still holds the data\n");
         return 3;
     }
-    if (mode == "check") return Check(other);
+    // The main window opens as at every start, finishing what a rename left to do.
+    if (mode == "check") return MainWindow() ? Check(other) : 2;
 
-    auto main = LargeBudget(kItems);
     if (mode == "prepare") {
+        auto main = Budget(kKeys[0]);
         fs::create_directories(other);
+        ListboxManager::WriteFileContents(ListboxManager::ProgramDataFolder, ItemsOf(kKeys[0], kOther),
+                                          "Other item@@@5.00@@@1.00@@@@@@memo@@@\n");
+        KeepCopy(ItemsOf(kKeys[0], kOther), other + "/other expenses");
         for (bool second : {false, true}) {
             EditOneItem(main, second);
             const std::string tag = second ? "B " : "A ";
-            KeepCopy(kCategories, other + "/" + tag + "categories");
-            KeepCopy(kExpenses, other + "/" + tag + "expenses");
+            KeepCopy(CategoriesOf(kKeys[0]), other + "/" + tag + "categories");
+            KeepCopy(ItemsOf(kKeys[0], kShown), other + "/" + tag + "expenses");
         }
+        main->saveBooks();
+        main->saveNotes(kKeys[0]);
         return 0;
     }
+    std::string key = StoredKey();
+    auto main = Budget(key);
     EditOneItem(main, false);
     std::ofstream(other) << "ready\n";
-    for (bool second = true;; second = !second)
+    for (bool second = true;; second = !second) {
         EditOneItem(main, second);
+        key = key == kKeys[0] ? kKeys[1] : kKeys[0];
+        Rename(main, key);
+    }
 }

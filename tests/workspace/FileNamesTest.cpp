@@ -9,6 +9,7 @@
 #include "dialogs/CategoryWindow.h"
 #include "dialogs/newBudgetWindow.h"
 #include "platform/MenuBar.h"
+#include "platform/Testing.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"
 #include "platform/WidgetTesting.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <unistd.h>
 
 namespace {
 using Rows = std::vector<std::string>;
@@ -137,7 +139,7 @@ struct Clash {
     std::string what;
     std::function<void(FileNames&)> setUp; // the budgets on disk
     std::function<void(FileNames&)> act;
-    std::string whose; // as the message names it
+    std::string message; // what the user is told
 };
 
 void PrintTo(const Clash& clash, std::ostream* out) {
@@ -147,20 +149,31 @@ void PrintTo(const Clash& clash, std::ostream* out) {
 class FileNameClashes : public FileNames, public ::testing::WithParamInterface<Clash> {};
 } // namespace
 
-// The change is refused with a message that names whose file it is, and no file changes.
+// The change is refused with a message that names, in the user's words, the two budgets or
+// categories that would share a file and what to change, and no file changes.
 TEST_P(FileNameClashes, AreRefusedAndChangeNoFile) {
     const Clash& c = GetParam();
     c.setUp(*this);
     Start();
     const auto before = AllFiles();
     c.act(*this);
-    ASSERT_EQ(Script().messages.size(), 1u);
-    const std::string& message = Script().messages[0].message;
-    EXPECT_NE(message.find("which is also the file of " + c.whose + ":"), std::string::npos) << message;
-    EXPECT_NE(message.find("Please enter a different name."), std::string::npos) << message;
+    EXPECT_EQ(Script().MessageTexts(), Rows{c.message});
     CloseDialogs();
     EXPECT_EQ(AllFiles(), before);
 }
+
+namespace {
+const std::string kNFC = "Caf\u00e9", kNFD = "Cafe\u0301";
+std::string OneName(const std::string& mine, const std::string& theirs, const std::string& why,
+                    const std::string& what) {
+    return mine + " and " + theirs + " would be stored under one name, so one would overwrite the other." +
+           why + " Please choose another name for the " + what + ".";
+}
+const std::string kSlash = " A \"/\" in a name is stored as \":\".";
+const std::string kJoined = " A category is stored under its budget's name followed by its own.";
+const std::string kFolded = " Names that differ only in capital letters, or in how an accented letter is "
+                            "written, are stored as one.";
+} // namespace
 
 INSTANTIATE_TEST_SUITE_P(
     FileNames, FileNameClashes,
@@ -169,13 +182,15 @@ INSTANTIATE_TEST_SUITE_P(
               [](FileNames& t) {
                   t.WriteBudget("Trip 1/2", {{"Food", FileNames::Item("Hotel")}});
               },
-              [](FileNames& t) { t.NewBudget("Trip 1:2"); }, "the budget \"Trip 1/2\""},
+              [](FileNames& t) { t.NewBudget("Trip 1:2"); },
+              OneName("The budget \"Trip 1:2\"", "the budget \"Trip 1/2\"", kSlash, "budget")},
         Clash{"RenamedBudgetWithSlashForColon",
               [](FileNames& t) {
                   t.WriteBudget("Trip 1:2", {{"Food", FileNames::Item("Hotel")}});
                   t.WriteBudget("Camp", {});
               },
-              [](FileNames& t) { t.RenameBudget("Camp", "Trip 1/2"); }, "the budget \"Trip 1:2\""},
+              [](FileNames& t) { t.RenameBudget("Camp", "Trip 1/2"); },
+              OneName("The budget \"Trip 1/2\"", "the budget \"Trip 1:2\"", kSlash, "budget")},
         Clash{"CategoryOfAShorterKey",
               [](FileNames& t) {
                   t.WriteBudget("Summer", {{"Food", FileNames::Item("Ice cream")}});
@@ -185,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
                   t.Open("Sum");
                   t.AddCategory("merFood");
               },
-              "the category \"Food\" of the budget \"Summer\""},
+              OneName("The category \"merFood\" of the budget \"Sum\"",
+                      "the category \"Food\" of the budget \"Summer\"", kJoined, "category")},
         Clash{"CategoryOfALongerKey",
               [](FileNames& t) {
                   t.WriteBudget("Sum", {{"merFood", FileNames::Item("Pasta")}});
@@ -195,13 +211,15 @@ INSTANTIATE_TEST_SUITE_P(
                   t.Open("Summer");
                   t.AddCategory("Food");
               },
-              "the category \"merFood\" of the budget \"Sum\""},
+              OneName("The category \"Food\" of the budget \"Summer\"",
+                      "the category \"merFood\" of the budget \"Sum\"", kJoined, "category")},
         Clash{"NewBudgetWhoseOwnExpenseFileIsACategorys",
               [](FileNames& t) {
                   t.WriteBudget("Home", {{"Repairs", FileNames::Item("Roof")}});
               },
               [](FileNames& t) { t.NewBudget("HomeRepairs"); },
-              "the category \"Repairs\" of the budget \"Home\""},
+              OneName("The budget \"HomeRepairs\"", "the category \"Repairs\" of the budget \"Home\"",
+                      kJoined, "budget")},
         Clash{"CategoryWhoseFileIsABudgetsOwnExpenseFile",
               [](FileNames& t) {
                   t.WriteBudget("HomeRepairs", {});
@@ -211,13 +229,16 @@ INSTANTIATE_TEST_SUITE_P(
                   t.Open("Home");
                   t.AddCategory("Repairs");
               },
-              "the budget \"HomeRepairs\""},
+              OneName("The category \"Repairs\" of the budget \"Home\"", "the budget \"HomeRepairs\"",
+                      kJoined, "category")},
         Clash{"RenamedBudgetWhoseCategoryWouldTakeAnothersFile",
               [](FileNames& t) {
                   t.WriteBudget("AB", {{"Food", FileNames::Item("Bread")}});
                   t.WriteBudget("X", {{"BFood", FileNames::Item("Butter")}});
               },
-              [](FileNames& t) { t.RenameBudget("X", "A"); }, "the category \"Food\" of the budget \"AB\""},
+              [](FileNames& t) { t.RenameBudget("X", "A"); },
+              OneName("The category \"BFood\" of the budget \"A\"",
+                      "the category \"Food\" of the budget \"AB\"", kJoined, "budget")},
         Clash{"RenamedCategoryWithinItsBudget",
               [](FileNames& t) {
                   t.WriteBudget("Trip",
@@ -227,12 +248,40 @@ INSTANTIATE_TEST_SUITE_P(
                   t.Open("Trip");
                   t.RenameCategory("Rent", "Food/Drink");
               },
-              "the category \"Food:Drink\" of the budget \"Trip\""},
+              OneName("The category \"Food/Drink\" of the budget \"Trip\"",
+                      "the category \"Food:Drink\" of the budget \"Trip\"", kSlash, "category")},
         Clash{"KeyWhoseOlderNamesAreAnothersFiles",
               [](FileNames& t) {
                   t.WriteBudget("Trip", {{"Food", FileNames::Item("Hotel")}});
               },
-              [](FileNames& t) { t.NewBudget("  Trip"); }, "the budget \"Trip\""}),
+              [](FileNames& t) { t.NewBudget("  Trip"); },
+              OneName("The budget \"  Trip\"", "the budget \"Trip\"",
+                      " Blanks at the start of a name do not keep it apart from the name without them.",
+                      "budget")},
+        Clash{"CategoryTwinInCaseOfAnothersCategory",
+              [](FileNames& t) {
+                  t.WriteBudget("Summer", {{"Food", FileNames::Item("Ice cream")}});
+                  t.WriteBudget("Sum", {});
+              },
+              [](FileNames& t) {
+                  t.Open("Sum");
+                  t.AddCategory("merfood");
+              },
+              OneName("The category \"merfood\" of the budget \"Sum\"",
+                      "the category \"Food\" of the budget \"Summer\"", kFolded, "category")},
+        Clash{"BudgetTwinInNormalisation",
+              [](FileNames& t) {
+                  t.WriteBudget(kNFC, {{"Food", FileNames::Item("Cake")}});
+              },
+              [](FileNames& t) { t.NewBudget(kNFD); },
+              OneName("The budget \"" + kNFD + "\"", "the budget \"" + kNFC + "\"", kFolded, "budget")},
+        Clash{"RenamedBudgetTwinInNormalisationAndCase",
+              [](FileNames& t) {
+                  t.WriteBudget(kNFD, {});
+                  t.WriteBudget("Home", {{"Rent", FileNames::Item("Room")}});
+              },
+              [](FileNames& t) { t.RenameBudget("Home", "CAF\u00c9"); },
+              OneName("The budget \"CAF\u00c9\"", "the budget \"" + kNFD + "\"", kFolded, "budget")}),
     [](const ::testing::TestParamInfo<Clash>& info) { return info.param.what; });
 
 // "BFood" of budget "A" and "Food" of budget "AB" share "  ABFoodExpenseData" (written so
@@ -352,4 +401,191 @@ TEST_F(FileNames, BudgetsIsANameLikeAnyOther) {
     RenameBudget("Home", "budgets");
     EXPECT_EQ(Script().MessageTexts(),
               Rows{"That budget name is already in use. Please enter a different name."});
+}
+
+namespace {
+// A budget renamed where new file names are old ones of its own lists.
+struct Overlap {
+    std::string what, from, to;
+    std::vector<FileNames::Category> categories;
+    std::string ownItems; // the items of no category, "" for no file
+};
+
+void PrintTo(const Overlap& overlap, std::ostream* out) {
+    *out << overlap.what;
+}
+
+class OverlappingRenames : public FileNames, public ::testing::WithParamInterface<Overlap> {};
+} // namespace
+
+// Each list keeps its own items under the new name, the old files that no budget names are
+// gone, and the budget list names the new key.
+TEST_P(OverlappingRenames, KeepEachListsOwnItems) {
+    const Overlap& o = GetParam();
+    WriteBudget(o.from, o.categories);
+    if (!o.ownItems.empty()) TestEnv::WriteFile(BookFile("  " + o.from + "ExpenseData"), o.ownItems);
+    TestEnv::WriteFile(Support() + "/Notes/  " + o.from + "Notes", "pack light\n");
+    Start();
+    RenameBudget(o.from, o.to);
+    EXPECT_TRUE(Script().messages.empty());
+    EXPECT_EQ(Read(Support() + "/BookList"), "  " + o.to + "\n");
+
+    std::set<std::string> expected = {"  " + o.to + "CategoryData"};
+    for (const auto& category : o.categories) {
+        expected.insert("  " + o.to + category.name + "ExpenseData");
+        EXPECT_EQ(Read(BookFile("  " + o.to + category.name + "ExpenseData")), category.items)
+            << category.name;
+    }
+    // A list without items has no file, or an empty one where a file of the new name lay.
+    if (!o.ownItems.empty() || TestEnv::Exists(BookFile("  " + o.to + "ExpenseData"))) {
+        expected.insert("  " + o.to + "ExpenseData");
+        EXPECT_EQ(Read(BookFile("  " + o.to + "ExpenseData")), o.ownItems);
+    }
+    EXPECT_EQ(DataFiles(), expected);
+    EXPECT_FALSE(TestEnv::Exists(Support() + "/Notes/  " + o.from + "Notes"));
+    EXPECT_EQ(Read(Support() + "/Notes/  " + o.to + "Notes"), "pack light\n");
+
+    Click(main->budgetList, 0);
+    Open(o.to);
+    for (const auto& category : o.categories)
+        EXPECT_EQ(ItemsOf(category.name), Rows{NthField(category.items, "@@@", 1)}) << category.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileNames, OverlappingRenames,
+    ::testing::Values(
+        // "  AlphaBXExpenseData" is X's new file and BX's old one.
+        Overlap{"LongerKey",
+                "Alpha",
+                "AlphaB",
+                {{"X", FileNames::Item("xitem")}, {"BX", FileNames::Item("bxitem")}},
+                ""},
+        // "  AlphaBXExpenseData" is X's old file and BX's new one, BX coming first.
+        Overlap{"ShorterKey",
+                "AlphaB",
+                "Alpha",
+                {{"BX", FileNames::Item("bxitem")}, {"X", FileNames::Item("xitem")}},
+                FileNames::Item("own")},
+        // "  AlphaBExpenseData", the budget's own items, is B's old file.
+        Overlap{"OwnItemsFileIsACategorysOldFile", "Alpha", "AlphaB", {{"B", FileNames::Item("bitem")}}, ""}),
+    [](const ::testing::TestParamInfo<Overlap>& info) { return info.param.what; });
+
+namespace {
+// Stands in for a file system that takes two names for one file (one that folds case or
+// normalises names): as each file is written, the name `twin` gives for it is linked to the
+// new file, so both names reach it before and after, as they would there.
+void TwinNames(const std::string& folder, std::function<std::string(const std::string&)> twin) {
+    LayerTesting::BeforeEachRename([folder, twin](const std::string& finalPath) {
+        const std::filesystem::path path(finalPath);
+        const std::string other = twin(path.filename().string());
+        if (other.empty() || path.parent_path().string() != folder) return;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("." + path.filename().string() + ".tmp-", 0) != 0) continue;
+            std::filesystem::remove(folder + "/" + other);
+            ASSERT_EQ(::link(entry.path().c_str(), (folder + "/" + other).c_str()), 0);
+        }
+    });
+}
+
+// The name with `from` at its start replaced by `to`; "" for a name without it.
+std::function<std::string(const std::string&)> Swapped(const std::string& from, const std::string& to) {
+    return [from, to](const std::string& name) {
+        const size_t at = name.find(from);
+        return at == std::string::npos ? std::string()
+                                       : name.substr(0, at) + to + name.substr(at + from.size());
+    };
+}
+} // namespace
+
+// Renaming "Food" to "food" where both names reach one file: the old names are not deleted
+// as the files of no budget, for they are the files the budget keeps.
+TEST_F(FileNames, BudgetRenamedToItsNameInAnotherCaseLosesNothingWhereNamesFold) {
+    WriteBudget("Food", {{"Rent", Item("Room")}, {"Fuel", Item("Gas")}});
+    TestEnv::WriteFile(BookFile("  FoodExpenseData"), Item("Map"));
+    TestEnv::WriteFile(Support() + "/Notes/  FoodNotes", "pack light\n");
+    TestEnv::WriteFile(Support() + "/Resources/  FoodResources",
+                       "  Airline@@@https://air.example@@@web###\n");
+    for (const std::string& folder : {Books(), Support() + "/Notes", Support() + "/Resources"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string twin = Swapped("  Food", "  food")(entry.path().filename().string());
+            if (!twin.empty()) std::filesystem::create_hard_link(entry.path(), folder + "/" + twin);
+        }
+    }
+    Start();
+    TwinNames(Books(), Swapped("  food", "  Food"));
+    RenameBudget("Food", "food");
+    LayerTesting::BeforeEachRename(nullptr);
+    EXPECT_TRUE(Script().messages.empty());
+    EXPECT_EQ(Read(Support() + "/BookList"), "  food\n");
+    for (const std::string name : {"CategoryData", "RentExpenseData", "FuelExpenseData", "ExpenseData"})
+        EXPECT_TRUE(TestEnv::Exists(BookFile("  Food" + name))) << name << " is the file the budget keeps";
+
+    Click(main->budgetList, 0);
+    Open("food");
+    EXPECT_EQ(Column(main->categoryBox, 1), (Rows{"Totals", "Rent", "Fuel"}));
+    EXPECT_EQ(ItemsOf("Rent"), Rows{"Room"});
+    EXPECT_EQ(ItemsOf("Fuel"), Rows{"Gas"});
+    EXPECT_EQ(Read(BookFile("  foodExpenseData")), Item("Map"));
+    EXPECT_EQ(Read(Support() + "/Notes/  foodNotes"), "pack light\n");
+    EXPECT_EQ(Read(Support() + "/Resources/  foodResources"), "  Airline@@@https://air.example@@@web###\n");
+}
+
+// A category renamed from its name in decomposed form to the composed one: where the two
+// names reach one file, the old name is not deleted, for it is the file of the items kept.
+TEST_F(FileNames, CategoryRenamedToItsNameInAnotherFormKeepsItsItemsWhereNamesFold) {
+    const std::string composed = "Caf\u00e9", decomposed = "Cafe\u0301";
+    WriteBudget("Trip", {{decomposed, Item("Cake")}});
+    Start();
+    Open("Trip");
+    TwinNames(Books(), Swapped(composed, decomposed));
+    RenameCategory(decomposed, composed);
+    LayerTesting::BeforeEachRename(nullptr);
+    EXPECT_TRUE(Script().messages.empty());
+    EXPECT_TRUE(TestEnv::Exists(BookFile("  Trip" + decomposed + "ExpenseData")));
+    EXPECT_EQ(ItemsOf(composed), Rows{"Cake"});
+}
+
+// A rename whose change reached the disk but whose old files were not yet deleted (the
+// program was killed): the next start deletes them, but none that a budget names.
+TEST_F(FileNames, StartDeletesTheOldFilesARenameLeft) {
+    WriteBudget("AlphaB", {{"X", Item("xitem")}, {"BX", Item("bxitem")}});
+    TestEnv::WriteFile(BookFile("  AlphaCategoryData"), Categories({{"X", "10.00"}, {"BX", "10.00"}}));
+    TestEnv::WriteFile(BookFile("  AlphaXExpenseData"), Item("old xitem"));
+    TestEnv::WriteFile(Support() + "/Notes/  AlphaNotes", "old notes\n");
+    TestEnv::WriteFile(Support() + "/FormerNames", "  Alpha\nX\nBX\n");
+    Start();
+    EXPECT_EQ(DataFiles(), (std::set<std::string>{"  AlphaBCategoryData", "  AlphaBXExpenseData",
+                                                  "  AlphaBBXExpenseData"}));
+    EXPECT_FALSE(TestEnv::Exists(Support() + "/Notes/  AlphaNotes"));
+    EXPECT_FALSE(TestEnv::Exists(Support() + "/FormerNames"));
+    Open("AlphaB");
+    EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
+    EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
+}
+
+// A rename whose change cannot be written changes no file: the budget keeps its name, and
+// the user is told once which files could not be saved where.
+TEST_F(FileNames, RenameThatCannotBeWrittenChangesNothing) {
+    WriteBudget("Alpha", {{"X", Item("xitem")}, {"BX", Item("bxitem")}});
+    Start();
+    const auto before = AllFiles();
+    LayerTesting::BeforeEachRename([&](const std::string& finalPath) {
+        if (finalPath == BookFile("  AlphaBCategoryData")) TestEnv::WriteFile(finalPath + "/in the way", "");
+    });
+    RenameBudget("Alpha", "AlphaB");
+    LayerTesting::BeforeEachRename(nullptr);
+    std::filesystem::remove_all(BookFile("  AlphaBCategoryData"));
+    auto after = AllFiles();
+    after.erase("/Notes/  AlphaNotes"); // the notes on show, saved under the old name first
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Alpha"}));
+    ASSERT_EQ(Script().messages.size(), 1u);
+    EXPECT_EQ(Script().messages[0].message.rfind("Pennyloft could not save \"AlphaBCategoryData\"", 0), 0u)
+        << Script().messages[0].message;
+    EXPECT_NE(Script().messages[0].message.find(" in " + Support() + ". None of them was changed"),
+              std::string::npos)
+        << Script().messages[0].message;
+    EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
+    EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
 }
