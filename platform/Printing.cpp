@@ -107,7 +107,8 @@ class PdfReplacement {
     // fresh hidden name first, which then replaces the old file in one rename.
     bool Link(int fd) const {
         const std::string self = "/proc/self/fd/" + std::to_string(fd);
-        if (!keptMode_ && ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, finalPath_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        if (!keptMode_ &&
+            ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, finalPath_.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return true;
         const size_t slash = finalPath_.rfind('/');
         const std::string folder = slash == std::string::npos ? "" : finalPath_.substr(0, slash + 1);
@@ -304,8 +305,8 @@ Ref<Graphics> OpenPages(const PrintDestination& destination, const std::string& 
     printer->setResolution(PointsPerInch);
     int width = ToInt32(destination.layout.PrintableWidth());
     int height = ToInt32(destination.layout.PrintableHeight());
-    auto pages = std::make_shared<PageGraphics>(std::move(printer), width, height, std::move(pdf), destination.pdfFile,
-                                                documentName);
+    auto pages = std::make_shared<PageGraphics>(std::move(printer), width, height, std::move(pdf),
+                                                destination.pdfFile, documentName);
     // The job begins here, so that a file that cannot be written is known before the
     // program takes its pages for printed.
     if (!pages->painter().isActive()) return nullptr;

@@ -200,7 +200,8 @@ TEST_F(PrintProgress, TheOutcomeIsToldOnceThePrintIsDone) {
               std::vector<std::string>{"The pages could not be printed to the file \"" + pdf + "\"."});
     EXPECT_EQ(progressClosedWhenTold, 1) << "the progress is closed before the outcome is told";
     EXPECT_GT(pagesWhenTold, 4) << "every page was made before";
-    EXPECT_EQ(filesWhenTold, std::vector<std::string>{"list.pdf"}) << "nothing is left beside the chosen name";
+    EXPECT_EQ(filesWhenTold, std::vector<std::string>{"list.pdf"})
+        << "nothing is left beside the chosen name";
 }
 
 TEST_F(PrintProgress, AnErrorMidPrintWritesNothingAndLeavesTheTellingToTheError) {
@@ -211,10 +212,11 @@ TEST_F(PrintProgress, AnErrorMidPrintWritesNothingAndLeavesTheTellingToTheError)
     struct Case {
         const char* name;
         std::string pdf;
-        bool blocked;  // a folder takes the chosen name before the error, so no file could be put there
+        bool blocked; // a folder takes the chosen name before the error, so no file could be put there
     };
-    for (const Case& c : {Case{"over an older file", kept, false}, Case{"a new file", folder + "/fresh.pdf", false},
-                          Case{"a name that cannot be written", folder + "/blocked.pdf", true}}) {
+    for (const Case& c :
+         {Case{"over an older file", kept, false}, Case{"a new file", folder + "/fresh.pdf", false},
+          Case{"a name that cannot be written", folder + "/blocked.pdf", true}}) {
         SCOPED_TRACE(c.name);
         Script().messages.clear();
         Script().printProgressClosed = 0;
