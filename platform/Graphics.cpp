@@ -93,8 +93,8 @@ QString WithoutTrailingBlanks(const QString& text) {
 }
 
 // True when a text is sure to fit `width` without measuring it: printable ASCII, each
-// character no wider than the font's widest (one pixel more for rounding), which holds
-// for the amounts and most names of a printout. Other characters may come from another
+// character no wider than the widest of them in the font (one pixel more for rounding),
+// which holds for the amounts and most names of a printout. Other characters may come from another
 // font, or be tabs, and are measured.
 bool SurelyFits(const std::string& text, int width, int maxCharWidth) {
     if (maxCharWidth <= 0 || static_cast<long long>(text.size()) * (maxCharWidth + 1) > width) return false;
@@ -196,7 +196,11 @@ const QFontMetrics& Graphics::ApplyFont() {
         font.setUnderline(Underline);
         p.setFont(font);
         metrics_ = std::make_unique<QFontMetrics>(p.font(), device_);
-        maxCharWidth_ = metrics_->maxWidth();
+        // The widest of the characters that SurelyFits lets through: the font's own widest
+        // glyph is often far wider than any of them and would decide nothing.
+        maxCharWidth_ = 0;
+        for (char16_t c = 0x20; c <= 0x7E; ++c)
+            maxCharWidth_ = std::max(maxCharWidth_, metrics_->horizontalAdvance(QChar(c)));
         appliedFont_ = wanted;
         fontApplied_ = true;
     }
