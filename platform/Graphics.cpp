@@ -92,6 +92,15 @@ QString WithoutTrailingBlanks(const QString& text) {
     return text.left(end);
 }
 
+// True when a text is sure to fit `width` without measuring it: printable ASCII, each
+// character no wider than the widest of them in the font (one pixel more for rounding),
+// which holds for the amounts and most names of a printout. Other characters may come from another
+// font, or be tabs, and are measured.
+bool SurelyFits(const std::string& text, int width, int maxCharWidth) {
+    if (maxCharWidth <= 0 || static_cast<long long>(text.size()) * (maxCharWidth + 1) > width) return false;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
 // The text cut at a character boundary so that it and "…" fit into `width`: the text
 // itself when it fits, "" when not even "…" does.
 QString Shortened(const QString& text, int width, const QFontMetrics& metrics) {
@@ -187,6 +196,11 @@ const QFontMetrics& Graphics::ApplyFont() {
         font.setUnderline(Underline);
         p.setFont(font);
         metrics_ = std::make_unique<QFontMetrics>(p.font(), device_);
+        // The widest of the characters that SurelyFits lets through: the font's own widest
+        // glyph is often far wider than any of them and would decide nothing.
+        maxCharWidth_ = 0;
+        for (char16_t c = 0x20; c <= 0x7E; ++c)
+            maxCharWidth_ = std::max(maxCharWidth_, metrics_->horizontalAdvance(QChar(c)));
         appliedFont_ = wanted;
         fontApplied_ = true;
     }
@@ -271,7 +285,7 @@ void Graphics::DrawString(const std::string& text, int x, int y, int wrapWidth, 
         return;
     }
     if (condense) {
-        p.drawText(x, y, Shortened(s, wrapWidth, metrics));
+        p.drawText(x, y, SurelyFits(text, wrapWidth, maxCharWidth_) ? s : Shortened(s, wrapWidth, metrics));
         return;
     }
     int baseline = y;

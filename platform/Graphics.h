@@ -99,6 +99,7 @@ private:
     FontSettings appliedFont_;
     bool fontApplied_ = false;
     std::unique_ptr<QFontMetrics> metrics_;
+    int maxCharWidth_ = 0; // the widest printable ASCII character in the font of metrics_
     int pagesDone_ = 0;
     QPaintDevice* device_ = nullptr;
     std::unique_ptr<QPainter> owned_;

@@ -17,6 +17,13 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <random>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr int PointsPerInch = 72;
@@ -31,36 +38,151 @@ std::function<void(int)>& PrintedPageHook() {
     return hook;
 }
 
+// The file a PDF is written to until every page is done, which then takes the place of
+// the one chosen: a print cancelled, broken off or killed never leaves a part of a file
+// where the finished one was to be, and a file of that name that was there before stays
+// as it was. The pages go to a file without a name in the chosen folder, which a killed
+// print leaves nowhere (the system frees it with the process), and which is given the
+// chosen name only when it is whole. Where the folder's file system has no nameless
+// files, a hidden temporary file beside the chosen one stands in.
+class PdfReplacement {
+  public:
+    // Nil when no file can be written in the folder of `finalPath`.
+    static std::unique_ptr<PdfReplacement> Open(const std::string& finalPath) {
+        auto pdf = std::unique_ptr<PdfReplacement>(new PdfReplacement(finalPath));
+        struct stat existing {};
+        if (::stat(finalPath.c_str(), &existing) == 0) {
+            if (S_ISDIR(existing.st_mode)) return nullptr;
+            pdf->keptMode_ = existing.st_mode & 07777;
+        }
+        const std::string folder = FolderOf(finalPath);
+        pdf->fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (pdf->fd_ >= 0) {
+            pdf->writePath_ = "/proc/self/fd/" + std::to_string(pdf->fd_);
+            if (::access(pdf->writePath_.c_str(), W_OK) == 0) return pdf;
+            ::close(pdf->fd_);
+            pdf->fd_ = -1;
+        } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            return nullptr;
+        }
+        pdf->named_ = New<FolderItem>(finalPath)->CreateTextFile();
+        if (!pdf->named_) return nullptr;
+        pdf->writePath_ = pdf->named_->TemporaryPath();
+        return pdf;
+    }
+
+    // Dropped before Commit: the pages are thrown away (an unnamed file with its
+    // descriptor, a named temporary with its stream).
+    ~PdfReplacement() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    PdfReplacement(const PdfReplacement&) = delete;
+    PdfReplacement& operator=(const PdfReplacement&) = delete;
+
+    // Where the printer writes the pages.
+    const std::string& WritePath() const { return writePath_; }
+
+    // Puts the finished file in place of the chosen one, safely on disk; false when it
+    // could not be, the folder then as it was.
+    bool Commit() {
+        if (named_) return named_->Close();
+        if (fd_ < 0) return false;
+        const int fd = std::exchange(fd_, -1);
+        bool placed = ::fsync(fd) == 0 && (!keptMode_ || ::fchmod(fd, *keptMode_) == 0) && Link(fd);
+        if (::close(fd) != 0) placed = false;
+        if (placed) SyncFolder();
+        return placed;
+    }
+
+  private:
+    explicit PdfReplacement(std::string finalPath) : finalPath_(std::move(finalPath)) {}
+
+    static std::string FolderOf(const std::string& path) {
+        const size_t slash = path.rfind('/');
+        if (slash == std::string::npos) return ".";
+        return slash == 0 ? "/" : path.substr(0, slash);
+    }
+
+    // Gives the unnamed file the chosen name: at once where no file has it, else under a
+    // fresh hidden name first, which then replaces the old file in one rename.
+    bool Link(int fd) const {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        if (!keptMode_ &&
+            ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, finalPath_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        const size_t slash = finalPath_.rfind('/');
+        const std::string folder = slash == std::string::npos ? "" : finalPath_.substr(0, slash + 1);
+        std::random_device random;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string staged = folder + ".pennyloft-print-" + std::to_string(random() % 1000000);
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, staged.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+                if (errno == EEXIST) continue;
+                return false;
+            }
+            if (::rename(staged.c_str(), finalPath_.c_str()) == 0) return true;
+            ::unlink(staged.c_str());
+            return false;
+        }
+        return false;
+    }
+
+    void SyncFolder() const {
+        const int folder = ::open(FolderOf(finalPath_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0) return;
+        ::fsync(folder);
+        ::close(folder);
+    }
+
+    std::string finalPath_;
+    std::string writePath_;
+    int fd_ = -1;
+    std::optional<mode_t> keptMode_;
+    Ref<TextOutputStream> named_;
+};
+
 // Keeps the printer alive for as long as its page graphics (the printer is destroyed
 // after the graphics, whose painter ends the job).
 struct PrinterHolder {
     std::unique_ptr<QPrinter> printer;
 };
 
-// The pages of one print. A PDF is written to a temporary file beside the one chosen,
-// which replaces it only once every page is done: a print cancelled or broken off never
-// leaves a part of a file where the finished one was to be, and a file of that name that
-// was there before stays as it was.
+// The pages of one print. EndPrint finishes them; pages released without it were
+// abandoned by an error and are thrown away.
 class PageGraphics : private PrinterHolder, public Graphics {
   public:
-    PageGraphics(std::unique_ptr<QPrinter> p, int width, int height, Ref<TextOutputStream> pdf,
+    PageGraphics(std::unique_ptr<QPrinter> p, int width, int height, std::unique_ptr<PdfReplacement> pdf,
                  std::string pdfPath, std::string documentName)
         : PrinterHolder{std::move(p)}, Graphics(printer.get(), width, height), pdf_(std::move(pdf)),
           pdfPath_(std::move(pdfPath)), documentName_(std::move(documentName)), started_(LayerClock::Now()) {}
 
+    // Abandoned: a native job is taken back where the system can, a PDF is not written,
+    // and nothing is told here, the error that broke the print off being told itself.
     ~PageGraphics() override {
+        if (finished_) return;
+        if (!pdf_) printer->abort();
+        EndPainting();
+        if (progressShown_) CurrentResponder().EndPrintProgress();
+    }
+
+    // Finishes the job and closes its progress; what the person must be told of the
+    // outcome, or "" when the pages were printed as asked or cancelled as asked.
+    std::string Finish() {
+        if (finished_) return "";
+        finished_ = true;
         if (cancelled_ && !pdf_) printer->abort();
         EndPainting();
         if (progressShown_) CurrentResponder().EndPrintProgress();
-        if (pdf_ && !cancelled_ && !pdf_->Close())
-            MsgBox("The pages could not be printed to the file \"" + pdfPath_ + "\".");
+        if (pdf_) {
+            if (cancelled_ || pdf_->Commit()) return "";
+            return "The pages could not be printed to the file \"" + pdfPath_ + "\".";
+        }
         // A cancelled printer job that the system could not take back prints what was
         // made before the cancel; the person is told so.
-        if (cancelled_ && !pdf_ && printer->printerState() != QPrinter::Aborted)
-            MsgBox("Printing was cancelled after " +
+        if (cancelled_ && printer->printerState() != QPrinter::Aborted)
+            return "Printing was cancelled after " +
                    (pagesMade_ == 1 ? std::string("1 page") : std::to_string(pagesMade_) + " pages") +
-                   "; the printer may still print what was made before the cancel.");
-        // Dropping an unclosed PDF stream removes its temporary file.
+                   "; the printer may still print what was made before the cancel.";
+        return "";
     }
 
   protected:
@@ -76,11 +198,12 @@ class PageGraphics : private PrinterHolder, public Graphics {
     }
 
   private:
-    Ref<TextOutputStream> pdf_;
+    std::unique_ptr<PdfReplacement> pdf_;
     std::string pdfPath_;
     std::string documentName_;
     long long started_;
     bool progressShown_ = false;
+    bool finished_ = false;
     long long lastReport_ = 0;
     int pagesMade_ = 0;
 };
@@ -164,12 +287,12 @@ Ref<Graphics> OpenPrinterDialog(PrinterSetup& setup, const std::string& document
 
 Ref<Graphics> OpenPages(const PrintDestination& destination, const std::string& documentName) {
     auto printer = std::make_unique<QPrinter>();
-    Ref<TextOutputStream> pdf;
+    std::unique_ptr<PdfReplacement> pdf;
     if (destination.ToPDF()) {
-        pdf = New<FolderItem>(destination.pdfFile)->CreateTextFile();
+        pdf = PdfReplacement::Open(destination.pdfFile);
         if (!pdf) return nullptr;
         printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(QString::fromStdString(pdf->TemporaryPath()));
+        printer->setOutputFileName(QString::fromStdString(pdf->WritePath()));
     } else {
         printer->setOutputFormat(QPrinter::NativeFormat);
         if (!destination.printerName.empty())
@@ -182,10 +305,18 @@ Ref<Graphics> OpenPages(const PrintDestination& destination, const std::string& 
     printer->setResolution(PointsPerInch);
     int width = ToInt32(destination.layout.PrintableWidth());
     int height = ToInt32(destination.layout.PrintableHeight());
-    auto pages = std::make_shared<PageGraphics>(std::move(printer), width, height, pdf, destination.pdfFile,
-                                                documentName);
+    auto pages = std::make_shared<PageGraphics>(std::move(printer), width, height, std::move(pdf),
+                                                destination.pdfFile, documentName);
     // The job begins here, so that a file that cannot be written is known before the
     // program takes its pages for printed.
     if (!pages->painter().isActive()) return nullptr;
     return Ref<Graphics>(pages);
+}
+
+void EndPrint(Ref<Graphics>& pages) {
+    auto* job = dynamic_cast<PageGraphics*>(pages.get());
+    const std::string outcome = job ? job->Finish() : "";
+    // The pages and their printer are gone before anyone is told.
+    pages = nullptr;
+    if (!outcome.empty()) MsgBox(outcome);
 }

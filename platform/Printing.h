@@ -1,7 +1,7 @@
 #pragma once
 // The page-setup and print dialogs, and the graphics of printed pages: 72 units to the
 // inch from the top left of the printable area, each NextPage starting a new sheet. The
-// pages go to a printer or to a PDF file and are finished when the graphics is released.
+// pages go to a printer or to a PDF file and are finished by EndPrint.
 
 #include "platform/Graphics.h"
 #include "platform/PageLayout.h"
@@ -28,6 +28,11 @@ Ref<Graphics> OpenPrinterDialog(PrinterSetup& setup, const std::string& document
 // and may be cancelled there: the graphics is then Cancelled and its pages are thrown
 // away (a PDF file is not written; a file of that name stays as it was).
 Ref<Graphics> OpenPages(const PrintDestination& destination, const std::string& documentName = "");
+// Ends a print: the job is finished (a PDF takes the place of the chosen file), its
+// progress closed and `pages` released; then what went wrong, if anything, is told. A
+// cancelled print ends here too. Pages released without EndPrint were broken off by an
+// error: they are thrown away, nothing is written and nothing is told. Nil does nothing.
+void EndPrint(Ref<Graphics>& pages);
 
 // --- for the layer -------------------------------------------------------------------------
 void ApplyLayout(QPrinter& printer, const PageLayout& layout);

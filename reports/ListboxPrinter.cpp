@@ -56,7 +56,7 @@ void ListboxPrinter::print(const Ref<Listbox>& list, bool fitWidth) {
         if (rowsOnPage && y + rowHeight > setup.Height()) {
             DrawColumnRules(g, columnPositions);
             g.NextPage();
-            if (g.Cancelled()) return;
+            if (g.Cancelled()) return EndPrint(pages);
             y = printHeaders(0, g, scale, columnPositions) + kBelowHeadings;
         }
         for (int column = 0; column < source->ColumnCount(); ++column) {
@@ -69,6 +69,7 @@ void ListboxPrinter::print(const Ref<Listbox>& list, bool fitWidth) {
         rowsOnPage = true;
     }
     DrawColumnRules(g, columnPositions);
+    EndPrint(pages);
 }
 
 int ListboxPrinter::printHeaders(int firstColumn, Graphics& g, float scale,

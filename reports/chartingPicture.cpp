@@ -121,6 +121,7 @@ void chartingPicture::printChart() {
         {1.0, static_cast<double>(page->Width()) / Width(), static_cast<double>(page->Height()) / Height()});
     page->DrawPicture(Ref<Picture>(shared_from_this()), 0, 0, std::max(1, ToInt32(Width() * scale)),
                       std::max(1, ToInt32(Height() * scale)), 0, 0, Width(), Height());
+    EndPrint(page);
 }
 
 void chartingPicture::setGradient() {

@@ -147,7 +147,7 @@ void MainWindow::printAll() {
                      lines.Y(kHeadings));
         for (int row = 0; row < categoryBox->ListCount(); ++row) {
             StartRow(lines, g, row);
-            if (g.Cancelled()) return;
+            if (g.Cancelled()) return EndPrint(pages);
             g.ForeColor = row == 0 ? kGreen : kBlack;
             const int y = lines.Y(kRow);
             DrawTexts(g,
@@ -187,7 +187,7 @@ void MainWindow::printAll() {
             kExpenseColumns, lines.Y(kHeadings));
         for (int row = 0; row < expenseBox->ListCount(); ++row) {
             StartRow(lines, g, row);
-            if (g.Cancelled()) return;
+            if (g.Cancelled()) return EndPrint(pages);
             DrawTexts(g,
                       {expenseBox->Cell(row, 0), expenseBox->Cell(row, 1), expenseBox->Cell(row, 2),
                        expenseBox->Cell(row, 3)},
@@ -195,7 +195,7 @@ void MainWindow::printAll() {
             lines.NextLine();
         }
     }
-    // Releasing the pages ends the print job.
+    EndPrint(pages);
 }
 
 // The summary of the selected budget, named after it.

@@ -322,6 +322,7 @@ TEST(Dialogs, PrintDialogGivesPageGraphicsInPointsThatWriteThePDF) {
         g->DrawString("Page one", 10, 20);
         g->NextPage();
         g->DrawLine(0, 0, g->Width(), g->Height());
+        EndPrint(g);
     }
     ASSERT_EQ(Script().printDialogs.size(), 2u);
     EXPECT_EQ(Script().printDialogs[1], layout);
@@ -370,6 +371,7 @@ TEST(Dialogs, WithoutPrintersThePrintDialogOffersAPDFNamedAfterTheDocumentInTheH
         Ref<Graphics> pages = OpenPrinterDialog(setup, "Trip");
         ASSERT_TRUE(pages);
         pages->DrawString("Printed", 10, 20);
+        EndPrint(pages);
     }
     setenv("HOME", oldHome.c_str(), 1);
     const std::string written = TestEnv::ReadFile(home + "/Trip.pdf");

@@ -8,9 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 const Color White = RGB(255, 255, 255);
+
+bool SamePixels(const Ref<Picture>& a, const Ref<Picture>& b) {
+    Graphics &ga = *a->Graphics(), &gb = *b->Graphics();
+    for (int y = 0; y < ga.Height(); ++y)
+        for (int x = 0; x < ga.Width(); ++x)
+            if (!(ga.Pixel(x, y) == gb.Pixel(x, y))) return false;
+    return true;
+}
 } // namespace
 
 TEST(GraphicsText, TheFontFollowsEveryChangeOfItsSettings) {
@@ -69,5 +78,52 @@ TEST(GraphicsText, ACondensedTextKeepsWithinItsWidth) {
             EXPECT_GE(ink.right, 10 + full - 4) << c.text;
         else
             EXPECT_GE(ink.right, 10 + c.width - 12) << c.text << ": as much as fits is kept";
+    }
+}
+
+// A text is drawn whole exactly when it fits, whatever its characters: those the font
+// lacks (drawn in another font), marks, wide signs, and each plain character repeated.
+TEST(GraphicsText, ACondensedTextIsWholeExactlyWhenItFits) {
+    std::vector<std::string> texts = {"1234.56",
+                                      "-34.56",
+                                      "Gro\xC3\xA9",
+                                      "e\xCC\x81"
+                                      "e\xCC\x81",
+                                      "\xE6\xBC\xA2\xE5\xAD\x97\xE6\xBC\xA2",
+                                      "\xEF\xB7\xBD",
+                                      "a\tb"};
+    for (char c = 0x20; c <= 0x7E; ++c)
+        texts.push_back(std::string(6, c));
+    struct Font {
+        const char* family;
+        double size;
+        bool bold, italic;
+    };
+    for (const Font& font : {Font{"System", 12, false, false}, Font{"System", 9, true, false},
+                             Font{"Times", 10, false, true}, Font{"Helvetica", 11, true, true}}) {
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(std::string(font.family) + " " + text);
+            auto picture = NewPicture(300, 40);
+            Graphics& g = *picture->Graphics();
+            g.TextFont = font.family;
+            g.TextSize = font.size;
+            g.Bold = font.bold;
+            g.Italic = font.italic;
+            g.ForeColor = RGB(0, 0, 0);
+            const int full = g.StringWidth(text);
+            auto whole = NewPicture(300, 40);
+            Graphics& w = *whole->Graphics();
+            w.TextFont = font.family;
+            w.TextSize = font.size;
+            w.Bold = font.bold;
+            w.Italic = font.italic;
+            w.ForeColor = RGB(0, 0, 0);
+            w.DrawString(text, 10, 25);
+            g.DrawString(text, 10, 25, full, true);
+            EXPECT_TRUE(SamePixels(picture, whole)) << "fits exactly";
+            g.ClearRect(0, 0, 300, 40);
+            g.DrawString(text, 10, 25, full - 1, true);
+            EXPECT_FALSE(SamePixels(picture, whole)) << "one pixel short";
+        }
     }
 }

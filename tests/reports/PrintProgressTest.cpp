@@ -11,8 +11,11 @@
 #include "reports/ListboxPrinter.h"
 #include "shell/Globals.h"
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -73,8 +76,19 @@ std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
     return names;
 }
+
+// Runs `onMessage` as each message is shown, before it is recorded.
+class WatchingResponder : public ScriptedResponder {
+  public:
+    std::function<void()> onMessage;
+    int Message(const MessageRequest& request) override {
+        if (onMessage) onMessage();
+        return ScriptedResponder::Message(request);
+    }
+};
 } // namespace
 
 TEST_F(PrintProgress, ALongPrintShowsThePagesDoneFromHalfASecondOnAndPrintsThemAll) {
@@ -159,4 +173,87 @@ TEST_F(PrintProgress, AFinishedPrintReplacesAnOlderFileAndLeavesNoTemporary) {
     ListboxPrinter().print(list, false);
     ASSERT_EQ(Script().messages.size(), 1u);
     EXPECT_NE(Script().messages[0].message.find("missing/list.pdf"), std::string::npos);
+}
+
+TEST_F(PrintProgress, TheOutcomeIsToldOnceThePrintIsDone) {
+    auto watching = std::make_shared<WatchingResponder>();
+    InstallResponder(watching);
+    const std::string folder = TestEnv::Root() + "/out";
+    std::filesystem::create_directories(folder);
+    const std::string pdf = folder + "/list.pdf";
+    // A folder takes the chosen name while the pages are made, so the file cannot be put there.
+    LayerTesting::OnPrintedPage([&](int pages) {
+        pagesSeen = pages;
+        LayerClock::AdvanceTime(kPageMs);
+        if (pages == 4) std::filesystem::create_directory(pdf);
+    });
+    std::vector<std::string> filesWhenTold;
+    int progressClosedWhenTold = -1, pagesWhenTold = -1;
+    watching->onMessage = [&] {
+        filesWhenTold = FilesIn(folder);
+        progressClosedWhenTold = watching->printProgressClosed;
+        pagesWhenTold = pagesSeen;
+    };
+    watching->pdfAnswers = {pdf};
+    ListboxPrinter().print(list, false);
+    EXPECT_EQ(watching->MessageTexts(),
+              std::vector<std::string>{"The pages could not be printed to the file \"" + pdf + "\"."});
+    EXPECT_EQ(progressClosedWhenTold, 1) << "the progress is closed before the outcome is told";
+    EXPECT_GT(pagesWhenTold, 4) << "every page was made before";
+    EXPECT_EQ(filesWhenTold, std::vector<std::string>{"list.pdf"})
+        << "nothing is left beside the chosen name";
+}
+
+TEST_F(PrintProgress, AnErrorMidPrintWritesNothingAndLeavesTheTellingToTheError) {
+    const std::string folder = TestEnv::Root() + "/out";
+    std::filesystem::create_directories(folder);
+    const std::string kept = folder + "/kept.pdf";
+    TestEnv::WriteFile(kept, "the printout of last week");
+    struct Case {
+        const char* name;
+        std::string pdf;
+        bool blocked; // a folder takes the chosen name before the error, so no file could be put there
+    };
+    for (const Case& c :
+         {Case{"over an older file", kept, false}, Case{"a new file", folder + "/fresh.pdf", false},
+          Case{"a name that cannot be written", folder + "/blocked.pdf", true}}) {
+        SCOPED_TRACE(c.name);
+        Script().messages.clear();
+        Script().printProgressClosed = 0;
+        Script().pdfAnswers = {c.pdf};
+        LayerTesting::OnPrintedPage([&](int pages) {
+            LayerClock::AdvanceTime(kPageMs);
+            if (pages < 4) return;
+            if (c.blocked) std::filesystem::create_directory(c.pdf);
+            throw std::runtime_error("broken off");
+        });
+        EXPECT_THROW(ListboxPrinter().print(list, false), std::runtime_error);
+        EXPECT_TRUE(Script().messages.empty()) << "an abandoned print tells nothing of its own";
+        EXPECT_EQ(Script().printProgressClosed, 1);
+        if (c.blocked) std::filesystem::remove(c.pdf);
+        EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"kept.pdf"});
+        EXPECT_TRUE(TestEnv::ReadFile(kept) == "the printout of last week") << "the older file stays";
+    }
+}
+
+TEST_F(PrintProgress, APrintKilledMidwayLeavesNothingBesideTheChosenFile) {
+    const std::string folder = TestEnv::Root() + "/out";
+    std::filesystem::create_directories(folder);
+    const std::string kept = folder + "/kept.pdf";
+    TestEnv::WriteFile(kept, "the printout of last week");
+    // Each print runs in a copy of this process, killed while it makes the pages.
+    for (const std::string& pdf : {kept, folder + "/fresh.pdf"}) {
+        EXPECT_EXIT(
+            {
+                LayerTesting::OnPrintedPage([](int pages) {
+                    if (pages == 3) std::raise(SIGKILL);
+                });
+                Script().pdfAnswers = {pdf};
+                ListboxPrinter().print(list, false);
+            },
+            ::testing::KilledBySignal(SIGKILL), "")
+            << pdf;
+    }
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"kept.pdf"});
+    EXPECT_TRUE(TestEnv::ReadFile(kept) == "the printout of last week") << "the older file stays";
 }

@@ -22,6 +22,16 @@ namespace {
 std::shared_ptr<ScriptedResponder> responder;
 std::string root;
 
+// The settings as built: every test starts from them, whatever the one before it set.
+struct BuiltSettings {
+    std::string supportURL, downloadURL, version, publisherLine;
+};
+BuiltSettings& Built() {
+    static BuiltSettings built{Settings::SupportURL(), Settings::DownloadURL(), Settings::Version(),
+                               Settings::PublisherLine()};
+    return built;
+}
+
 class FreshEnvironment : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
         char pattern[] = "/tmp/pennyloft-test-XXXXXX";
@@ -32,6 +42,10 @@ class FreshEnvironment : public ::testing::EmptyTestEventListener {
         setenv("XDG_DATA_HOME", TestEnv::DataHome().c_str(), 1);
         fs::create_directories(TestEnv::TempDir());
         setenv("TMPDIR", TestEnv::TempDir().c_str(), 1);
+        Settings::SupportURL() = Built().supportURL;
+        Settings::DownloadURL() = Built().downloadURL;
+        Settings::Version() = Built().version;
+        Settings::PublisherLine() = Built().publisherLine;
         // The splash window's version check never leaves the machine in tests: unless a
         // test serves the file itself, the request is refused on the loopback.
         Settings::VersionURL() = LoopbackServer::RefusedURL("/VersionInfo/Pennyloft.txt");
@@ -91,6 +105,7 @@ bool Exists(const std::string& path) { return fs::exists(path); }
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::testing::InitGoogleTest(&argc, argv);
+    Built();
     LayerTesting::Init(argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshEnvironment);
     return RUN_ALL_TESTS();
