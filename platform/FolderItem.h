@@ -53,10 +53,13 @@ public:
 
     // How LockForLifetime went.
     enum class LockState { Held, HeldElsewhere, Unavailable };
-    // Takes this file (made when missing) as a lock held by this process until it ends:
-    // the kernel lets go of it when the process ends, killed or not. HeldElsewhere while
-    // another process holds it; Unavailable when the file cannot be made or locked.
-    LockState LockForLifetime();
+    // Takes this folder for this process until it ends: a lock on the folder itself and one
+    // on its lock file `lockFileName` (made when missing, opened for reading only and never
+    // through a link), which the kernel lets go of when the process ends, killed or not.
+    // HeldElsewhere while another process holds either; Unavailable, with LastErrorCode
+    // telling why, when the folder or a plain lock file cannot be opened or locked, or the
+    // lock file's name does not stay on the file locked.
+    LockState LockForLifetime(const std::string& lockFileName);
     // Copies this file into the folder `destination` (keeping its name).
     bool CopyFileTo(const Ref<FolderItem>& destination);
     // Opens the item with the application the desktop assigns to it. False when the

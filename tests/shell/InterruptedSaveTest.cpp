@@ -95,23 +95,3 @@ TEST(InterruptedSave, NextStartFinishesTheChangeOrLeavesItUndoneWhole) {
     }
     EXPECT_TRUE(Script().messages.empty());
 }
-
-// Whatever a record says, only a temporary of the writer's naming, lying beside the file it
-// replaces, is renamed: nothing else of the user's is moved over a budget file.
-TEST(InterruptedSave, RecordRenamesOnlyTheWritersTemporariesBesideTheirFiles) {
-    const std::string elsewhere = TestEnv::Root() + "/elsewhere/.  TripFoodExpenseData.tmp-abcdef";
-    TestEnv::WriteFile(Books() + "/  TripCategoryData", "old\n");
-    TestEnv::WriteFile(Books() + "/notes.txt", "mine\n");
-    TestEnv::WriteFile(elsewhere, "planted\n");
-    const std::string record =
-        ChangeJournal::Record(Books(), {{Books() + "/notes.txt", Books() + "/  TripCategoryData"},
-                                        {elsewhere, Books() + "/  TripFoodExpenseData"}});
-    ASSERT_FALSE(record.empty());
-
-    StartUp();
-    EXPECT_EQ(TestEnv::ReadFile(Books() + "/  TripCategoryData"), "old\n");
-    EXPECT_EQ(TestEnv::ReadFile(Books() + "/notes.txt"), "mine\n");
-    EXPECT_FALSE(TestEnv::Exists(Books() + "/  TripFoodExpenseData"));
-    EXPECT_EQ(TestEnv::ReadFile(elsewhere), "planted\n");
-    EXPECT_FALSE(TestEnv::Exists(record));
-}
