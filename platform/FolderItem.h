@@ -41,7 +41,8 @@ public:
     bool CreateAsFolder();
     bool Delete();
     // Deletes the temporary files that a save killed before its Close left in this folder
-    // (CreateTextFile's own names, see there); every other entry stays. Gives the number.
+    // (CreateTextFile's own names, see there); every other entry stays. A folder that is a
+    // link is not swept. Gives the number.
     int DeleteLeftoverTemporaries();
     // Finishes the changes of several files that a process killed half-way left recorded
     // in this folder (see CreateTextFile and TextOutputStream::CloseTogether); to run before
@@ -70,7 +71,8 @@ public:
     Ref<TextInputStream> OpenAsTextFile();
     // Writes a new file that replaces this one atomically on Close; nil when the
     // temporary file cannot be made. The temporary lies beside the file, named "." + its
-    // name + ".tmp-" + six letters or digits.
+    // name + ".tmp-" + six letters or digits (a very long name gives a shortened stem of its
+    // own: see FileSystem::TemporaryNamePattern).
     Ref<TextOutputStream> CreateTextFile();
     // Makes a new, empty file inside this folder, named `prefix` and six random
     // characters, that only the user may read or write; never an entry that existed
