@@ -2,13 +2,16 @@
 
 #include "platform/Application.h"
 #include "platform/ChangeJournal.h"
+#include "platform/FileSystem.h"
 #include "platform/Interaction.h"
 #include "platform/Picture.h"
+#include "platform/Testing.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -22,53 +25,60 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using FileSystem::JoinPath;
 
 namespace {
 
 constexpr const char* kSaveInfoPrefix = "pennyloft-ref:";
 
-// Keeps the temporary file's name within the 255 bytes a folder entry may have, however
-// long the final name is.
-constexpr size_t kTempNameStemLimit = 200;
-
-// A temporary file is named "." + the final name (cut to the stem limit) + ".tmp-" + six
-// letters or digits of mkostemp's; a save killed half-way leaves one behind.
-constexpr std::string_view kTempMarker = ".tmp-";
-constexpr size_t kTempRandomLength = 6;
-
-std::string TemporaryNamePattern(const std::string& finalName) {
-    std::string name = ".";
-    name.append(finalName, 0, kTempNameStemLimit).append(kTempMarker).append(kTempRandomLength, 'X');
-    return name;
-}
-
-bool IsTemporaryName(std::string_view name) {
-    const size_t tail = kTempMarker.size() + kTempRandomLength;
-    if (name.size() < 2 + tail || name.size() > 1 + kTempNameStemLimit + tail || name.front() != '.') return false;
-    if (name.substr(name.size() - tail, kTempMarker.size()) != kTempMarker) return false;
-    return std::all_of(name.end() - kTempRandomLength, name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    });
-}
-
-// The lock files this process holds, by path, each open for the rest of the run.
-std::map<std::string, int>& HeldLocks() {
-    static std::map<std::string, int> held;
+// The locks this process holds, by folder: the open folder and its open lock file, each
+// kept for the rest of the run.
+std::map<std::string, std::vector<int>>& HeldLocks() {
+    static std::map<std::string, std::vector<int>> held;
     return held;
+}
+
+// What every lock gives instead of trying, for tests of a file system that cannot lock.
+int& InjectedLockError() {
+    static int error = 0;
+    return error;
 }
 
 const bool registered = [] {
     OnReleaseModuleState([] {
-        for (const auto& [path, fd] : HeldLocks())
-            ::close(fd);
+        for (const auto& [path, fds] : HeldLocks())
+            for (int fd : fds)
+                ::close(fd);
         HeldLocks().clear();
+        InjectedLockError() = 0;
     });
     return true;
 }();
 
-std::string JoinPath(const std::string& folder, const std::string& name) {
-    if (folder.empty()) return name;
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
+// Takes `fd`'s lock without waiting; 0 or the error number. flock rather than a lock of the
+// file's bytes: it belongs to this open file, so no other open of the same file in this
+// process lets go of it by closing.
+int TryLock(int fd) {
+    if (InjectedLockError() != 0) return InjectedLockError();
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        if (errno != EINTR) return errno;
+    return 0;
+}
+
+// An open file, closed when it goes out of scope unless kept.
+struct OpenFile {
+    int fd;
+    explicit OpenFile(int descriptor) : fd(descriptor) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() {
+        if (fd >= 0) ::close(fd);
+    }
+    int Keep() { return std::exchange(fd, -1); }
+};
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // One spelling per item: "/a/b/" and "/a/b" name the same folder and must give the same
@@ -154,7 +164,7 @@ Ref<TextOutputStream> OpenReplacement(const std::string& finalPath, int& error) 
         mode = existing.st_mode & 07777;
     }
     std::string folder = target.parent_path();
-    std::string pattern = JoinPath(folder.empty() ? "." : folder, TemporaryNamePattern(name));
+    std::string pattern = JoinPath(folder.empty() ? "." : folder, FileSystem::TemporaryNamePattern(name));
     std::vector<char> tempPath(pattern.begin(), pattern.end());
     tempPath.push_back('\0');
     int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
@@ -200,12 +210,6 @@ std::string& ExecutablePathOverride() {
 }
 
 } // namespace
-
-bool ChangeJournal::IsTemporaryFor(std::string_view temporaryName, std::string_view finalName) {
-    const size_t tail = kTempMarker.size() + kTempRandomLength;
-    return IsTemporaryName(temporaryName) && temporaryName.substr(0, temporaryName.size() - tail) ==
-                                                 "." + std::string(finalName.substr(0, kTempNameStemLimit));
-}
 
 FolderItem::FolderItem(std::string path) : path_(WithoutTrailingSlashes(std::move(path))) {}
 
@@ -288,13 +292,24 @@ bool FolderItem::Delete() {
 }
 
 int FolderItem::DeleteLeftoverTemporaries() {
+    // Opened without following a link, and every entry taken relative to it: the sweep
+    // never reaches into another folder.
+    OpenFile folder(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    lastError_ = folder.fd < 0 ? errno : 0;
+    if (folder.fd < 0) return 0;
+    std::vector<std::string> names;
+    if (DIR* listing = ::fdopendir(::fcntl(folder.fd, F_DUPFD_CLOEXEC, 0))) {
+        while (const dirent* entry = ::readdir(listing))
+            if (FileSystem::IsTemporaryName(entry->d_name)) names.emplace_back(entry->d_name);
+        ::closedir(listing);
+    }
     int deleted = 0;
-    for (const std::string& name : SortedEntries(path_, lastError_)) {
-        if (!IsTemporaryName(name)) continue;
-        const std::string path = JoinPath(path_, name);
+    for (const std::string& name : names) {
         struct stat entry {};
         // Only plain files: a folder or link of that name was not made by the writer.
-        if (::lstat(path.c_str(), &entry) == 0 && S_ISREG(entry.st_mode) && ::unlink(path.c_str()) == 0) ++deleted;
+        if (::fstatat(folder.fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(entry.st_mode) &&
+            ::unlinkat(folder.fd, name.c_str(), 0) == 0)
+            ++deleted;
     }
     return deleted;
 }
@@ -311,24 +326,41 @@ std::string FolderItem::ContentStamp() const {
            std::to_string(info.st_ctim.tv_nsec);
 }
 
-FolderItem::LockState FolderItem::LockForLifetime() {
+FolderItem::LockState FolderItem::LockForLifetime(const std::string& lockFileName) {
     if (HeldLocks().count(path_)) return LockState::Held;
-    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        lastError_ = errno;
+    auto unavailable = [this](int error) {
+        lastError_ = error;
         return LockState::Unavailable;
+    };
+    auto refused = [&](int error) { return error == EWOULDBLOCK ? LockState::HeldElsewhere : unavailable(error); };
+    // A lock file replaced between its open and its lock would be a lock of nothing: the
+    // names are checked after locking, and taken again a few times when they moved.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // The folder's own lock holds also when its lock file is deleted while this runs.
+        OpenFile folder(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folder.fd < 0) return unavailable(errno);
+        if (int error = TryLock(folder.fd)) return refused(error);
+        // Read-only, as a lock needs no more: a lock file left by a start with another
+        // user's rights still serves. Never through a link; a pipe does not hold up the open.
+        OpenFile file(::openat(folder.fd, lockFileName.c_str(),
+                               O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+        if (file.fd < 0) return unavailable(errno);
+        struct stat opened {};
+        struct stat named {};
+        struct stat folderOpened {};
+        struct stat folderNamed {};
+        if (::fstat(file.fd, &opened) != 0) return unavailable(errno);
+        if (!S_ISREG(opened.st_mode)) return unavailable(S_ISDIR(opened.st_mode) ? EISDIR : EINVAL);
+        if (int error = TryLock(file.fd)) return refused(error);
+        if (::fstatat(folder.fd, lockFileName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            SameFile(opened, named) && ::fstat(folder.fd, &folderOpened) == 0 &&
+            ::stat(path_.c_str(), &folderNamed) == 0 && SameFile(folderOpened, folderNamed)) {
+            lastError_ = 0;
+            HeldLocks()[path_] = {folder.Keep(), file.Keep()};
+            return LockState::Held;
+        }
     }
-    // flock rather than a lock of the file's bytes: it belongs to this open file, so no other
-    // open of the same file in this process lets go of it by closing.
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR) continue;
-        lastError_ = errno;
-        ::close(fd);
-        return lastError_ == EWOULDBLOCK ? LockState::HeldElsewhere : LockState::Unavailable;
-    }
-    lastError_ = 0;
-    HeldLocks()[path_] = fd;
-    return LockState::Held;
+    return unavailable(EBUSY);
 }
 
 // The copy goes through the same temporary-file-and-rename path as a written file, so
@@ -473,4 +505,8 @@ void SetExecutablePath(const std::string& path) {
 Ref<FolderItem> BundleResourcesFolder() {
     Ref<FolderItem> contents = Ancestor(ExecutableFile(), 2);
     return contents ? contents->Child("Resources") : nullptr;
+}
+
+void LayerTesting::FailLocksWith(int error) {
+    InjectedLockError() = error;
 }

@@ -44,7 +44,8 @@ public:
     bool CreateAsFolder();
     bool Delete();
     // Deletes the temporary files that a save killed before its Close left in this folder
-    // (CreateTextFile's own names, see there); every other entry stays. Gives the number.
+    // (CreateTextFile's own names, see there); every other entry stays. A folder that is a
+    // link is not swept. Gives the number.
     int DeleteLeftoverTemporaries();
     // Finishes the changes of several files that a process killed half-way left recorded
     // in this folder (see CreateTextFile and TextOutputStream::CloseTogether); to run before
@@ -56,10 +57,13 @@ public:
 
     // How LockForLifetime went.
     enum class LockState { Held, HeldElsewhere, Unavailable };
-    // Takes this file (made when missing) as a lock held by this process until it ends:
-    // the kernel lets go of it when the process ends, killed or not. HeldElsewhere while
-    // another process holds it; Unavailable when the file cannot be made or locked.
-    LockState LockForLifetime();
+    // Takes this folder for this process until it ends: a lock on the folder itself and one
+    // on its lock file `lockFileName` (made when missing, opened for reading only and never
+    // through a link), which the kernel lets go of when the process ends, killed or not.
+    // HeldElsewhere while another process holds either; Unavailable, with LastErrorCode
+    // telling why, when the folder or a plain lock file cannot be opened or locked, or the
+    // lock file's name does not stay on the file locked.
+    LockState LockForLifetime(const std::string& lockFileName);
     // Copies this file into the folder `destination` (keeping its name).
     bool CopyFileTo(const Ref<FolderItem>& destination);
     // Opens the item with the application the desktop assigns to it. False when the
@@ -70,7 +74,8 @@ public:
     Ref<TextInputStream> OpenAsTextFile();
     // Writes a new file that replaces this one atomically on Close; nil when the
     // temporary file cannot be made. The temporary lies beside the file, named "." + its
-    // name + ".tmp-" + six letters or digits.
+    // name + ".tmp-" + six letters or digits (a very long name gives a shortened stem of its
+    // own: see FileSystem::TemporaryNamePattern).
     Ref<TextOutputStream> CreateTextFile();
     // Makes a new, empty file inside this folder, named `prefix` and six random
     // characters, that only the user may read or write; never an entry that existed

@@ -21,4 +21,7 @@ void OnPrintedPage(std::function<void(int)> hook);
 // Runs `hook` before the writer renames each temporary file over its file (nothing when
 // empty): a test may make that rename fail.
 void BeforeEachRename(std::function<void(const std::string& finalPath)> hook);
+// Makes every lock a folder takes fail with `error` (0: lock as usual), as on a file
+// system that cannot lock.
+void FailLocksWith(int error);
 } // namespace LayerTesting

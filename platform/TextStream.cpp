@@ -1,12 +1,12 @@
 #include "platform/TextStream.h"
 
 #include "platform/ChangeJournal.h"
+#include "platform/FileSystem.h"
 #include "platform/Testing.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <filesystem>
 #include <functional>
 #include <string_view>
 #include <unistd.h>
@@ -100,10 +100,10 @@ bool TextOutputStream::WriteOut(std::string_view bytes) {
     if (!started_ && !bytes.empty()) {
         started_ = true;
         if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark &&
-            !ChangeJournal::WriteFully(fd_, kByteOrderMark))
+            !FileSystem::WriteFully(fd_, kByteOrderMark))
             return false;
     }
-    return ChangeJournal::WriteFully(fd_, bytes);
+    return FileSystem::WriteFully(fd_, bytes);
 }
 
 void TextOutputStream::WriteLine(std::string_view text) {
@@ -150,16 +150,22 @@ bool TextOutputStream::CloseTogether(const std::vector<TextOutputStream*>& strea
         }
         stream->closed_ = true;
         open.push_back(stream);
-        // Once one failed, the others are not worth writing: none of them is renamed.
-        if (!written || !stream->FinishTemporary()) written = false;
     }
+    // Files that no one record can name are not replaced at all.
+    std::string recordFolder;
+    std::vector<ChangeJournal::Replacement> replacements;
+    if (open.size() > 1) {
+        std::vector<std::pair<std::string, std::string>> paths;
+        for (TextOutputStream* stream : open)
+            paths.emplace_back(stream->tempPath_, stream->finalPath_);
+        if (!ChangeJournal::Plan(paths, recordFolder, replacements)) written = false;
+    }
+    // Once one failed, the others are not worth writing: none of them is renamed.
+    for (TextOutputStream* stream : open)
+        if (!written || !stream->FinishTemporary()) written = false;
     std::string record;
     if (written && open.size() > 1) {
-        std::vector<ChangeJournal::Replacement> replacements;
-        for (TextOutputStream* stream : open)
-            replacements.push_back({stream->tempPath_, stream->finalPath_});
-        record = ChangeJournal::Record(std::filesystem::path(open.front()->finalPath_).parent_path(),
-                                       replacements);
+        record = ChangeJournal::Record(recordFolder, replacements);
         written = !record.empty();
     }
     if (!written) {
@@ -179,11 +185,11 @@ bool TextOutputStream::CloseTogether(const std::vector<TextOutputStream*>& strea
             written = false;
             continue;
         }
-        std::string folder = std::filesystem::path(stream->finalPath_).parent_path();
+        std::string folder = FileSystem::FolderOf(stream->finalPath_);
         if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
     }
     for (const std::string& folder : folders)
-        ChangeJournal::SyncFolder(folder);
+        FileSystem::SyncFolder(folder);
     ChangeJournal::Drop(record);
     return written;
 }

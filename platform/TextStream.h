@@ -49,6 +49,9 @@ public:
     // were; the set is recorded in the folder before the first rename, so that a process
     // killed between two renames has the change finished at the next start
     // (FolderItem::FinishInterruptedChanges); each folder is synced once after the renames.
+    // The files of one change lie in one folder or in its direct subfolders (the support
+    // folder and its Books, Notes and Resources), where the record lies; files anywhere
+    // else are refused whole: nothing is replaced and the result is false.
     // False when any stream failed. Failed then holds for every stream whose file was not
     // replaced: all of them, unless a rename itself failed after others had been made; the
     // change stops at that rename.

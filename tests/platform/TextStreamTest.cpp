@@ -1,4 +1,5 @@
 #include "platform/TextStream.h"
+#include "platform/FileSystem.h"
 #include "platform/FolderItem.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,73 @@ TEST_F(TextFileTest, CreateTextFileGivesNilWhenNoTemporaryCanBeMade) {
     Ref<FolderItem> isFolder = folder_->Child("sub");
     EXPECT_TRUE(isFolder->CreateTextFile().IsNil());
     EXPECT_EQ(isFolder->LastErrorCode(), EISDIR);
+}
+
+// One change lies in one folder or in its direct subfolders, where its record can name
+// every file by a bare name; streams anywhere else are refused whole, nothing replaced.
+TEST_F(TextFileTest, FilesOfOneChangeMustShareAFolderOrItsDirectSubfolders) {
+    fs::create_directories(root_ + "/a/Books/deeper");
+    fs::create_directories(root_ + "/elsewhere");
+    fs::create_directories(root_ + "/other/deep");
+    fs::create_directory_symlink(root_ + "/elsewhere", root_ + "/a/Linked");
+    struct Case {
+        const char* label;
+        std::vector<std::string> files;
+        bool replaced;
+    } cases[] = {
+        {"one folder", {"a/x", "a/y"}, true},
+        {"folder and subfolder", {"a/x", "a/Books/y"}, true},
+        {"two subfolders", {"a/Books/y", "a/Books/deeper/z", "a/Books/w"}, true},
+        {"two levels down", {"a/x", "a/Books/deeper/z"}, false},
+        {"unrelated folders", {"a/x", "other/deep/y"}, false},
+        {"sibling folders, held by their parent", {"a/x", "elsewhere/y"}, true},
+        {"subfolder that is a link", {"a/x", "a/Linked/y"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<Ref<TextOutputStream>> streams;
+        std::vector<TextOutputStream*> closing;
+        for (const std::string& file : c.files) {
+            FileWith(file, "old\n");
+            streams.push_back(New<FolderItem>(root_ + "/" + file)->CreateTextFile());
+            ASSERT_TRUE(streams.back());
+            streams.back()->Write("new\n");
+            closing.push_back(streams.back().get());
+        }
+        EXPECT_EQ(TextOutputStream::CloseTogether(closing), c.replaced);
+        for (const std::string& file : c.files) {
+            EXPECT_EQ(Contents(New<FolderItem>(root_ + "/" + file)), c.replaced ? "new\n" : "old\n") << file;
+            const std::string folder = fs::path(root_ + "/" + file).parent_path();
+            for (const auto& entry : fs::directory_iterator(folder))
+                EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+        }
+    }
+}
+
+// Two long names with the same start get temporaries of their own: the temporary of one is
+// never taken for the other's.
+TEST_F(TextFileTest, LongNamesWithTheSameStartHaveTemporariesOfTheirOwn) {
+    const std::string a = std::string(240, 'n') + "A", b = std::string(240, 'n') + "B";
+    Ref<TextOutputStream> outA = folder_->Child(a)->CreateTextFile();
+    Ref<TextOutputStream> outB = folder_->Child(b)->CreateTextFile();
+    ASSERT_TRUE(outA && outB);
+    const std::string tempA = fs::path(outA->TemporaryPath()).filename(),
+                      tempB = fs::path(outB->TemporaryPath()).filename();
+    EXPECT_LE(tempA.size(), 255u);
+    EXPECT_TRUE(FileSystem::IsTemporaryFor(tempA, a));
+    EXPECT_FALSE(FileSystem::IsTemporaryFor(tempA, b));
+    EXPECT_FALSE(FileSystem::IsTemporaryFor(tempB, a));
+    EXPECT_NE(tempA.substr(0, tempA.size() - 6), tempB.substr(0, tempB.size() - 6));
+    // Names as the writer names them, whole: nothing shorter, longer or with a NUL passes.
+    const std::string shortName = "  TripFoodExpenseData";
+    EXPECT_TRUE(FileSystem::IsTemporaryFor(".  TripFoodExpenseData.tmp-a1B2c3", shortName));
+    for (const std::string& other :
+         {std::string(".  TripFoodExpenseDat.tmp-a1B2c3"), std::string(".  TripFoodExpenseData.tmp-a1B2c"),
+          std::string(".  TripFoodExpenseData\0.tmp-a1B2c3", 31),
+          std::string("  TripFoodExpenseData.tmp-a1B2c3")})
+        EXPECT_FALSE(FileSystem::IsTemporaryFor(other, shortName)) << other;
+    EXPECT_TRUE(outA->Close());
+    EXPECT_TRUE(outB->Close());
 }
 
 } // namespace

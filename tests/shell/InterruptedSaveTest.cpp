@@ -5,15 +5,22 @@
 #include "TestEnvironment.h"
 
 #include "platform/Application.h"
-#include "platform/ChangeJournal.h"
+#include "platform/FileSystem.h"
+#include "platform/FolderItem.h"
 #include "platform/Testing.h"
 #include "shell/Startup.h"
 #include "storage/ListboxManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <random>
 #include <set>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -96,22 +103,216 @@ TEST(InterruptedSave, NextStartFinishesTheChangeOrLeavesItUndoneWhole) {
     EXPECT_TRUE(Script().messages.empty());
 }
 
-// Whatever a record says, only a temporary of the writer's naming, lying beside the file it
-// replaces, is renamed: nothing else of the user's is moved over a budget file.
-TEST(InterruptedSave, RecordRenamesOnlyTheWritersTemporariesBesideTheirFiles) {
-    const std::string elsewhere = TestEnv::Root() + "/elsewhere/.  TripFoodExpenseData.tmp-abcdef";
-    TestEnv::WriteFile(Books() + "/  TripCategoryData", "old\n");
-    TestEnv::WriteFile(Books() + "/notes.txt", "mine\n");
-    TestEnv::WriteFile(elsewhere, "planted\n");
-    const std::string record =
-        ChangeJournal::Record(Books(), {{Books() + "/notes.txt", Books() + "/  TripCategoryData"},
-                                        {elsewhere, Books() + "/  TripFoodExpenseData"}});
-    ASSERT_FALSE(record.empty());
+// A record left by a killed save, whose file was replaced by a later save before any start
+// finished the record: the later save stays, the record is dropped unreplayed, and its
+// temporaries are swept.
+TEST(InterruptedSave, RecordOfFilesChangedSinceIsDroppedUnreplayed) {
+    for (size_t replaced : {size_t{0}, size_t{1}}) {
+        SCOPED_TRACE("later save of " + kNames[replaced]);
+        fs::remove_all(TestEnv::DataHome());
+        for (const auto& name : kNames)
+            TestEnv::WriteFile(Books() + "/" + name, "old\n");
+        SaveKilledBeforeRename(1);
+        ASSERT_TRUE(
+            ListboxManager::WriteFilesTogether(New<FolderItem>(Books()), {{kNames[replaced], "555.55\n"}}));
+
+        StartUp();
+        EXPECT_EQ(TestEnv::ReadFile(Books() + "/" + kNames[replaced]), "555.55\n");
+        EXPECT_EQ(TestEnv::ReadFile(Books() + "/" + kNames[2]), "old\n")
+            << "nothing of the record is replayed";
+        EXPECT_EQ(Entries(), std::set<std::string>(kNames.begin(), kNames.end()));
+        LayerTesting::Reset();
+    }
+}
+
+// A change of a budget's list in the support folder and of its files in Books and Notes is
+// one change: killed between two renames, it is finished whole at the next start.
+TEST(InterruptedSave, ChangeAcrossTheSupportFolderAndItsSubfoldersIsFinishedWhole) {
+    const std::string support = TestEnv::DataHome() + "/pennyloft/Application Support/Pennyloft";
+    const std::vector<std::string> paths = {support + "/BookList", Books() + "/  TripCategoryData",
+                                            support + "/Notes/  TripNotes"};
+    for (const auto& path : paths)
+        TestEnv::WriteFile(path, "old\n");
+    std::vector<Ref<TextOutputStream>> streams;
+    std::vector<TextOutputStream*> closing;
+    for (const auto& path : paths) {
+        streams.push_back(New<FolderItem>(path)->CreateTextFile());
+        ASSERT_TRUE(streams.back());
+        streams.back()->Write("new\n");
+        closing.push_back(streams.back().get());
+    }
+    size_t seen = 0;
+    LayerTesting::BeforeEachRename([&](const std::string&) {
+        if (seen++ == 1) throw Killed();
+    });
+    EXPECT_THROW(TextOutputStream::CloseTogether(closing), Killed);
+    LayerTesting::BeforeEachRename(nullptr);
 
     StartUp();
-    EXPECT_EQ(TestEnv::ReadFile(Books() + "/  TripCategoryData"), "old\n");
-    EXPECT_EQ(TestEnv::ReadFile(Books() + "/notes.txt"), "mine\n");
-    EXPECT_FALSE(TestEnv::Exists(Books() + "/  TripFoodExpenseData"));
-    EXPECT_EQ(TestEnv::ReadFile(elsewhere), "planted\n");
-    EXPECT_FALSE(TestEnv::Exists(record));
+    for (const auto& path : paths)
+        EXPECT_EQ(TestEnv::ReadFile(path), "new\n") << path;
+    for (const std::string& folder : {support, Books(), support + "/Notes"})
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_TRUE(entry.is_directory() || entry.path().filename() == "BookList" ||
+                        entry.path().filename().string().starts_with("  Trip"))
+                << entry.path();
+}
+
+namespace {
+// A record as a hand or a damaged disk may leave it: whole, with a valid checksum and the
+// true identities of what its names reach, but names of any kind.
+struct RawEntry {
+    std::string subfolder, temporary, final;
+};
+
+std::string Field(std::string_view text) {
+    return std::to_string(text.size()) + "\n" + std::string(text) + "\n";
+}
+
+// What a name reaches from the folder, as the kernel takes it (up to a NUL).
+std::string Reached(const std::string& folder, const RawEntry& entry, const std::string& name) {
+    if (name.starts_with("/")) return name;
+    return folder + (entry.subfolder.empty() ? "" : "/" + entry.subfolder) + "/" + name;
+}
+
+std::string IdentityOf(const std::string& path, bool stamp) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return "absent";
+    std::string text = std::to_string(info.st_dev) + " " + std::to_string(info.st_ino);
+    if (stamp)
+        for (long long value :
+             {static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtim.tv_sec),
+              static_cast<long long>(info.st_mtim.tv_nsec), static_cast<long long>(info.st_ctim.tv_sec),
+              static_cast<long long>(info.st_ctim.tv_nsec)})
+            text += " " + std::to_string(value);
+    return text;
+}
+
+void WriteRawRecord(const std::string& folder, const std::vector<RawEntry>& entries, int number) {
+    std::string text = "pennyloft change 2\n" + Field(std::to_string(1000 + number));
+    for (const RawEntry& entry : entries)
+        text += Field(entry.subfolder) + Field(entry.temporary) + Field(entry.final) +
+                Field(IdentityOf(Reached(folder, entry, entry.temporary), false)) +
+                Field(IdentityOf(Reached(folder, entry, entry.final), true));
+    uint64_t hash = 1469598103934665603ull;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char checksum[17];
+    std::snprintf(checksum, sizeof checksum, "%016llx", static_cast<unsigned long long>(hash));
+    TestEnv::WriteFile(folder + "/.pennyloft-change-fuzz" + std::to_string(10 + number % 90),
+                       text + "end " + checksum + "\n");
+}
+
+// Every file and link under the roots, with its text or target.
+std::map<std::string, std::string> Tree(std::initializer_list<std::string> roots) {
+    std::map<std::string, std::string> tree;
+    for (const std::string& root : roots)
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            tree[entry.path().string()] = entry.is_symlink() ? "-> " + fs::read_symlink(entry.path()).string()
+                                          : entry.is_directory() ? "folder"
+                                                                 : TestEnv::ReadFile(entry.path().string());
+    return tree;
+}
+} // namespace
+
+// Records of valid checksum whose names reach out of their folder (absolute, "..", through
+// a link, a NUL inside, another long file's temporary, the program's own lock file) are
+// void whole: nothing anywhere is renamed, not even their one fair entry.
+TEST(InterruptedSave, RecordNamingAnythingButItsOwnFilesIsVoidWhole) {
+    const std::string support = TestEnv::DataHome() + "/pennyloft/Application Support/Pennyloft";
+    const std::string outside = TestEnv::Root() + "/outside", moved = TestEnv::Root() + "/moved";
+    const std::string longA = std::string(230, 'n') + "A", longB = std::string(230, 'n') + "B";
+    std::string temporaryOfA = FileSystem::TemporaryNamePattern(longA);
+    temporaryOfA.replace(temporaryOfA.size() - 6, 6, "abcdef");
+    const std::string cutStem = "." + longA.substr(0, 200) + ".tmp-abcdef";
+    const std::string toOutside = fs::relative(outside, Books()).string();
+    const RawEntry fair = {"Books", ".  TripFoodExpenseData.tmp-fair01", "  TripFoodExpenseData"};
+    const std::vector<RawEntry> hostile = {
+        {"Books", outside + "/.victim.tmp-abcdef", outside + "/victim"},
+        {"Books", toOutside + "/.victim.tmp-abcdef", toOutside + "/victim"},
+        {"..", ".victim.tmp-abcdef", "victim"},
+        {"Books", ".link/victim.tmp-abcdef", "link/victim"}, // each name whole is "." + the other
+        {"Books/link", ".victim.tmp-abcdef", "victim"},
+        {"Notes", ".victim.tmp-abcdef", "victim"}, // Notes is a link out of the folder
+        {"Books", std::string(".hidden\0x.tmp-abcdef", 20), std::string("hidden\0x", 8)},
+        {"Books", temporaryOfA, longB},
+        {"Books", cutStem, longB},
+        {"Books", "..pennyloft.lock.tmp-abcdef", ".pennyloft.lock"},
+        {"Books", "", "  TripRentExpenseData"},
+        {"Books", ".  TripFoodExpenseData.tmp-fair01", "."},
+        {"", ".Books.tmp-abcdef", "Books"},
+    };
+    auto arrange = [&] {
+        for (const auto& folder : {TestEnv::DataHome(), outside, moved})
+            fs::remove_all(folder);
+        TestEnv::WriteFile(Books() + "/" + fair.final, "old\n");
+        TestEnv::WriteFile(Books() + "/" + fair.temporary, "new\n");
+        for (const std::string& folder : {outside, moved}) {
+            TestEnv::WriteFile(folder + "/victim", "victim\n");
+            TestEnv::WriteFile(folder + "/.victim.tmp-abcdef", "planted\n");
+        }
+        fs::create_symlink(outside, Books() + "/link");
+        fs::create_symlink(outside, Books() + "/.link");
+        TestEnv::WriteFile(outside + "/victim.tmp-abcdef", "planted\n");
+        fs::create_symlink(moved, support + "/Notes");
+        TestEnv::WriteFile(Books() + "/.hidden", "hidden temporary\n");
+        TestEnv::WriteFile(Books() + "/hidden", "hidden\n");
+        TestEnv::WriteFile(Books() + "/" + longB, "B\n");
+        TestEnv::WriteFile(Books() + "/" + temporaryOfA, "A's temporary\n");
+        TestEnv::WriteFile(Books() + "/" + cutStem, "cut\n");
+        TestEnv::WriteFile(Books() + "/.pennyloft.lock", "");
+        TestEnv::WriteFile(Books() + "/..pennyloft.lock.tmp-abcdef", "lock\n");
+        TestEnv::WriteFile(support + "/.Books.tmp-abcdef", "");
+    };
+    arrange();
+    const auto before = Tree({TestEnv::DataHome(), outside, moved});
+    auto finish = [&] {
+        for (const std::string& folder : {support, Books()})
+            New<FolderItem>(folder)->FinishInterruptedChanges();
+    };
+
+    // The fair entry alone is finished: the records are well made, only their names void them.
+    WriteRawRecord(support, {fair}, 0);
+    finish();
+    EXPECT_EQ(TestEnv::ReadFile(Books() + "/" + fair.final), "new\n");
+
+    std::mt19937 random(23);
+    // Each hostile entry once, then random sets of them.
+    for (size_t round = 0; round < hostile.size() + 40; ++round) {
+        arrange();
+        std::vector<RawEntry> entries = {fair};
+        if (round < hostile.size()) entries.push_back(hostile[round]);
+        for (size_t i = 0, count = round < hostile.size() ? 0 : 1 + random() % 3; i < count; ++i)
+            entries.push_back(hostile[random() % hostile.size()]);
+        std::shuffle(entries.begin(), entries.end(), random);
+        std::string described;
+        for (const auto& entry : entries)
+            described += "[" + entry.subfolder + "|" + entry.temporary + "|" + entry.final + "] ";
+        SCOPED_TRACE(described);
+        WriteRawRecord(support, entries, static_cast<int>(round));
+        finish();
+        ASSERT_EQ(Tree({TestEnv::DataHome(), outside, moved}), before);
+    }
+}
+
+// The tidy-up at start keeps to the data folder: a Books, Notes or Resources folder that is
+// a link elsewhere is neither finished nor swept.
+TEST(InterruptedSave, TidyUpFollowsNoLinkOutOfTheDataFolder) {
+    const std::string support = TestEnv::DataHome() + "/pennyloft/Application Support/Pennyloft";
+    const std::string elsewhere = TestEnv::Root() + "/elsewhere";
+    for (const char* name : {"Books", "Notes", "Resources"}) {
+        SCOPED_TRACE(name);
+        fs::remove_all(TestEnv::DataHome());
+        fs::remove_all(elsewhere);
+        TestEnv::WriteFile(elsewhere + "/.print.pdf.tmp-abcdef", "a print under way\n");
+        TestEnv::WriteFile(elsewhere + "/.pennyloft-change-abcdef", "not a record\n");
+        fs::create_directories(support);
+        fs::create_symlink(elsewhere, support + "/" + name);
+        const auto before = Tree({elsewhere});
+        StartUp();
+        EXPECT_EQ(Tree({elsewhere}), before);
+        LayerTesting::Reset();
+    }
 }
