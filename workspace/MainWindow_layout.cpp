@@ -356,6 +356,7 @@ void MainWindow::_CreateControls1() {
     budgetList->Open = On(this, &MainWindow::budgetList_Open);
     budgetList->CellTextPaint = On(this, &MainWindow::budgetList_CellTextPaint);
     budgetList->DragReorderRows = On(this, &MainWindow::budgetList_DragReorderRows);
+    budgetList->KeyDown = On(this, &MainWindow::budgetList_KeyDown);
 
     Separator6 = AddControl(Named(New<Separator>(), "Separator6"));
     Place(*Separator6, 198, 0, 2, 647, "LTB");
