@@ -335,7 +335,7 @@ std::vector<std::string> Split(const std::string& text, const std::string& separ
     return fields;
 }
 
-// Without regard to case, as the framework replaces.
+// Every occurrence of `find`, found without regard to case.
 std::string ReplaceAll(const std::string& text, const std::string& find, const std::string& replacement) {
     if (find.empty()) return text;
     std::vector<size_t> offsets;

@@ -1,6 +1,6 @@
 #pragma once
-// Text and number functions with the framework's names. Texts are UTF-8; positions and
-// lengths count characters (code points), and positions start at 1.
+// Text and number functions of the whole program (Mid, InStr, Val, Format ...). Texts are
+// UTF-8; positions and lengths count characters (code points), and positions start at 1.
 
 #include <cstdint>
 #include <optional>
@@ -50,7 +50,7 @@ std::string Chr(int codePoint);
 bool SameText(const std::string& a, const std::string& b);
 
 // Double to integer, saturating at the type's limits; NaN gives 0. Fractions are cut
-// toward zero, as the framework converts.
+// toward zero.
 int32_t ToInt32(double value);
 int64_t ToInt64(double value);
 
