@@ -40,10 +40,10 @@ void RegisterApplicationObject(std::shared_ptr<Application> app);
 // application's. True when a handler took it.
 bool DispatchMenuCommand(const std::string& itemName);
 
-// Sets up the framework (Qt), runs `startup`, raises the application's Open event and
+// Sets up Qt, runs `startup`, raises the application's Open event and
 // runs the event loop until the program quits. Returns the process's exit code.
 int RunApplication(int argc, char** argv, const std::function<void()>& startup);
-// Sets up the framework without running a loop (tests).
+// Sets up Qt without running a loop (tests).
 void InitFramework(int& argc, char** argv);
 // Raises the application's Open event (RunApplication does it when the loop starts).
 void RaiseApplicationOpen();

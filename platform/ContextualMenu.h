@@ -11,7 +11,7 @@
 
 class ContextualMenu : public Control {
   public:
-    // A Mac setting with no meaning here, kept as a value.
+    // A setting of the design with no effect here, kept as a value.
     bool UseMacCMM = false;
 
     void AddRow(const std::string& text) { rows_.push_back(text); }

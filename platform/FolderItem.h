@@ -12,8 +12,8 @@ class FolderItem {
 public:
     explicit FolderItem(std::string path);
 
-    // The entry `name` inside this folder. "/" in a name is stored as ":" (as the Mac
-    // stores it), so a child never leaves its folder; "", "." and ".." give nil.
+    // The entry `name` inside this folder. "/" in a name is stored as ":", so a child never
+    // leaves its folder and a name holding "/" keeps one entry; "", "." and ".." give nil.
     Ref<FolderItem> Child(const std::string& name) const;
     // The name under which an entry of this name lies in its folder: "/" as ":".
     static std::string StoredName(const std::string& name);
@@ -26,7 +26,7 @@ public:
     std::string FileIdentity() const;
     // A folder, or a link to one.
     bool Directory() const;
-    // Whether the item is a symbolic link (the framework's alias).
+    // Whether the item is a symbolic link.
     bool Alias() const;
     std::string Name() const;
     // The name as the file manager shows it: the last part of the path, also when the

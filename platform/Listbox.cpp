@@ -14,7 +14,7 @@
 
 namespace {
 // Cells beyond the shown columns are kept too (the links list stores its locator there),
-// up to the framework's limit.
+// up to 256 columns, far more than any list of the program uses.
 constexpr int kMaxColumns = 256;
 
 bool contextualClick = false;

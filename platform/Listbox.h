@@ -229,6 +229,8 @@ class Listbox : public Control, public TextStyle {
     // The first row shown at the top.
     int ScrollPosition() const;
     void SetScrollPosition(int row);
+    // Whole rows the list shows at once (at least 1): the step of Page Up and Page Down.
+    int RowsPerPage() const;
     // The row and column at a point of the list (-1 beside them, or without a view).
     int RowFromXY(int x, int y) const;
     int ColumnFromXY(int x, int y) const;
@@ -365,8 +367,6 @@ class Listbox : public Control, public TextStyle {
     void StartOwnTabMove(bool backwards);
     bool OwnKey(const std::string& key, int modifiers);
     void MoveSelectionByKey(const std::string& key);
-    // Whole rows the list shows at once (at least 1).
-    int RowsPerPage() const;
     bool EditSelectedRow(const std::string& typed);
 
     void ViewRowsChanged();

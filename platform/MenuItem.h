@@ -60,6 +60,6 @@ public:
     bool DefaultAction() override;
 };
 
-// An item that the Mac shows in the application menu ("About ..."). Here it simply
-// stays in the menu that holds it.
+// An item of the design's application menu ("About ..."). It stays in the menu that
+// holds it.
 class AppleMenuItem : public MenuItem {};

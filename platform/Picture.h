@@ -61,5 +61,5 @@ private:
     std::unique_ptr<::Graphics> graphics_;
 };
 
-// A new picture of that size (all white); the framework's NewPicture.
+// A new picture of that size, all white.
 Ref<Picture> NewPicture(int width, int height, int depth = 32);

@@ -1,6 +1,6 @@
 #pragma once
-// Random numbers with the framework's names: Rnd for a fraction, a Random generator for
-// whole numbers in a range. Used for the random colours of charts.
+// Random numbers: Rnd for a fraction, a Random generator for whole numbers in a range.
+// Used for the random colours of charts.
 
 #include <cstdint>
 #include <random>

@@ -335,7 +335,7 @@ std::vector<std::string> Split(const std::string& text, const std::string& separ
     return fields;
 }
 
-// Without regard to case, as the framework replaces.
+// Every occurrence of `find`, found without regard to case.
 std::string ReplaceAll(const std::string& text, const std::string& find, const std::string& replacement) {
     if (find.empty()) return text;
     std::vector<size_t> offsets;
@@ -488,11 +488,13 @@ std::optional<int64_t> ReadAmount(const std::string& text, bool* beyondRange) {
         }
     }
 
-    // Whole dollars: digits, or groups of three after a first group of one to three.
+    // Whole dollars: digits, or groups of three after a first group of one to three that does
+    // not start with "0": "0,500" is a decimal comma ("0.500" meant), never five hundred.
     const size_t integerStart = pos;
     pos = skipDigits(text, pos);
     if (pos < end && text[pos] == ',') {
-        if (pos - integerStart < 1 || pos - integerStart > 3) return std::nullopt;
+        if (pos - integerStart < 1 || pos - integerStart > 3 || text[integerStart] == '0')
+            return std::nullopt;
         while (pos < end && text[pos] == ',') {
             const size_t group = pos + 1;
             pos = skipDigits(text, group);

@@ -1,6 +1,6 @@
 #pragma once
-// Text and number functions with the framework's names. Texts are UTF-8; positions and
-// lengths count characters (code points), and positions start at 1.
+// Text and number functions of the whole program (Mid, InStr, Val, Format ...). Texts are
+// UTF-8; positions and lengths count characters (code points), and positions start at 1.
 
 #include <cstdint>
 #include <optional>
@@ -53,7 +53,7 @@ bool SameText(const std::string& a, const std::string& b);
 std::string FoldedName(const std::string& text);
 
 // Double to integer, saturating at the type's limits; NaN gives 0. Fractions are cut
-// toward zero, as the framework converts.
+// toward zero.
 int32_t ToInt32(double value);
 int64_t ToInt64(double value);
 
@@ -62,11 +62,12 @@ int64_t ToInt64(double value);
 int64_t ToCents(double amount);
 // An amount as a person types it or a file holds it, in whole cents: blanks around it, an
 // optional sign, an optional "$" (before or after the sign), the digits of the whole
-// dollars, plain ("1500") or with "," between groups of three ("1,500"), and an optional "."
-// with decimals ("1,500.25", ".5", "12."). Read from its digits in whole numbers, so exact
-// however many digits it has; more than two decimals are rounded half away from zero
-// ("2.675" gives 268). An empty text, or blanks alone, is 0. Anything else ("abc", "12,50",
-// "12abc", "1e3", "$"), and an amount beyond what int64 cents hold, is no amount: nothing
+// dollars, plain ("1500") or with "," between groups of three ("1,500", the first group not
+// starting with "0"), and an optional "." with decimals ("1,500.25", ".5", "12."). Read from
+// its digits in whole numbers, so exact however many digits it has; more than two decimals
+// are rounded half away from zero ("2.675" gives 268). An empty text, or blanks alone, is 0.
+// Anything else ("abc", "12,50", "0,500", "12abc", "1e3", "$"), and an amount beyond what
+// int64 cents hold, is no amount: nothing
 // is returned, and `beyondRange`, when given, tells the second case from the first.
 std::optional<int64_t> ReadAmount(const std::string& text, bool* beyondRange = nullptr);
 // The sum of two amounts in cents, saturating at the limits of int64.

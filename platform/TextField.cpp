@@ -2,7 +2,9 @@
 
 #include "platform/ControlHelpers.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPalette>
 
 #include <limits>
 
@@ -115,6 +117,14 @@ void TextField::SyncWidget() {
     e->setEchoMode(password_ ? QLineEdit::Password : QLineEdit::Normal);
     e->setMaxLength(limit_ > 0 ? limit_ : std::numeric_limits<int>::max());
     e->setReadOnly(readOnly_);
+    // A field that takes no typing shows it: the colour behind it instead of a field's white.
+    const QPalette standard = QApplication::palette(e);
+    QPalette palette = e->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setBrush(group, QPalette::Base,
+                         readOnly_ ? palette.brush(group, QPalette::Window)
+                                   : standard.brush(group, QPalette::Base));
+    e->setPalette(palette);
     e->setAlignment(HorizontalAlignment(align_) | Qt::AlignVCenter);
     e->setPlaceholderText(ToQString(cue_));
     e->setFrame(border_);

@@ -17,7 +17,7 @@ public:
     std::string_view ReadLineView();
     // Everything not read yet.
     std::string ReadAll();
-    // True once everything has been read (the framework calls this EOF).
+    // True once everything has been read.
     bool EndOfFile() const;
     void Close() {}
 

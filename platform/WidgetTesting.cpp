@@ -14,7 +14,8 @@
 #include <utility>
 
 namespace {
-void SendMouse(Control& control, QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons held) {
+void SendMouse(Control& control, QEvent::Type type, int x, int y, Qt::MouseButton button,
+               Qt::MouseButtons held) {
     QWidget* w = control.widget();
     if (!w) return;
     QPointF local(x, y);
@@ -23,9 +24,11 @@ void SendMouse(Control& control, QEvent::Type type, int x, int y, Qt::MouseButto
 }
 // The Qt key of one of the layer's key characters, or of a printable character.
 int QtKey(const std::string& key) {
-    static const std::pair<int, int> named[] = {{8, Qt::Key_Backspace}, {9, Qt::Key_Tab},   {13, Qt::Key_Return},
-                                                {27, Qt::Key_Escape},   {28, Qt::Key_Left}, {29, Qt::Key_Right},
-                                                {30, Qt::Key_Up},       {31, Qt::Key_Down}, {127, Qt::Key_Delete}};
+    static const std::pair<int, int> named[] = {
+        {1, Qt::Key_Home},    {4, Qt::Key_End},       {8, Qt::Key_Backspace}, {9, Qt::Key_Tab},
+        {11, Qt::Key_PageUp}, {12, Qt::Key_PageDown}, {13, Qt::Key_Return},   {27, Qt::Key_Escape},
+        {28, Qt::Key_Left},   {29, Qt::Key_Right},    {30, Qt::Key_Up},       {31, Qt::Key_Down},
+        {127, Qt::Key_Delete}};
     if (key.size() == 1) {
         for (auto [code, qtKey] : named)
             if (key[0] == code) return qtKey;
@@ -68,8 +71,9 @@ void SendKey(Control& control, const std::string& key) {
     QWidget* w = control.widget();
     if (!w) return;
     const int qtKey = QtKey(key);
-    const bool arrow = qtKey >= Qt::Key_Left && qtKey <= Qt::Key_Down;
-    QString text = arrow || qtKey == Qt::Key_Delete ? QString() : QString::fromStdString(key);
+    // Keys that move or delete type no text.
+    const bool moving = qtKey >= Qt::Key_Home && qtKey <= Qt::Key_PageDown;
+    QString text = moving || qtKey == Qt::Key_Delete ? QString() : QString::fromStdString(key);
     QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
     QCoreApplication::sendEvent(w, &press);
     QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
@@ -80,7 +84,8 @@ void TypeText(Control& control, const std::string& text) {
     for (size_t i = 0; i < text.size();) {
         // One character, with the continuation bytes of its UTF-8 form.
         size_t length = 1;
-        while (i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80) ++length;
+        while (i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80)
+            ++length;
         SendKey(control, text.substr(i, length));
         i += length;
     }

@@ -16,8 +16,9 @@ void SendMouseRelease(Control& control, int x, int y);
 void SendMouseEnter(Control& control, int x, int y);
 void SendMouseLeave(Control& control);
 // A key pressed and released on the control's widget: printable text, or one of the
-// layer's key characters (Chr(8) Backspace, Chr(9) Tab, Chr(13) Return, Chr(27) Escape,
-// Chr(28) to Chr(31) the arrows, Chr(127) Delete).
+// layer's key characters (Chr(1) Home, Chr(4) End, Chr(8) Backspace, Chr(9) Tab, Chr(11)
+// Page Up, Chr(12) Page Down, Chr(13) Return, Chr(27) Escape, Chr(28) to Chr(31) the
+// arrows, Chr(127) Delete).
 void SendKey(Control& control, const std::string& key);
 // Each character of the text pressed in turn.
 void TypeText(Control& control, const std::string& text);

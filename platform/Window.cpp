@@ -1,5 +1,6 @@
 #include "platform/Window.h"
 
+#include "platform/ControlHelpers.h"
 #include "platform/Dispatch.h"
 #include "platform/Interaction.h"
 #include "platform/MenuBar.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -51,6 +53,13 @@ protected:
         bool accepted = DispatchResult<bool>([&] { return owner_->SystemCloseRequested(); }, false);
         if (accepted) e->accept();
         else e->ignore();
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        const std::string key = KeyDownText(*e);
+        if (!key.empty() && !owner_->IsClosed() &&
+            DispatchResult<bool>([&] { return owner_->Event_KeyDown(key); }, false))
+            return e->accept();
+        QWidget::keyPressEvent(e);
     }
     void changeEvent(QEvent* e) override {
         if (e->type() == QEvent::ActivationChange && !owner_->IsClosed()) {
@@ -228,6 +237,14 @@ Ref<::Control> Window::ControlNamed(const std::string& name) const {
     for (auto& c : controls_)
         if (c->Name == name) return c;
     return nullptr;
+}
+
+void Window::SetTabOrder(const std::vector<Ref<::Control>>& controls) {
+    std::vector<QWidget*> widgets;
+    for (const auto& control : controls)
+        if (control && control->widget()) widgets.push_back(control->widget());
+    for (size_t i = 1; i < widgets.size(); ++i)
+        QWidget::setTabOrder(widgets[i - 1], widgets[i]);
 }
 
 Ref<::Control> Window::Focus() const {

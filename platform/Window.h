@@ -93,6 +93,9 @@ public:
     template <class T> Ref<T> Find(const std::string& name) const { return ControlNamed(name).template As<T>(); }
     // The control that has the keyboard focus, or nil.
     Ref<::Control> Focus() const;
+    // The order in which Tab moves the focus among these controls, Shift+Tab the other way.
+    // Tab passes over a control that is hidden, disabled or takes no focus.
+    void SetTabOrder(const std::vector<Ref<::Control>>& controls);
 
     // --- menus --------------------------------------------------------------------------
     void AddMenuHandler(const std::string& itemName, std::function<bool()> handler);
@@ -108,6 +111,9 @@ public:
     virtual void Event_Activate() {}
     virtual void Event_Deactivate() {}
     virtual bool Event_MouseDown(int x, int y) { (void)x; (void)y; return false; }
+    // A key that no control of the window took (a window without a focused control gets
+    // every key), as the layer's key characters; true when the window used it.
+    virtual bool Event_KeyDown(const std::string& key) { (void)key; return false; }
     virtual void Event_EnableMenuItems() {}
     virtual void Event_Resized() {}
 

@@ -78,6 +78,9 @@ void BudgetSummaryWindow::_CreateControls0() {
     PushButton1->SetBounds(803, 493, 80, 20);
     PushButton1->SetLocks(false, false, true, true);
     PushButton1->SetCaption("OK");
+    // Return and Escape close the summary, as they close every dialog.
+    PushButton1->SetDefault(true);
+    PushButton1->SetCancel(true);
     PushButton1->Action = [this] { PushButton1_Action(); };
     AddControl(PushButton1);
 }

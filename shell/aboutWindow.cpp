@@ -1,5 +1,6 @@
 #include "shell/aboutWindow.h"
 
+#include "platform/Text.h"
 #include "shell/Pictures.h"
 #include "shell/Settings.h"
 
@@ -49,4 +50,11 @@ void aboutWindow::_CreateControls0() {
     StaticText3->SetText("v" + Settings::Version());
     StaticText3->SetTextSize(12);
     StaticText3->SetTextAlign(StaticText::AlignCenter);
+}
+
+// Escape closes the box as it closes every dialog; it has no default button for Return.
+bool aboutWindow::Event_KeyDown(const std::string& key) {
+    if (key != Chr(27)) return false;
+    Close();
+    return true;
 }

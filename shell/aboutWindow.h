@@ -1,6 +1,6 @@
 #pragma once
-// The about box: logo, product name, version and publisher line. It has no handlers of
-// its own; the user closes it with its close box.
+// The about box: logo, product name, version and publisher line. The user closes it with
+// its close box or Escape.
 
 #include "platform/Canvas.h"
 #include "platform/StaticText.h"
@@ -12,6 +12,8 @@ class aboutWindow : public Window {
     Ref<StaticText> StaticText1;
     Ref<Canvas> Canvas1;
     Ref<StaticText> StaticText2, StaticText3;
+
+    bool Event_KeyDown(const std::string& key) override;
 
   protected:
     void Layout() override;

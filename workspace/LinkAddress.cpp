@@ -29,22 +29,34 @@ std::string SchemeOf(const std::string& address) {
 }
 } // namespace
 
+namespace {
+bool IsWebScheme(const std::string& scheme) {
+    return SameText(scheme, "http") || SameText(scheme, "https");
+}
+} // namespace
+
+std::string WebSchemeRefusal(const std::string& typed) {
+    const std::string scheme = SchemeOf(Trim(typed));
+    if (scheme.empty() || IsWebScheme(scheme)) return "";
+    return "\"" + typed + "\" begins with \"" + scheme +
+           ":\" and is not the address of a web page: a web link begins with \"http://\" or "
+           "\"https://\", or with the name of the site, as in \"www.example.com\".";
+}
+
 std::string WebAddressRefusal(const std::string& typed) {
+    if (std::string refusal = WebSchemeRefusal(typed); !refusal.empty()) return refusal;
     const std::string address = Trim(typed);
     const std::string scheme = SchemeOf(address);
-    bool opens = false;
     if (scheme.empty()) {
-        opens = !address.empty();
-    } else if (SameText(scheme, "http") || SameText(scheme, "https")) {
+        if (!address.empty()) return "";
+    } else {
         // "http://" and a host at least.
         const std::string rest = address.substr(scheme.size() + 1);
-        opens = rest.size() > 2 && rest.compare(0, 2, "//") == 0 && rest[2] != '/';
+        if (rest.size() > 2 && rest.compare(0, 2, "//") == 0 && rest[2] != '/') return "";
     }
-    if (opens) return "";
     return "\"" + typed +
-           "\" is not a web address that Pennyloft opens: a web link begins with \"http://\" or "
-           "\"https://\", "
-           "or is an address such as \"www.example.com\".";
+           "\" names no web page to open: a web address needs the name of a site, as in "
+           "\"https://www.example.com\" or \"www.example.com\".";
 }
 
 std::string WebAddress(const std::string& typed) {

@@ -6,8 +6,12 @@
 
 #include <string>
 
+// "" when the typed web address has no scheme or an http or https one; otherwise the message
+// that names the address as typed and the schemes a web link may have. What the web-link
+// dialog refuses: it stores any other address as typed ("http://" too).
+std::string WebSchemeRefusal(const std::string& typed);
 // "" when the typed web address opens as a web page; otherwise the message that says why
-// not, naming the address as typed.
+// not, naming the address as typed: a scheme WebSchemeRefusal refuses, or no site at all.
 std::string WebAddressRefusal(const std::string& typed);
 // The address a web link opens, for a typed address that WebAddressRefusal accepts.
 std::string WebAddress(const std::string& typed);

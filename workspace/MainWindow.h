@@ -139,6 +139,7 @@ class MainWindow : public smartWindow {
     void budgetList_Open();
     bool budgetList_CellTextPaint(Graphics& g, int row, int column, int x, int y);
     bool budgetList_DragReorderRows(int newPosition, int parentRow);
+    bool budgetList_KeyDown(const std::string& key);
     void Timer6_Action();
     void Timer7_Action();
     void Canvas1_Paint(Graphics& g);

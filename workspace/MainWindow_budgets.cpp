@@ -138,6 +138,23 @@ void MainWindow::budgetList_Change() {
     RedrawShadows();
 }
 
+// Up, Page Up and Home stop at the first budget, as Down, Page Down and End stop at the
+// last: a key that would reach the header selects the first budget instead, so the open
+// budget is never closed by a key. Other moves are the list's own.
+bool MainWindow::budgetList_KeyDown(const std::string& key) {
+    const bool home = key == Chr(1), pageUp = key == Chr(11), up = key == Chr(30);
+    if (!home && !pageUp && !up) return false;
+    const int count = budgetList->ListCount(), row = budgetList->ListIndex();
+    if (count < 2) return true;
+    // With nothing selected the list moves up from below its last row.
+    const int from = row >= 1 ? row : count;
+    const int step = home ? count : pageUp ? budgetList->RowsPerPage() : 1;
+    if (from - step >= 1) return false;
+    if (row != 1) budgetList->SetListIndex(1);
+    budgetList->SetScrollPosition(0);
+    return true;
+}
+
 void MainWindow::SaveOpenLists() {
     if (expenseBox->ListCount() > 0)
         ListboxManager::saveListBox(expenseBox, theBudget + theCategory + "ExpenseData");

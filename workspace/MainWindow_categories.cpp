@@ -126,9 +126,11 @@ void MainWindow::editAccount() {
     }
     auto dialog = CategoryWindow();
     if (row == 0) {
-        // The Totals row keeps its name; only its note is the user's.
+        // The Totals row keeps its name, and its amount is a sum the program makes: only
+        // its note is the user's.
         dialog->StaticText4->SetText("Amount:");
         dialog->EditField1->SetReadOnly(true);
+        dialog->EditField3->SetReadOnly(true);
     }
     dialog->oldName = categoryBox->Cell(row, 1);
     dialog->oldID = categoryBox->Cell(row, 0);

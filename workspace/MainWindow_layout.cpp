@@ -133,6 +133,10 @@ void MainWindow::Layout() {
 void MainWindow::CreateControls() {
     _CreateControls0();
     _CreateControls1();
+    // Tab goes as the parts lie on screen: the budgets on the left, the categories above,
+    // then the page below: the expense items, or the links left of the notes. Only one page
+    // is shown at a time, and Tab passes over the other.
+    SetTabOrder({budgetList, categoryBox, expenseBox, resourceList, notesFld});
 }
 
 void MainWindow::_CreateControls0() {
@@ -356,6 +360,7 @@ void MainWindow::_CreateControls1() {
     budgetList->Open = On(this, &MainWindow::budgetList_Open);
     budgetList->CellTextPaint = On(this, &MainWindow::budgetList_CellTextPaint);
     budgetList->DragReorderRows = On(this, &MainWindow::budgetList_DragReorderRows);
+    budgetList->KeyDown = On(this, &MainWindow::budgetList_KeyDown);
 
     Separator6 = AddControl(Named(New<Separator>(), "Separator6"));
     Place(*Separator6, 198, 0, 2, 647, "LTB");

@@ -2,8 +2,11 @@
 #include "WorkspaceFixture.h"
 
 #include "dialogs/CategoryWindow.h"
+#include "platform/Graphics.h"
 #include "platform/MenuBar.h"
+#include "platform/Picture.h"
 #include "platform/Text.h"
+#include "platform/WidgetGrab.h"
 #include "platform/WidgetTesting.h"
 #include "shell/Pictures.h"
 #include "storage/ListboxManager.h"
@@ -29,6 +32,12 @@ class CategoryDialog : public WorkspaceFixture {
     }
     static Ref<class CategoryWindow> Dialog() {
         return ExistingImplicitInstance(typeid(class CategoryWindow)).As<class CategoryWindow>();
+    }
+    // The colour behind a field's text, as a person sees it: at the bottom of the field,
+    // inside its frame, away from the text.
+    static Color Background(Control& field) {
+        auto shot = LayerTesting::Grab(field);
+        return shot ? shot->Graphics()->Pixel(shot->Width() / 2, shot->Height() - 4) : Color{};
     }
     static void Fill(class CategoryWindow& dialog, const std::string& name, const std::string& amount,
                      const std::string& note = "") {
@@ -160,18 +169,42 @@ TEST_F(CategoryDialog, EditingChecksTheNameOnlyOnceItWasChanged) {
     }
 }
 
-TEST_F(CategoryDialog, TotalsRowKeepsItsNameAndNoSelectionIsRefused) {
+// Only the Totals row's note is the user's: its name and its amount (a sum the program
+// makes) take no typing and look it, on the window's colour instead of a field's white.
+TEST_F(CategoryDialog, TotalsRowTakesOnlyItsNoteAndNoSelectionIsRefused) {
     Click(main->categoryBox, 0);
+    const std::string total = main->categoryBox->Cell(0, 2);
+    const std::string categories = Read(BookFile("  TripCategoryData"));
     main->editAccount();
     auto dialog = Dialog();
     EXPECT_EQ(dialog->StaticText4->Text(), "Amount:");
-    EXPECT_TRUE(dialog->EditField1->ReadOnly());
     EXPECT_EQ(dialog->EditField1->Text(), "Totals");
-    dialog->EditField4->SetText("all of it");
+    EXPECT_EQ(dialog->EditField3->Text(), total);
+    const Color white = RGB(255, 255, 255);
+    EXPECT_EQ(Background(*dialog->EditField4), white);
+    for (const Ref<TextField>& field : {dialog->EditField1, dialog->EditField3}) {
+        SCOPED_TRACE(field->Name);
+        EXPECT_TRUE(field->ReadOnly());
+        EXPECT_NE(Background(*field), white);
+        LayerTesting::TypeText(*field, "9");
+        EXPECT_EQ(field->Text(), field == dialog->EditField1 ? "Totals" : total);
+    }
+    LayerTesting::TypeText(*dialog->EditField4, "all of it");
     dialog->PushButton1->Push();
+    EXPECT_FALSE(Dialog());
     EXPECT_EQ(main->categoryBox->Cell(0, 6), "all of it");
+    EXPECT_NE(Read(BookFile("  TripCategoryData")), categories);
     EXPECT_EQ(main->theCategory, "");
     EXPECT_EQ(main->StaticText1->Text(), "Category Expenses");
+
+    // A category's own dialog takes typing in every field again.
+    Click(main->categoryBox, 2);
+    main->editAccount();
+    for (const Ref<TextField>& field : {Dialog()->EditField1, Dialog()->EditField3}) {
+        EXPECT_FALSE(field->ReadOnly());
+        EXPECT_EQ(Background(*field), white);
+    }
+    Dialog()->PushButton2->Push();
 
     Click(main->categoryBox, -1);
     main->editAccount();

@@ -35,18 +35,23 @@ class WebAddressScheme : public WorkspaceFixture {
 };
 } // namespace
 
-// Only what opens as a web page is taken: http, https, or no scheme at all (a port
-// included). Any other scheme, or a scheme with no address after it, is refused with a
-// message that names it; the dialog stays with the text.
-TEST_F(WebAddressScheme, TheDialogTakesOnlyWebAddresses) {
-    for (std::string refused : {"file:///etc/passwd", "javascript:alert(1)", "ftp://files.example", "http://",
-                                "mailto:ann@example.com"}) {
+// The address is stored as typed unless its scheme is not a web page's: http, https, or
+// no scheme at all (a port included) are taken, "http://" alone too. Another scheme is
+// refused with a message that names the address and the schemes a web link may have; the
+// dialog stays with the text.
+TEST_F(WebAddressScheme, TheDialogTakesWebAddressesAsTyped) {
+    for (std::string refused :
+         {"file:///etc/passwd", "javascript:alert(1)", "ftp://files.example", "mailto:ann@example.com"}) {
         SCOPED_TRACE(refused);
         Script().messages.clear();
         auto dialog = AddWebLink(refused);
         ASSERT_TRUE(dialog);
         ASSERT_EQ(Script().messages.size(), 1u);
-        EXPECT_NE(Script().messages[0].message.find("\"" + refused + "\""), std::string::npos);
+        const std::string& message = Script().messages[0].message;
+        EXPECT_NE(message.find("\"" + refused + "\""), std::string::npos) << message;
+        EXPECT_NE(message.find("\"" + refused.substr(0, refused.find(':') + 1) + "\""), std::string::npos)
+            << message;
+        EXPECT_NE(message.find("\"http://\" or \"https://\""), std::string::npos) << message;
         EXPECT_FALSE(dialog->IsClosed());
         EXPECT_EQ(dialog->TextField2->Text(), refused);
         dialog->PushButton2->Push();
@@ -54,10 +59,12 @@ TEST_F(WebAddressScheme, TheDialogTakesOnlyWebAddresses) {
     EXPECT_EQ(main->resourceList->ListCount(), 0);
 
     Script().messages.clear();
-    for (std::string taken : {"https://a.example", "HTTP://b.example", "www.example.com:8080/x", "c.example"})
-        EXPECT_TRUE(AddWebLink(taken)->IsClosed()) << taken;
-    EXPECT_EQ(Column(main->resourceList, 1),
-              (std::vector<std::string>{"https://a.example", "HTTP://b.example", "www.example.com:8080/x",
-                                        "c.example"}));
+    const std::vector<std::string> taken{"https://a.example", "HTTP://b.example", "www.example.com:8080/x",
+                                         "c.example",         "http://",          " https:// "};
+    for (const std::string& address : taken)
+        EXPECT_TRUE(AddWebLink(address)->IsClosed()) << address;
+    EXPECT_EQ(Column(main->resourceList, 1), taken);
     EXPECT_TRUE(Script().messages.empty());
+    EXPECT_NE(Read(Support() + "/Resources/  TripResources").find("  Site@@@http://@@@web###"),
+              std::string::npos);
 }

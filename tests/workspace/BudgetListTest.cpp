@@ -4,6 +4,7 @@
 #include "platform/Graphics.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"
+#include "platform/WidgetTesting.h"
 #include "shell/Pictures.h"
 
 #include <filesystem>
@@ -125,6 +126,66 @@ TEST_F(BudgetList, ClickingTheHeaderClosesTheBudgetAndKeepsTheNotesOnShow) {
     // The expense list was empty: no expense file of no category.
     EXPECT_FALSE(TestEnv::Exists(BookFile("  TripExpenseData")));
     EXPECT_TRUE(Script().messages.empty());
+}
+
+// The keys move among the budgets and stop at both ends: the heading row is never
+// selected, so the open budget stays open with its categories on show.
+TEST_F(BudgetList, KeysNeverSelectTheHeadingRow) {
+    std::string bookList;
+    for (int i = 0; i < 40; ++i) {
+        bookList += "  B" + Str(i) + "\n";
+        TestEnv::WriteFile(BookFile("  B" + Str(i) + "CategoryData"), Categories({{"Gas", "5.00"}}));
+    }
+    WriteBudgets("  Trip\n  Home\n" + bookList);
+    Start();
+    main->budgetList->SetFocus();
+    const int last = main->budgetList->ListCount() - 1;
+    struct Step {
+        int from; // the row selected before the key (-1: none)
+        std::string key;
+        int to;
+    };
+    const Step steps[] = {
+        {Row("Home"), Chr(1), 1},  // Home
+        {Row("Trip"), Chr(1), 1},  // Home on the first budget
+        {Row("Home"), Chr(11), 1}, // Page Up near the top
+        {Row("Trip"), Chr(11), 1}, // Page Up on the first budget
+        {Row("Trip"), Chr(30), 1}, // Up on the first budget
+        {-1, Chr(1), 1},           // Home with nothing selected
+        {-1, Chr(30), last},       // Up with nothing selected
+        {Row("Home"), Chr(4), last},
+        {last, Chr(12), last},
+        {last, Chr(11), -2}, // Page Up from the bottom: a page higher, still a budget
+    };
+    for (const Step& step : steps) {
+        if (step.from >= 0)
+            Click(main->budgetList, step.from);
+        else
+            Click(main->budgetList, 0);
+        LayerClock::AdvanceTime(100);
+        LayerTesting::SendKey(*main->budgetList, step.key);
+        const int row = main->budgetList->ListIndex();
+        SCOPED_TRACE("from row " + Str(step.from) + ", key " + Str(static_cast<int>(step.key[0])));
+        if (step.to == -2) {
+            EXPECT_GT(row, 1);
+            EXPECT_LT(row, last);
+        } else {
+            EXPECT_EQ(row, step.to);
+        }
+        ASSERT_GE(row, 1);
+        EXPECT_EQ(main->theBudget, main->budgetList->Cell(row, 0));
+        EXPECT_GT(main->categoryBox->ListCount(), 0);
+        EXPECT_TRUE(main->deletegroupbutton->Enabled());
+    }
+    // Trip stayed open through keys that had nowhere to go: its category chosen before
+    // them is still chosen.
+    Click(main->budgetList, Row("Trip"));
+    Click(main->categoryBox, 1);
+    for (const std::string& key : {Chr(1), Chr(11), Chr(30)})
+        LayerTesting::SendKey(*main->budgetList, key);
+    EXPECT_EQ(main->theBudget, "  Trip");
+    EXPECT_EQ(main->categoryBox->ListIndex(), 1);
+    EXPECT_EQ(Column(main->expenseBox), (Rows{"Hotel", "Taxi"}));
 }
 
 TEST_F(BudgetList, RenameCarriesEveryFileToTheNewKeyAndLeavesOtherBudgetsAlone) {

@@ -57,6 +57,7 @@ TEST_F(LinkOpening, WebLinksOpenOnlyAsHttpOrHttps) {
         {"ftp://files.example/a", "web", ""},
         {"mailto:ann@example.com", "web", ""},
         {"http:", "web", ""},
+        {"http://", "web", ""},
         // An e-mail link opens as mailto whatever its stored text.
         {"javascript:alert(1)", "email", "mailto:javascript%3Aalert%281%29"},
         {"file:///etc/passwd", "email", "mailto:file%3A%2F%2F%2Fetc%2Fpasswd"},
@@ -78,6 +79,10 @@ TEST_F(LinkOpening, WebLinksOpenOnlyAsHttpOrHttps) {
             ASSERT_EQ(Script().messages.size(), 1u);
             EXPECT_TRUE(Names(Script().messages[0], c.locator)) << Script().messages[0].message;
             EXPECT_NE(Script().messages[0].message.find("https"), std::string::npos);
+            // Never told that a web link begins with what this one begins with.
+            if (c.locator.rfind("http", 0) == 0) {
+                EXPECT_EQ(Script().messages[0].message.find("begins with"), std::string::npos);
+            }
         } else {
             EXPECT_EQ(Script().urls, Rows{c.opened});
             EXPECT_TRUE(Script().messages.empty());
