@@ -165,8 +165,13 @@ struct HTTPSocket::Transfer {
                 failure = result != CURLE_OK ? static_cast<int>(result) : static_cast<int>(CURLE_RECV_ERROR);
             break;
         }
+        ReportDone();
+    }
+
+    // The outcome is told from the user interface's event loop, never from the thread or
+    // the call that reached it, and only to the transfer it belongs to.
+    void ReportDone() {
         done = true;
-        // Reported from the user interface's event loop, never from here.
         std::weak_ptr<Control> weak = owner;
         unsigned long long mine = serial;
         QMetaObject::invokeMethod(
@@ -364,17 +369,7 @@ void HTTPSocket::Get(const std::string& url, const Ref<FolderItem>& file) {
     else if (!(t->multi = curl_multi_init()))
         t->failure = ErrorFileNotWritable;
     if (t->failure != 0) {
-        // Reported from the event loop, never from inside Get.
-        t->done = true;
-        unsigned long long mine = t->serial;
-        std::weak_ptr<Control> weak = t->owner;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [weak, mine] {
-                auto self = std::static_pointer_cast<HTTPSocket>(weak.lock());
-                if (self && self->transfer_ && self->transfer_->serial == mine) self->Finished();
-            },
-            Qt::QueuedConnection);
+        t->ReportDone();
         return;
     }
     // The time limit on the layer's clock; the thread keeps the same limit in real time.
