@@ -63,8 +63,9 @@ void MainWindow::budgetList_Open() {
     if (!file || !file->Exists()) return;
     Ref<TextInputStream> stream = file->OpenAsTextFile();
     if (!stream) return;
+    bool shortened = false;
     while (!stream->EndOfFile()) {
-        std::string key = stream->ReadLine();
+        std::string key(ShownPart(stream->ReadLineView(), kShownCellBytes, shortened));
         if (key.empty()) continue;
         // Keys start with two blanks; a hand-edited line may have lost them.
         if (key.compare(0, 2, "  ") != 0) key = "  " + key;
@@ -72,6 +73,8 @@ void MainWindow::budgetList_Open() {
         budgetList->SetRowPicture(budgetList->LastIndex(), chart20());
     }
     stream->Close();
+    booksStored = BudgetKeys();
+    if (shortened) TellShownShortened(file->NativePath());
 }
 
 // Row 0 is the list's header: it reads "BUDGETS" once the window has settled, whatever
@@ -93,8 +96,10 @@ void MainWindow::budgetList_Change() {
     if (!theBudget.empty()) {
         // The notes field is refilled below: its text goes to the budget it belongs to
         // first. Notes that cannot be stored keep their budget open until they are changed:
-        // its row is selected again, then saveNotes tells the user why.
-        const bool notesFit = StoredTextRefusal(notesFld->Text(), StoredTextKind::Note).empty();
+        // its row is selected again, then saveNotes tells the user why. Notes as read from
+        // their file never hold it up: they are not written.
+        const bool notesFit =
+            !NotesEdited() || StoredTextRefusal(notesFld->Text(), StoredTextKind::Note).empty();
         if (!notesFit) KeepOpenBudgetSelected();
         saveNotes(theBudget);
         if (!notesFit) return;

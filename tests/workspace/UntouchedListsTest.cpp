@@ -8,6 +8,7 @@
 #include "platform/Application.h"
 #include "reports/BudgetSummaryWindow.h"
 
+#include <filesystem>
 #include <map>
 #include <sys/stat.h>
 
@@ -22,6 +23,14 @@ class UntouchedLists : public WorkspaceFixture {
     static ino_t Inode(const std::string& path) {
         struct stat info {};
         return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+    }
+    // Every file under the support folder but the window frame (written at each quit).
+    static std::set<std::string> SupportFiles() {
+        std::set<std::string> paths;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(Support()))
+            if (entry.is_regular_file() && entry.path().filename() != "WindowData")
+                paths.insert(entry.path().lexically_relative(Support()).string());
+        return paths;
     }
 };
 } // namespace
@@ -42,6 +51,7 @@ TEST_F(UntouchedLists, BrowsingSummarisingAndQuittingWriteNoListFile) {
         TestEnv::WriteFile(BookFile(name), text);
         inodes[name] = Inode(BookFile(name));
     }
+    const std::set<std::string> before = SupportFiles();
     Start();
     Click(main->budgetList, 1);
     Click(main->categoryBox, 1);
@@ -59,5 +69,24 @@ TEST_F(UntouchedLists, BrowsingSummarisingAndQuittingWriteNoListFile) {
         EXPECT_TRUE(Read(BookFile(name)) == text) << name << " was rewritten";
         EXPECT_EQ(Inode(BookFile(name)), inodes[name]) << name;
     }
+    // No notes, links or expense file of a budget or a category without one (the items of
+    // no category included), no budget list.
+    EXPECT_EQ(SupportFiles(), before);
     EXPECT_TRUE(Script().messages.empty());
+}
+
+// A budget name of the list file that no file name can hold (a NUL) is shown and left as
+// it is: browsing and quitting neither rewrite the list nor report a failed save.
+TEST_F(UntouchedLists, ABudgetNameThatCannotBeStoredBlocksNothing) {
+    const std::string list("  Tr\0ip\n  Home\r\n", 16);
+    TestEnv::WriteFile(Support() + "/BookList", list);
+    Start();
+    ASSERT_EQ(main->budgetList->Cell(1, 0), std::string("  Tr\0ip", 7));
+    Click(main->budgetList, 1);
+    Click(main->budgetList, 2);
+    Click(main->budgetList, 1);
+    Quit();
+    EXPECT_TRUE(main->IsClosed());
+    EXPECT_TRUE(Read(Support() + "/BookList") == list);
+    EXPECT_TRUE(Script().messages.empty()) << Script().messages[0].message;
 }
