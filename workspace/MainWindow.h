@@ -324,8 +324,9 @@ class MainWindow : public smartWindow {
     bool BudgetOpenForLinks();
     void AppendLinkRow(const std::string& displayName, const std::string& locator, const std::string& kind,
                        const Ref<Picture>& picture);
-    // Appends the link row of a file or folder, without saving.
-    void AddItemLink(const Ref<FolderItem>& item);
+    // Appends the link row of a file or folder, without saving; false when its name cannot
+    // be stored as it is (the user is told).
+    bool AddItemLink(const Ref<FolderItem>& item);
     // The row picture of a stored link: the picture of its kind, or the icon of the file
     // or folder its locator finds, or nil.
     Ref<Picture> LinkPicture(const std::string& locator, const std::string& kind);

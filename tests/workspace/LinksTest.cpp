@@ -6,6 +6,7 @@
 #include "platform/MenuItem.h"
 #include "platform/Timer.h"
 #include "shell/Pictures.h"
+#include "storage/StoredText.h"
 
 #include <filesystem>
 
@@ -111,6 +112,36 @@ TEST_F(Links, DismissedMenuAndCancelledDialogsAddNothing) {
     EXPECT_EQ(Script().fileDialogs.size(), 2u);
     EXPECT_EQ(main->resourceList->ListCount(), 0);
     EXPECT_FALSE(TestEnv::Exists(Support() + "/Resources/  TripResources"));
+}
+
+// A file's name becomes the link's name as it is, or not at all: a name that could not
+// be stored whole is refused, by the add button and by a drop, with the message every
+// refusal of stored text gives; the other files of a drop are added, and each added name
+// reads back as it was shown.
+TEST_F(Links, AFileNameIsStoredAsShownOrRefused) {
+    const std::string kept = TestEnv::Root() + "/docs/a#b@c ## d";
+    TestEnv::WriteFile(kept, "kept");
+    OpenTrip();
+    for (const std::string name : {"a###b", "x@", "tag#"}) {
+        SCOPED_TRACE(name);
+        const std::string path = TestEnv::Root() + "/docs/" + name;
+        TestEnv::WriteFile(path, "odd");
+        const std::string refusal = StoredTextRefusal("   " + name, StoredTextKind::LinkField);
+        ASSERT_NE(refusal, "");
+
+        Script().messages.clear();
+        AddThroughMenu("File", path);
+        DragItem drag;
+        drag.AddFolderItem(New<FolderItem>(path));
+        drag.AddFolderItem(New<FolderItem>(kept));
+        main->resourceList->UserDrop(drag, DragItem::ActionCopy);
+        EXPECT_EQ(Script().MessageTexts(), (Rows{refusal, refusal}));
+        EXPECT_EQ(Column(main->resourceList), (Rows{"   a#b@c ## d"}));
+        main->resourceList->DeleteAllRows();
+    }
+    // The last drop's file, as it was stored.
+    ReopenTrip();
+    EXPECT_EQ(Column(main->resourceList), (Rows{"   a#b@c ## d"}));
 }
 
 TEST_F(Links, DroppedFilesAddOneRowEachInTheOrderOfTheDrag) {
