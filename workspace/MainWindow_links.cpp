@@ -10,6 +10,7 @@
 
 #include "dialogs/emailAddressWindow.h"
 #include "dialogs/webAddressWindow.h"
+#include "platform/Dispatch.h"
 #include "platform/FileDialogs.h"
 #include "platform/Interaction.h"
 #include "platform/Text.h"
@@ -183,10 +184,16 @@ void MainWindow::resourceList_Change() {
     deleteResbutton->mePainted = false;
 }
 
-// A row dragged to a new place is stored when the list loses the focus, and at the latest
-// when another budget is picked or the window closes (SaveReorderedLinks).
+// A row dragged to a new place is stored once the list has moved it, which it does after
+// this returns: as soon as no handler runs any more. Picking another budget or closing the
+// window before then stores it too (SaveReorderedLinks).
 bool MainWindow::resourceList_DragReorderRows(int, int) {
     linksReordered = true;
+    std::weak_ptr<Window> self = weak_from_this();
+    WhenNoHandlerRuns([self] {
+        if (auto window = std::static_pointer_cast<class MainWindow>(self.lock()))
+            window->SaveReorderedLinks();
+    });
     return false;
 }
 

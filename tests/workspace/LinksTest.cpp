@@ -4,6 +4,7 @@
 #include "platform/DragItem.h"
 #include "platform/Graphics.h"
 #include "platform/MenuItem.h"
+#include "platform/Testing.h"
 #include "platform/Timer.h"
 #include "shell/Pictures.h"
 #include "storage/StoredText.h"
@@ -224,14 +225,16 @@ TEST_F(Links, RemovingTheLastLinkLeavesAFileWithoutRecords) {
     EXPECT_EQ(main->resourceList->ListCount(), 0);
 }
 
-TEST_F(Links, ADraggedOrderIsSavedWhenTheListLosesTheFocus) {
+// A link dragged to a new place is saved once the drop is done, with the focus still in
+// the list: a program killed then keeps the new order.
+TEST_F(Links, ADraggedOrderIsSavedAtTheDrop) {
     TestEnv::WriteFile(Support() + "/Resources/  TripResources",
                        Record("  A", "https://a.example", "web") + Record("  B", "https://b.example", "web") +
                            "\n");
     OpenTrip();
     main->resourceList->UserFocusIn();
     main->resourceList->UserDragReorder(1, 0);
-    main->resourceList->UserFocusOut();
+    LayerTesting::ProcessEvents();
     EXPECT_EQ(LinksFile(),
               Record("  B", "https://b.example", "web") + Record("  A", "https://a.example", "web") + "\n");
 }
