@@ -163,11 +163,15 @@ void MainWindow::getResources() {
             stream->Close();
         }
         resourceList->DeleteAllRows();
+        bool shortened = false;
         for (const auto& record : Split(text, "###")) {
             std::vector<std::string> fields = Split(record, "@@@");
             fields.resize(3);
+            for (auto& field : fields)
+                field.resize(ShownPart(field, kShownCellBytes, shortened).size());
             AppendLinkRow(fields[0], fields[1], fields[2], LinkPicture(fields[1], fields[2]));
         }
+        if (shortened) TellShownShortened(file->NativePath());
     }
     Timer6->SetMode(Timer::ModeSingle);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/Application.h"
 #include "reports/BudgetSummaryWindow.h"
+#include "storage/StoredText.h"
 
 #include <filesystem>
 #include <map>
@@ -89,4 +90,58 @@ TEST_F(UntouchedLists, ABudgetNameThatCannotBeStoredBlocksNothing) {
     EXPECT_TRUE(main->IsClosed());
     EXPECT_TRUE(Read(Support() + "/BookList") == list);
     EXPECT_TRUE(Script().messages.empty()) << Script().messages[0].message;
+}
+
+// A line of megabytes is damage: each such cell, link field or line of the notes is shown
+// shortened, the user is told once for each file (naming it), and the file stays on disk
+// as it is while its list is not changed.
+TEST_F(UntouchedLists, ALineTooLongToShowIsShownShortenedToldOnceAndLeftAsItIs) {
+    const std::string big(1 << 20, 'x');
+    // Multi-byte characters, so that a cut in the middle of one would show.
+    const std::string wide = "\u20AC" + big;
+    const std::map<std::string, std::string> files = {
+        {"BookList", "  Trip\n  " + big + "\n"},
+        {"Notes/  TripNotes", "short@@@" + wide},
+        {"Resources/  TripResources", wide + "@@@https://a.example@@@web###\n"},
+        {"Books/  TripCategoryData", Categories({{"Food", "300.00"}, {wide, "1.00"}})},
+        {"Books/  TripFoodExpenseData", Line({"Taxi", "20.00", "25.00", "-5.00", wide})},
+    };
+    for (const auto& [name, text] : files)
+        TestEnv::WriteFile(Support() + "/" + name, text);
+    Start();
+    for (int round = 0; round < 2; ++round) {
+        Click(main->budgetList, 1);
+        Click(main->categoryBox, 1);
+        Click(main->budgetList, 2);
+    }
+    Click(main->budgetList, 1);
+    Click(main->categoryBox, 1);
+
+    // Shown: a beginning of the text, cut on a whole character, at most the limit.
+    auto shownPart = [](const std::string& shown, const std::string& whole, size_t limit) {
+        return shown.size() <= limit && shown.size() > limit - 4 &&
+               whole.compare(0, shown.size(), shown) == 0;
+    };
+    EXPECT_TRUE(shownPart(main->budgetList->Cell(2, 0), "  " + big, kShownCellBytes));
+    EXPECT_TRUE(shownPart(main->categoryBox->Cell(2, 1), wide, kShownCellBytes));
+    EXPECT_TRUE(shownPart(main->expenseBox->Cell(0, 4), wide, kShownCellBytes));
+    EXPECT_TRUE(shownPart(main->resourceList->Cell(0, 0), wide, kShownCellBytes));
+    EXPECT_EQ(main->resourceList->Cell(0, 1), "https://a.example");
+    const std::string notes = main->notesFld->Text();
+    ASSERT_EQ(notes.substr(0, 6), "short\r");
+    EXPECT_TRUE(shownPart(notes.substr(6), wide, kShownNotesLineBytes));
+    Quit();
+    ASSERT_TRUE(main->IsClosed());
+
+    std::vector<std::string> told = Script().MessageTexts();
+    ASSERT_EQ(told.size(), files.size());
+    for (const auto& [name, text] : files) {
+        EXPECT_TRUE(Read(Support() + "/" + name) == text) << name << " was rewritten";
+        EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                                [&](const std::string& message) {
+                                    return message.find("/" + name + "\"") != std::string::npos;
+                                }),
+                  1)
+            << name;
+    }
 }
