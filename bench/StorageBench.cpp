@@ -2,11 +2,13 @@
 // each beside a floor that does the same file system work with the same safety: the
 // save's floor writes the same two files' bytes through temporary files, fsyncs them,
 // records the change, renames them and fsyncs the folder, as the program does; the load's floor reads the
-// file and splits it into rows of cells.
+// file and splits it into rows of cells, also for a file damaged by a line of 50 MB.
 
 #include "bench/LargeBudget.h"
+#include "platform/Interaction.h"
 #include "platform/Testing.h"
 #include "platform/Text.h"
+#include "platform/WidgetGrab.h"
 #include "storage/ListboxManager.h"
 #include "workspace/MainWindow.h"
 
@@ -169,6 +171,61 @@ void BM_ReadAndSplit(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadAndSplit)->Apply(RowCounts);
+
+// Answers the notice that a line is shown shortened, as a person would, without waiting.
+class NoticeResponder : public Responder {
+  public:
+    int Message(const MessageRequest&) override { return 0; }
+    bool OpenURL(const std::string&) override { return false; }
+    bool LaunchFile(const std::string&) override { return false; }
+    void Beep() override {}
+    void RunModal(Window&) override {}
+    Ref<FolderItem> ChooseFile(const FileDialogRequest&) override { return nullptr; }
+    Ref<MenuItem> PopUp(const PopUpRequest&) override { return nullptr; }
+    bool PageSetup(PageLayout&) override { return false; }
+    std::optional<PrintDestination> Print(const PageLayout&, const std::string&) override {
+        return std::nullopt;
+    }
+};
+
+// A damaged expense file: one line of 50 MB among ordinary ones. The program reads it,
+// shows the line shortened and paints the list; the floor reads the file and splits it.
+const std::string kDamagedFile = "  DamagedExpenseData";
+
+void WriteDamagedExpenseFile() {
+    const std::string path = dataFolder + "/" + kDamagedFile;
+    if (fs::exists(path)) return;
+    std::ofstream(path, std::ios::binary) << "Taxi@@@20.00@@@25.00@@@-5.00@@@" << std::string(50 << 20, 'x')
+                                          << "@@@\nHotel@@@80.00@@@80.00@@@0.00@@@@@@\n";
+}
+
+void BM_LoadDamagedLineAndPaint(benchmark::State& state) {
+    SetUpProgram();
+    InstallResponder(std::make_shared<NoticeResponder>());
+    WriteDamagedExpenseFile();
+    auto main = MainWindow();
+    for (auto _ : state) {
+        ListboxManager::loadListBox(main->expenseBox, kDamagedFile);
+        benchmark::DoNotOptimize(LayerTesting::Grab(*main->expenseBox));
+    }
+    main->expenseBox->DeleteAllRows();
+    InstallResponder(nullptr);
+}
+BENCHMARK(BM_LoadDamagedLineAndPaint)->Unit(benchmark::kMillisecond);
+
+void BM_ReadAndSplitDamagedLine(benchmark::State& state) {
+    SetUpProgram();
+    WriteDamagedExpenseFile();
+    for (auto _ : state) {
+        std::string text = ReadAll(dataFolder + "/" + kDamagedFile);
+        std::vector<std::string> lines = Split(text, "\n");
+        std::vector<std::vector<std::string>> rows;
+        for (const auto& line : lines)
+            rows.push_back(Split(line, "@@@"));
+        benchmark::DoNotOptimize(rows.size());
+    }
+}
+BENCHMARK(BM_ReadAndSplitDamagedLine)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

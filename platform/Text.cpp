@@ -145,17 +145,35 @@ std::string grouped(const std::string& digits) {
 
 // ---- UTF-8 -----------------------------------------------------------------------------
 
-// Bytes of the character starting at text[i]. A malformed byte counts as one character,
-// so that every byte belongs to exactly one character and slicing never loses data.
+// Bytes of the character starting at text[i]. Only well-formed UTF-8 makes a character
+// of several bytes: an overlong form, a surrogate or a code point beyond U+10FFFF would
+// let bytes that the stored-text check never saw as "@", "#" or a line break read as one.
+// A malformed byte counts as one character, so that every byte belongs to exactly one
+// character and slicing never loses data.
 size_t sequenceLength(std::string_view text, size_t i) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t n = lead < 0x80           ? 1
-                     : (lead >> 5) == 0x6  ? 2
-                     : (lead >> 4) == 0xE  ? 3
-                     : (lead >> 3) == 0x1E ? 4
-                                           : 1;
+    if (lead < 0x80) return 1;
+    // The lead byte gives the length and the range of the second byte; every later byte
+    // is 0x80 to 0xBF.
+    size_t n = 1;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        n = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        n = 3;
+        if (lead == 0xE0) low = 0xA0;  // below: overlong
+        if (lead == 0xED) high = 0x9F; // above: surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        n = 4;
+        if (lead == 0xF0) low = 0x90;  // below: overlong
+        if (lead == 0xF4) high = 0x8F; // above: beyond U+10FFFF
+    } else {
+        return 1;
+    }
     if (i + n > text.size()) return 1;
-    for (size_t k = 1; k < n; ++k)
+    const auto second = static_cast<unsigned char>(text[i + 1]);
+    if (second < low || second > high) return 1;
+    for (size_t k = 2; k < n; ++k)
         if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 1;
     return n;
 }

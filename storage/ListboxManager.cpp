@@ -307,6 +307,7 @@ void loadListBox(const Ref<Listbox>& list, const std::string& fileName) {
     const bool chips = categories && fileName.find("CategoryData") != std::string::npos;
     const size_t columns = static_cast<size_t>(list->ColumnCount());
     constexpr std::string_view separator = "@@@";
+    bool shortened = false;
     while (!stream->EndOfFile()) {
         const std::string_view line = stream->ReadLineView();
         if (line.empty()) continue;
@@ -316,7 +317,8 @@ void loadListBox(const Ref<Listbox>& list, const std::string& fileName) {
         size_t begin = 0;
         for (size_t c = 0; c < columns && begin != std::string_view::npos; ++c) {
             const size_t end = line.find(separator, begin);
-            cells[c].assign(line.substr(begin, end == std::string_view::npos ? end : end - begin));
+            cells[c].assign(ShownPart(line.substr(begin, end == std::string_view::npos ? end : end - begin),
+                                      kShownCellBytes, shortened));
             begin = end == std::string_view::npos ? end : end + separator.size();
         }
         // The stored first cell of a category row is only the blank beside its chip.
@@ -330,6 +332,7 @@ void loadListBox(const Ref<Listbox>& list, const std::string& fileName) {
     }
     stream->Close();
     MarkClean(list, fileName, std::move(stamp));
+    if (shortened) TellShownShortened(file->NativePath());
 }
 
 Ref<Picture> getRowPic(int row) {

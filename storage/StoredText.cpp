@@ -1,12 +1,20 @@
 #include "storage/StoredText.h"
 
+#include "platform/Application.h"
 #include "platform/Interaction.h"
 #include "platform/Listbox.h"
 
+#include <set>
 #include <string_view>
 
 namespace {
 constexpr size_t kMaxFileNameBytes = 255;
+
+std::set<std::string> toldShortened;
+const bool registered = [] {
+    OnReleaseModuleState([] { toldShortened.clear(); });
+    return true;
+}();
 
 bool IsBreakAt(std::string_view text, size_t i) {
     return text[i] == '\r' || text[i] == '\n';
@@ -133,4 +141,21 @@ void AppendStorableNotes(std::string& out, const std::string& notes) {
         begin = i + 1;
     }
     AppendBrokenUp(out, std::string_view(notes).substr(begin), "@", 0);
+}
+
+std::string_view ShownPart(std::string_view text, size_t limit, bool& shortened) {
+    if (text.size() <= limit) return text;
+    shortened = true;
+    // Back to the first byte of the character that would be cut.
+    size_t end = limit;
+    for (int back = 0; back < 3 && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80; ++back)
+        --end;
+    return text.substr(0, end);
+}
+
+void TellShownShortened(const std::string& path) {
+    if (!toldShortened.insert(path).second) return;
+    MsgBox("A line of \"" + path +
+           "\" is too long to show whole. It is shown shortened, and left on disk as it is unless you "
+           "change what it holds.");
 }

@@ -9,6 +9,7 @@
 // begins with U+FEFF gets the mark that its reader drops from the text stream).
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Listbox;
@@ -43,3 +44,14 @@ void AppendStorableCell(std::string& line, const std::string& text, const std::s
 // Appends the notes of a budget to the one line of its notes file: each line break
 // ("\r", "\n" or "\r\n") as "@@@", each line broken up as a cell would be where needed.
 void AppendStorableNotes(std::string& line, const std::string& notes);
+
+// Text read from a file is shown whole up to these lengths in bytes: a list cell, and a
+// line of the notes. A longer one can only be damage, which would hold up the windows.
+constexpr size_t kShownCellBytes = 4 * 1024;
+constexpr size_t kShownNotesLineBytes = 64 * 1024;
+// The text, or its first bytes up to `limit` ending on a whole character, when it is
+// longer; `shortened` is set then and left as it was otherwise.
+std::string_view ShownPart(std::string_view text, size_t limit, bool& shortened);
+// Tells the user that a line of the file at `path` is shown shortened and left on disk as
+// it is: once for each file in a run.
+void TellShownShortened(const std::string& path);

@@ -222,8 +222,13 @@ class MainWindow : public smartWindow {
     std::string getCatType(const std::string& name);
 
     // --- storage ------------------------------------------------------------------------
-    // False when the budget-list file could not be written.
+    // Writes the budget-list file when the list differs from booksStored; false when it
+    // could not be written.
     bool saveBooks();
+    // The budget keys of the list in their order, as the budget-list file holds them.
+    std::vector<std::string> BudgetKeys() const;
+    // The keys as last read from or written to the budget-list file.
+    std::vector<std::string> booksStored;
     // Saves the category list and the expense list of the open budget; nothing while no
     // budget is open (an empty key would name the files "CategoryData" and "ExpenseData").
     void saveBudgetLists();
@@ -238,8 +243,11 @@ class MainWindow : public smartWindow {
     void removeCategoryFiles(const std::string& category);
     void saveresources();
     void getResources();
-    // Notes that cannot be stored are not written (the user is told); the field keeps them.
+    // Writes the notes when they were changed since they were read or written. Notes that
+    // cannot be stored are not written (the user is told); the field keeps them.
     void saveNotes(const std::string& key);
+    // Shows the whole notes file of the budget: each of its lines, and each "@@@", ends a
+    // line of the notes.
     void getNotes(const std::string& key);
     void saveWindowData();
     void getWindowData();
@@ -295,6 +303,11 @@ class MainWindow : public smartWindow {
     bool keepingBudget = false;
     // False when a budget is open and its notes cannot be stored (the user is told).
     bool OpenBudgetNotesCanBeStored();
+    // The notes as last read from or written to the file of notesKey: only notes that
+    // differ are written, so notes the user did not change stay on disk as they are.
+    std::string notesStored;
+    // Whether the field holds notes other than notesStored.
+    bool NotesEdited() const;
     // Enables or disables the budget delete and add-link buttons, with their pictures.
     void EnableBudgetButtons(bool enabled);
     // Ends an in-place rename of the budget in `row`; false when it was refused or could
@@ -317,8 +330,9 @@ class MainWindow : public smartWindow {
     bool BudgetOpenForLinks();
     void AppendLinkRow(const std::string& displayName, const std::string& locator, const std::string& kind,
                        const Ref<Picture>& picture);
-    // Appends the link row of a file or folder, without saving.
-    void AddItemLink(const Ref<FolderItem>& item);
+    // Appends the link row of a file or folder, without saving; false when its name cannot
+    // be stored as it is (the user is told).
+    bool AddItemLink(const Ref<FolderItem>& item);
     // The row picture of a stored link: the picture of its kind, or the icon of the file
     // or folder its locator finds, or nil.
     Ref<Picture> LinkPicture(const std::string& locator, const std::string& kind);

@@ -78,8 +78,9 @@ void MainWindow::budgetList_Open() {
     if (!file || !file->Exists()) return;
     Ref<TextInputStream> stream = file->OpenAsTextFile();
     if (!stream) return;
+    bool shortened = false;
     while (!stream->EndOfFile()) {
-        std::string key = stream->ReadLine();
+        std::string key(ShownPart(stream->ReadLineView(), kShownCellBytes, shortened));
         if (key.empty()) continue;
         // Keys start with two blanks; a hand-edited line may have lost them.
         if (key.compare(0, 2, "  ") != 0) key = "  " + key;
@@ -87,6 +88,8 @@ void MainWindow::budgetList_Open() {
         budgetList->SetRowPicture(budgetList->LastIndex(), chart20());
     }
     stream->Close();
+    booksStored = BudgetKeys();
+    if (shortened) TellShownShortened(file->NativePath());
     // A rename interrupted after its change was on disk leaves the old files to go.
     DropFormerFiles();
 }
@@ -110,8 +113,10 @@ void MainWindow::budgetList_Change() {
     if (!theBudget.empty()) {
         // The notes field is refilled below: its text goes to the budget it belongs to
         // first. Notes that cannot be stored keep their budget open until they are changed:
-        // its row is selected again, then saveNotes tells the user why.
-        const bool notesFit = StoredTextRefusal(notesFld->Text(), StoredTextKind::Note).empty();
+        // its row is selected again, then saveNotes tells the user why. Notes as read from
+        // their file never hold it up: they are not written.
+        const bool notesFit =
+            !NotesEdited() || StoredTextRefusal(notesFld->Text(), StoredTextKind::Note).empty();
         if (!notesFit) KeepOpenBudgetSelected();
         saveNotes(theBudget);
         if (!notesFit) return;
@@ -284,6 +289,7 @@ bool MainWindow::MoveBudgetFiles(const std::string& oldKey, const std::string& n
     change.push_back({support, "BookList", books});
     change.push_back({support, kFormerNames, former});
     if (!ListboxManager::WriteChange(change)) return false;
+    booksStored = BudgetKeys();
     theBudget = newKey;
     DropFormerFiles();
     return true;

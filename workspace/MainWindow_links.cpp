@@ -10,11 +10,13 @@
 
 #include "dialogs/emailAddressWindow.h"
 #include "dialogs/webAddressWindow.h"
+#include "platform/Dispatch.h"
 #include "platform/FileDialogs.h"
 #include "platform/Interaction.h"
 #include "platform/Text.h"
 #include "shell/FileTypes1.h"
 #include "shell/Pictures.h"
+#include "storage/StoredText.h"
 #include "workspace/LinkAddress.h"
 
 namespace {
@@ -66,8 +68,13 @@ bool MainWindow::addLink(const std::string& displayName, const std::string& loca
     return true;
 }
 
-void MainWindow::AddItemLink(const Ref<FolderItem>& item) {
-    AppendLinkRow("   " + item->DisplayName(), item->GetSaveInfo(item->Parent()), "", getIconSm(item));
+// The link's name is the item's name as it is: one that could not be stored whole (a
+// "###", an "@" or "#" at its end) is refused as a typed one would be.
+bool MainWindow::AddItemLink(const Ref<FolderItem>& item) {
+    const std::string name = "   " + item->DisplayName();
+    if (!AcceptStoredText(name, StoredTextKind::LinkField)) return false;
+    AppendLinkRow(name, item->GetSaveInfo(item->Parent()), "", getIconSm(item));
+    return true;
 }
 
 Ref<Picture> MainWindow::LinkPicture(const std::string& locator, const std::string& kind) {
@@ -110,9 +117,7 @@ void MainWindow::addResButton_Action() {
     } else if (chosen->Text == "Email Address") {
         emailAddressWindow()->Show();
     }
-    if (!target) return;
-    AddItemLink(target);
-    saveresources();
+    if (target && AddItemLink(target)) saveresources();
 }
 
 void MainWindow::resourceList_Open() {
@@ -125,10 +130,11 @@ void MainWindow::resourceList_Open() {
 void MainWindow::resourceList_DropObject(DragItem& obj, int) {
     if (!BudgetOpenForLinks()) return;
     if (obj.FolderItemAvailable()) {
+        bool added = false;
         do {
-            if (auto item = obj.FolderItem()) AddItemLink(item);
+            if (auto item = obj.FolderItem()) added |= AddItemLink(item);
         } while (obj.NextItem());
-        saveresources();
+        if (added) saveresources();
     }
     RemoveLinksWithoutLocator();
 }
@@ -178,10 +184,16 @@ void MainWindow::resourceList_Change() {
     deleteResbutton->mePainted = false;
 }
 
-// A row dragged to a new place is stored when the list loses the focus, and at the latest
-// when another budget is picked or the window closes (SaveReorderedLinks).
+// A row dragged to a new place is stored once the list has moved it, which it does after
+// this returns: as soon as no handler runs any more. Picking another budget or closing the
+// window before then stores it too (SaveReorderedLinks).
 bool MainWindow::resourceList_DragReorderRows(int, int) {
     linksReordered = true;
+    std::weak_ptr<Window> self = weak_from_this();
+    WhenNoHandlerRuns([self] {
+        if (auto window = std::static_pointer_cast<class MainWindow>(self.lock()))
+            window->SaveReorderedLinks();
+    });
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Interaction.h"
 #include "platform/Text.h"
+#include "platform/TextStream.h"
 #include "storage/ListboxManager.h"
 #include "storage/StoredText.h"
 
@@ -30,6 +31,27 @@ Ref<FolderItem> NotesFolder(bool create) {
 // remembered until the handlers of that event have run.
 std::optional<std::string> notesTold;
 
+// The notes as the field shows them: each line of the file, whatever ends it, and each
+// "@@@" in it ends a line of the notes. A line of damage too long to show is cut.
+std::string NotesAsShown(TextInputStream& stream, const std::string& path) {
+    std::string notes;
+    bool shortened = false;
+    for (bool first = true; !stream.EndOfFile(); first = false) {
+        const std::string_view line = stream.ReadLineView();
+        if (!first) notes += '\r';
+        for (size_t begin = 0;;) {
+            const size_t end = line.find("@@@", begin);
+            notes += ShownPart(line.substr(begin, end == std::string_view::npos ? end : end - begin),
+                               kShownNotesLineBytes, shortened);
+            if (end == std::string_view::npos) break;
+            notes += '\r';
+            begin = end + 3;
+        }
+    }
+    if (shortened) TellShownShortened(path);
+    return notes;
+}
+
 bool NotesCanBeStored(const std::string& notes) {
     const std::string refusal = StoredTextRefusal(notes, StoredTextKind::Note);
     if (refusal.empty()) return true;
@@ -42,22 +64,37 @@ bool NotesCanBeStored(const std::string& notes) {
 }
 } // namespace
 
+std::vector<std::string> MainWindow::BudgetKeys() const {
+    std::vector<std::string> keys;
+    for (int row = 1; row < budgetList->ListCount(); ++row)
+        keys.push_back(budgetList->Cell(row, 0));
+    return keys;
+}
+
+// An unchanged list is not written: names read from the file stay there as they are, also
+// those that could not be written (a NUL, a line shown shortened).
 bool MainWindow::saveBooks() {
-    return ListboxManager::WriteFileContents(ListboxManager::SupportFolder(), "BookList", BookListText());
+    std::vector<std::string> keys = BudgetKeys();
+    if (keys == booksStored) return true;
+    if (!ListboxManager::WriteFileContents(ListboxManager::SupportFolder(), "BookList", BookListText())) return false;
+    booksStored = std::move(keys);
+    return true;
 }
 
 std::string MainWindow::BookListText() const {
     std::string text;
-    for (int row = 1; row < budgetList->ListCount(); ++row)
-        text += budgetList->Cell(row, 0) + "\n";
+    for (const auto& key : BudgetKeys())
+        text += key + "\n";
     return text;
 }
 
 void MainWindow::saveBudgetLists() {
     if (budgetList->ListIndex() < 0 || theBudget.empty()) return;
-    // One change: the category totals and the items they sum are on disk together or not at all.
-    ListboxManager::saveListBoxes(
-        {{categoryBox, theBudget + "CategoryData"}, {expenseBox, theBudget + theCategory + "ExpenseData"}});
+    // One change: the category totals and the items they sum are on disk together or not at
+    // all. With no category on show the expense list is empty and no file's.
+    std::vector<std::pair<Ref<Listbox>, std::string>> lists = {{categoryBox, theBudget + "CategoryData"}};
+    if (categoryOnShow()) lists.emplace_back(expenseBox, theBudget + theCategory + "ExpenseData");
+    ListboxManager::saveListBoxes(lists);
 }
 
 void MainWindow::openABudget(const std::string&) {
@@ -133,11 +170,15 @@ void MainWindow::getResources() {
             stream->Close();
         }
         resourceList->DeleteAllRows();
+        bool shortened = false;
         for (const auto& record : Split(text, "###")) {
             std::vector<std::string> fields = Split(record, "@@@");
             fields.resize(3);
+            for (auto& field : fields)
+                field.resize(ShownPart(field, kShownCellBytes, shortened).size());
             AppendLinkRow(fields[0], fields[1], fields[2], LinkPicture(fields[1], fields[2]));
         }
+        if (shortened) TellShownShortened(file->NativePath());
     }
     Timer6->SetMode(Timer::ModeSingle);
 }
@@ -146,25 +187,31 @@ void MainWindow::saveNotes(const std::string& key) {
     // The field holds the notes of the budget they were loaded for, whichever budget is
     // selected by now.
     const std::string target = notesKey.empty() ? key : notesKey;
-    if (target.empty() || !NotesCanBeStored(notesFld->Text())) return;
+    if (target.empty() || !NotesEdited() || !NotesCanBeStored(notesFld->Text())) return;
     std::string line;
     AppendStorableNotes(line, notesFld->Text());
-    ListboxManager::WriteTextFile(NotesFolder(true), target + "Notes", {line});
+    if (ListboxManager::WriteTextFile(NotesFolder(true), target + "Notes", {line}))
+        notesStored = notesFld->Text();
+}
+
+bool MainWindow::NotesEdited() const {
+    return notesFld->Text() != notesStored;
 }
 
 bool MainWindow::OpenBudgetNotesCanBeStored() {
-    return theBudget.empty() || NotesCanBeStored(notesFld->Text());
+    return theBudget.empty() || !NotesEdited() || NotesCanBeStored(notesFld->Text());
 }
 
 void MainWindow::getNotes(const std::string& key) {
     notesKey = key;
     auto folder = NotesFolder(false);
     auto file = folder ? folder->Child(key + "Notes") : nullptr;
-    if (!file || !file->Exists()) return;
-    auto stream = file->OpenAsTextFile();
-    if (!stream) return;
-    notesFld->SetText(ReplaceAll(stream->ReadLine(), "@@@", "\r"));
-    stream->Close();
+    auto stream = file && file->Exists() ? file->OpenAsTextFile() : nullptr;
+    if (stream) {
+        notesFld->SetText(NotesAsShown(*stream, file->NativePath()));
+        stream->Close();
+    }
+    notesStored = notesFld->Text();
 }
 
 void MainWindow::saveWindowData() {

@@ -219,6 +219,39 @@ TEST(TextChars, PositionsAndLengthsCountCodePoints) {
     EXPECT_FALSE(SameText("\xfe", "\xff"));
 }
 
+// Only well-formed UTF-8 is a character: an overlong form, a surrogate, a code point
+// beyond U+10FFFF or a cut sequence is a malformed byte each, and never matches the
+// character it would spell loosely (an overlong "@" is no separator, "\xC0\x8D" no line
+// break).
+TEST(TextChars, OnlyWellFormedSequencesAreCharacters) {
+    struct Case {
+        std::string bytes, loosely;
+    };
+    const std::vector<Case> cases = {
+        {"\xC1\x80", "@"},
+        {"\xC0\x8D", "\r"},
+        {"\xE0\x80\x8A", "\n"},
+        {"\xF0\x80\x81\xA3", "#"},
+        {"\xED\xA0\x80", "\xED\xA0\x80"},
+        {"\xF4\x90\x80\x80", "\xF4\x90\x80\x80"},
+        {"\xE2\x82", "\xE2\x82"},
+    };
+    for (const auto& [bytes, loosely] : cases) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        EXPECT_EQ(Len(bytes), static_cast<long>(bytes.size()));
+        EXPECT_EQ(Mid(bytes, 2), bytes.substr(1));
+        EXPECT_EQ(ReplaceAll("@@" + bytes, "@@@", "\r"), "@@" + bytes);
+        if (loosely != bytes) {
+            EXPECT_EQ(InStr(bytes, loosely), 0);
+            EXPECT_FALSE(SameText(bytes, loosely));
+        }
+    }
+    // The longest and shortest well-formed forms stay one character each.
+    for (const std::string good :
+         {"\u0080", "\u07FF", "\u0800", "\uD7FF", "\uE000", "\U00010000", "\U0010FFFF"})
+        EXPECT_EQ(Len(good), 1) << testing::PrintToString(good);
+}
+
 TEST(TextCase, CaseInsensitiveHelpersAgree) {
     EXPECT_TRUE(SameText("\u00c9COLE", "\u00e9cole"));
     EXPECT_TRUE(SameText("", ""));

@@ -96,10 +96,10 @@ TEST_F(BudgetFiles, NotesKeepEveryLineAndFollowTheBudgetTheyBelongTo) {
     EXPECT_EQ(Read(notesOfTrip), "for the trip\n");
     EXPECT_FALSE(TestEnv::Exists(Support() + "/Notes/  WeddingNotes"));
 
-    // A file with two lines (not written by the program) gives its first.
+    // A file with two lines (not written by the program) gives both.
     TestEnv::WriteFile(notesOfTrip, "one\ntwo\n");
     main->getNotes("  Trip");
-    EXPECT_EQ(main->notesFld->Text(), "one");
+    EXPECT_EQ(main->notesFld->Text(), "one\rtwo");
 }
 
 TEST_F(BudgetFiles, NothingIsWrittenUnderAnEmptyKey) {
@@ -130,7 +130,8 @@ TEST_F(BudgetFiles, ClosingTheWindowSavesListsNotesAndFrame) {
     main->SetBounds(100, 40, 971, 676);
     main->Close();
     EXPECT_EQ(Read(BookFile("  TripCategoryData")), "@@@Totals@@@0.00@@@@@@@@@@@@@@@\n");
-    EXPECT_TRUE(TestEnv::Exists(BookFile("  TripExpenseData")));
+    // No category was on show: no items to write.
+    EXPECT_FALSE(TestEnv::Exists(BookFile("  TripExpenseData")));
     EXPECT_EQ(Read(Support() + "/Notes/  TripNotes"), "pack light\n");
     EXPECT_EQ(Read(BookFile("WindowData")), "40\n100\n971\n676\n");
 }

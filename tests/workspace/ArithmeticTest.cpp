@@ -21,10 +21,11 @@ TEST_F(Arithmetic, TotalsRowHoldsTheSumsOfTheOtherRows) {
     AddCategory(Category("Travel", "300", "400"));
     main->calcAll();
     EXPECT_EQ(RowOf(main->categoryBox, 0), (Row{" ", "Totals", "600.00", "0.00", "450.00", "150.00", ""}));
-    // Both lists are on disk when it returns.
+    // The categories are on disk when it returns; with no category on show there are no
+    // items to write.
     EXPECT_EQ(Read(BookFile("  TripCategoryData")).substr(0, 44),
               " @@@Totals@@@600.00@@@0.00@@@450.00@@@150.00");
-    EXPECT_TRUE(TestEnv::Exists(BookFile("  TripExpenseData")));
+    EXPECT_FALSE(TestEnv::Exists(BookFile("  TripExpenseData")));
 }
 
 TEST_F(Arithmetic, SelectedCategorySumsItsItemsAndKeepsItsMinus) {

@@ -4,8 +4,10 @@
 #include "platform/DragItem.h"
 #include "platform/Graphics.h"
 #include "platform/MenuItem.h"
+#include "platform/Testing.h"
 #include "platform/Timer.h"
 #include "shell/Pictures.h"
+#include "storage/StoredText.h"
 
 #include <filesystem>
 
@@ -113,6 +115,36 @@ TEST_F(Links, DismissedMenuAndCancelledDialogsAddNothing) {
     EXPECT_FALSE(TestEnv::Exists(Support() + "/Resources/  TripResources"));
 }
 
+// A file's name becomes the link's name as it is, or not at all: a name that could not
+// be stored whole is refused, by the add button and by a drop, with the message every
+// refusal of stored text gives; the other files of a drop are added, and each added name
+// reads back as it was shown.
+TEST_F(Links, AFileNameIsStoredAsShownOrRefused) {
+    const std::string kept = TestEnv::Root() + "/docs/a#b@c ## d";
+    TestEnv::WriteFile(kept, "kept");
+    OpenTrip();
+    for (const std::string name : {"a###b", "x@", "tag#"}) {
+        SCOPED_TRACE(name);
+        const std::string path = TestEnv::Root() + "/docs/" + name;
+        TestEnv::WriteFile(path, "odd");
+        const std::string refusal = StoredTextRefusal("   " + name, StoredTextKind::LinkField);
+        ASSERT_NE(refusal, "");
+
+        Script().messages.clear();
+        AddThroughMenu("File", path);
+        DragItem drag;
+        drag.AddFolderItem(New<FolderItem>(path));
+        drag.AddFolderItem(New<FolderItem>(kept));
+        main->resourceList->UserDrop(drag, DragItem::ActionCopy);
+        EXPECT_EQ(Script().MessageTexts(), (Rows{refusal, refusal}));
+        EXPECT_EQ(Column(main->resourceList), (Rows{"   a#b@c ## d"}));
+        main->resourceList->DeleteAllRows();
+    }
+    // The last drop's file, as it was stored.
+    ReopenTrip();
+    EXPECT_EQ(Column(main->resourceList), (Rows{"   a#b@c ## d"}));
+}
+
 TEST_F(Links, DroppedFilesAddOneRowEachInTheOrderOfTheDrag) {
     OpenTrip();
     DragItem drag;
@@ -193,14 +225,16 @@ TEST_F(Links, RemovingTheLastLinkLeavesAFileWithoutRecords) {
     EXPECT_EQ(main->resourceList->ListCount(), 0);
 }
 
-TEST_F(Links, ADraggedOrderIsSavedWhenTheListLosesTheFocus) {
+// A link dragged to a new place is saved once the drop is done, with the focus still in
+// the list: a program killed then keeps the new order.
+TEST_F(Links, ADraggedOrderIsSavedAtTheDrop) {
     TestEnv::WriteFile(Support() + "/Resources/  TripResources",
                        Record("  A", "https://a.example", "web") + Record("  B", "https://b.example", "web") +
                            "\n");
     OpenTrip();
     main->resourceList->UserFocusIn();
     main->resourceList->UserDragReorder(1, 0);
-    main->resourceList->UserFocusOut();
+    LayerTesting::ProcessEvents();
     EXPECT_EQ(LinksFile(),
               Record("  B", "https://b.example", "web") + Record("  A", "https://a.example", "web") + "\n");
 }

@@ -107,3 +107,54 @@ TEST_F(NotesSafety, WithNoBudgetOpenTheNotesTakeNoTyping) {
     EXPECT_EQ(Read(NotesFile("  Trip")), "trip notes\n");
     EXPECT_TRUE(Script().messages.empty());
 }
+
+// A notes file written by hand is shown whole, each of its lines (ended by CR, LF or
+// CRLF) and each "@@@" as a line break, and stays as it is while the notes are not
+// changed: browsing and quitting write no notes. Bytes that are no text are shown as
+// well as they can be (an overlong "@" is no separator), and notes the program could not
+// store (a NUL) block nothing until they are edited.
+TEST_F(NotesSafety, HandWrittenNotesAreShownWholeAndLeftAsTheyAre) {
+    struct Case {
+        std::string file, shown;
+    };
+    const std::vector<Case> cases = {
+        {"one\rtwo\rthree", "one\rtwo\rthree"},
+        {"first@@@second\nthird\r\n\r\nfifth\n", "first\rsecond\rthird\r\rfifth"},
+        {"x@@\xC1\x80y\xFF", "x@@\uFFFD\uFFFDy\uFFFD"},
+        {std::string("a\0b", 3), std::string("a\0b", 3)},
+    };
+    for (const auto& [file, shown] : cases) {
+        SCOPED_TRACE(shown);
+        TestEnv::WriteFile(NotesFile("  Trip"), file);
+        OpenTrip();
+        EXPECT_TRUE(main->notesFld->Text() == shown);
+        Click(main->budgetList, 2);
+        ASSERT_EQ(main->theBudget, "  Home");
+        EXPECT_TRUE(Read(NotesFile("  Trip")) == file);
+    }
+    OpenTrip();
+    Quit();
+    EXPECT_TRUE(main->IsClosed());
+    EXPECT_TRUE(Read(NotesFile("  Trip")) == cases.back().file);
+    EXPECT_FALSE(TestEnv::Exists(NotesFile("  Home")));
+    EXPECT_TRUE(Script().messages.empty());
+}
+
+// Once edited, the notes are saved as the user saw them; edited notes that cannot be
+// stored are refused as typed ones are.
+TEST_F(NotesSafety, EditedHandWrittenNotesAreSavedAsShown) {
+    TestEnv::WriteFile(NotesFile("  Trip"), "one\rtwo\nthree@@@four");
+    OpenTrip();
+    LeaveNotes(main->notesFld->Text() + " and five");
+    EXPECT_EQ(Read(NotesFile("  Trip")), "one@@@two@@@three@@@four and five\n");
+
+    const std::string nul("a\0b", 3);
+    TestEnv::WriteFile(NotesFile("  Home"), nul);
+    Click(main->budgetList, 2);
+    LeaveNotes(main->notesFld->Text() + "c");
+    Click(main->budgetList, 1);
+    EXPECT_EQ(main->theBudget, "  Home");
+    ASSERT_EQ(Script().messages.size(), 1u);
+    EXPECT_NE(Script().messages[0].message.find("NUL"), std::string::npos);
+    EXPECT_TRUE(Read(NotesFile("  Home")) == nul);
+}
