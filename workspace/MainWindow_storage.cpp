@@ -76,7 +76,8 @@ std::vector<std::string> MainWindow::BudgetKeys() const {
 bool MainWindow::saveBooks() {
     std::vector<std::string> keys = BudgetKeys();
     if (keys == booksStored) return true;
-    if (!ListboxManager::WriteFileContents(ListboxManager::SupportFolder(), "BookList", BookListText())) return false;
+    if (!ListboxManager::WriteFileContents(ListboxManager::SupportFolder(), "BookList", BookListText()))
+        return false;
     booksStored = std::move(keys);
     return true;
 }
