@@ -13,8 +13,7 @@ namespace BudgetFileNames {
 namespace {
 Ref<FolderItem> FolderOf(Folder folder) {
     if (folder == Folder::Data) return ListboxManager::ProgramDataFolder;
-    auto support = ListboxManager::SupportFolder();
-    return support ? support->Child(folder == Folder::Notes ? "Notes" : "Resources") : nullptr;
+    return folder == Folder::Notes ? ListboxManager::NotesFolder() : ListboxManager::LinksFolder();
 }
 
 // A list file of the data folder under its full name and under the one the reader falls

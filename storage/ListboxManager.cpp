@@ -244,7 +244,8 @@ bool Unchanged(const Ref<Listbox>& list, const std::string& fileName) {
 }
 } // namespace
 
-bool WriteTextFile(const Ref<FolderItem>& folder, const std::string& name, const std::vector<std::string>& lines) {
+bool WriteTextFile(const Ref<FolderItem>& folder, const std::string& name,
+                   const std::vector<std::string>& lines) {
     std::string contents;
     for (const auto& line : lines) {
         contents += line;
@@ -265,7 +266,26 @@ bool WriteChange(const std::vector<FolderFileText>& files) {
     return AllReplaced(ReplaceFiles(files));
 }
 
-Ref<FolderItem> SupportFolder() { return ProgramDataFolder ? ProgramDataFolder->Parent() : nullptr; }
+Ref<FolderItem> SupportFolder() {
+    return ProgramDataFolder ? ProgramDataFolder->Parent() : nullptr;
+}
+
+namespace {
+Ref<FolderItem> SupportChild(const std::string& name, bool create) {
+    auto support = SupportFolder();
+    auto folder = support ? support->Child(name) : nullptr;
+    if (folder && create && !folder->Exists()) folder->CreateAsFolder();
+    return folder;
+}
+} // namespace
+
+Ref<FolderItem> NotesFolder(bool create) {
+    return SupportChild("Notes", create);
+}
+
+Ref<FolderItem> LinksFolder(bool create) {
+    return SupportChild("Resources", create);
+}
 
 void saveListBox(const Ref<Listbox>& list, const std::string& fileName) {
     saveListBoxes({{list, fileName}});
@@ -326,8 +346,10 @@ void loadListBox(const Ref<Listbox>& list, const std::string& fileName) {
         list->AddRow(std::move(cells));
         if (chips) {
             int row = list->LastIndex();
-            if (list->ListCount() < 2) list->SetRowPicture(row, chart20());
-            else if (auto chip = getRowPic(row)) list->SetRowPicture(row, chip);
+            if (list->ListCount() < 2)
+                list->SetRowPicture(row, chart20());
+            else if (auto chip = getRowPic(row))
+                list->SetRowPicture(row, chip);
         }
     }
     stream->Close();

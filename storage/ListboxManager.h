@@ -52,9 +52,14 @@ struct FolderFileText {
 // them are replaced as one change, or none; a failure is told as WriteFilesTogether tells it.
 bool WriteChange(const std::vector<FolderFileText>& files);
 // One file with these lines.
-bool WriteTextFile(const Ref<FolderItem>& folder, const std::string& name, const std::vector<std::string>& lines);
+bool WriteTextFile(const Ref<FolderItem>& folder, const std::string& name,
+                   const std::vector<std::string>& lines);
 // The same with the lines already joined, each ended by "\n".
 bool WriteFileContents(const Ref<FolderItem>& folder, const std::string& name, const std::string& contents);
 // The support folder (the parent of the data folder), or nil.
 Ref<FolderItem> SupportFolder();
+// The folders "Notes" and "Resources" of the support folder, where each budget's notes and
+// links lie; nil without a data folder. `create` makes a missing one.
+Ref<FolderItem> NotesFolder(bool create = false);
+Ref<FolderItem> LinksFolder(bool create = false);
 } // namespace ListboxManager

@@ -271,10 +271,8 @@ bool MainWindow::MoveBudgetFiles(const std::string& oldKey, const std::string& n
     for (size_t i = 0; read && i < categories.size(); ++i)
         read = CarryList(carried, data, oldKey + categories[i] + "ExpenseData",
                          newKey + categories[i] + "ExpenseData");
-    read = read &&
-           Carry(carried, support ? support->Child("Notes") : nullptr, oldKey + "Notes", newKey + "Notes") &&
-           Carry(carried, support ? support->Child("Resources") : nullptr, oldKey + "Resources",
-                 newKey + "Resources");
+    read = read && Carry(carried, ListboxManager::NotesFolder(), oldKey + "Notes", newKey + "Notes") &&
+           Carry(carried, ListboxManager::LinksFolder(), oldKey + "Resources", newKey + "Resources");
     if (!read) return false;
 
     // The old names go with the change, so that a start after an interruption deletes the

@@ -13,19 +13,6 @@
 #include <optional>
 
 namespace {
-// "Application Support"/"Pennyloft"/"Notes", from the user's Library folder.
-Ref<FolderItem> NotesFolder(bool create) {
-    auto prefs = SpecialFolder::Preferences();
-    auto library = prefs ? prefs->Parent() : nullptr;
-    auto support = library ? library->Child("Application Support") : nullptr;
-    if (support && create && !support->Exists()) support->CreateAsFolder();
-    auto pennyloft = support ? support->Child("Pennyloft") : nullptr;
-    if (pennyloft && create && !pennyloft->Exists()) pennyloft->CreateAsFolder();
-    auto notes = pennyloft ? pennyloft->Child("Notes") : nullptr;
-    if (notes && create && !notes->Exists()) notes->CreateAsFolder();
-    return notes;
-}
-
 // One click can take the focus from the notes and pick another budget: notes that cannot
 // be stored are told about once for it, not once for each. The notes last told about are
 // remembered until the handlers of that event have run.
@@ -146,9 +133,7 @@ void MainWindow::removeCategoryFiles(const std::string& category) {
 
 void MainWindow::saveresources() {
     if (theBudget.empty()) return;
-    auto support = ListboxManager::SupportFolder();
-    auto folder = support ? support->Child("Resources") : nullptr;
-    if (folder && !folder->Exists()) folder->CreateAsFolder();
+    auto folder = ListboxManager::LinksFolder(true);
     std::string line;
     for (int row = 0; row < resourceList->ListCount(); ++row) {
         AppendStorableCell(line, resourceList->Cell(row, 0), "@@@");
@@ -161,8 +146,7 @@ void MainWindow::saveresources() {
 void MainWindow::getResources() {
     // The list holds the stored links from here on.
     linksReordered = false;
-    auto support = ListboxManager::SupportFolder();
-    auto folder = support ? support->Child("Resources") : nullptr;
+    auto folder = ListboxManager::LinksFolder();
     auto file = folder && folder->Exists() ? folder->Child(theBudget + "Resources") : nullptr;
     if (file && file->Exists()) {
         std::string text;
@@ -191,7 +175,7 @@ void MainWindow::saveNotes(const std::string& key) {
     if (target.empty() || !NotesEdited() || !NotesCanBeStored(notesFld->Text())) return;
     std::string line;
     AppendStorableNotes(line, notesFld->Text());
-    if (ListboxManager::WriteTextFile(NotesFolder(true), target + "Notes", {line}))
+    if (ListboxManager::WriteTextFile(ListboxManager::NotesFolder(true), target + "Notes", {line}))
         notesStored = notesFld->Text();
 }
 
@@ -205,7 +189,7 @@ bool MainWindow::OpenBudgetNotesCanBeStored() {
 
 void MainWindow::getNotes(const std::string& key) {
     notesKey = key;
-    auto folder = NotesFolder(false);
+    auto folder = ListboxManager::NotesFolder();
     auto file = folder ? folder->Child(key + "Notes") : nullptr;
     auto stream = file && file->Exists() ? file->OpenAsTextFile() : nullptr;
     if (stream) {
