@@ -306,6 +306,10 @@ void saveListBoxes(const std::vector<std::pair<Ref<Listbox>, std::string>>& list
         if (replaced[i]) MarkClean(written[i]->first, written[i]->second, StampOf(written[i]->second));
 }
 
+void MarkSaved(const Ref<Listbox>& list, const std::string& fileName) {
+    if (ProgramDataFolder) MarkClean(list, fileName, StampOf(fileName));
+}
+
 void loadListBox(const Ref<Listbox>& list, const std::string& fileName) {
     list->DeleteAllRows();
     auto main = ExistingMainWindow();

@@ -24,6 +24,9 @@ void saveListBox(const Ref<Listbox>& list, const std::string& fileName);
 // Saves the lists, each to the file named beside it, as one change: when one file cannot
 // be written, none of them is replaced.
 void saveListBoxes(const std::vector<std::pair<Ref<Listbox>, std::string>>& lists);
+// The list holds what the file of that name holds now, written by other means (a budget's
+// files carried to its new name): saving it again would write nothing new.
+void MarkSaved(const Ref<Listbox>& list, const std::string& fileName);
 // Empties the list and, for the main window's category or expense list, fills it from the
 // file of that name in the data folder (or from the name without its first two
 // characters, where older files lie).

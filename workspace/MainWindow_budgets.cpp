@@ -288,6 +288,9 @@ bool MainWindow::MoveBudgetFiles(const std::string& oldKey, const std::string& n
     change.push_back({support, kFormerNames, former});
     if (!ListboxManager::WriteChange(change)) return false;
     booksStored = BudgetKeys();
+    // The lists on show were saved before they were carried: their new files hold them.
+    ListboxManager::MarkSaved(categoryBox, newKey + "CategoryData");
+    if (!theCategory.empty()) ListboxManager::MarkSaved(expenseBox, newKey + theCategory + "ExpenseData");
     theBudget = newKey;
     DropFormerFiles();
     return true;

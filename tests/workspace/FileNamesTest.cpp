@@ -8,6 +8,7 @@
 
 #include "dialogs/CategoryWindow.h"
 #include "dialogs/newBudgetWindow.h"
+#include "platform/Application.h"
 #include "platform/MenuBar.h"
 #include "platform/Testing.h"
 #include "platform/Text.h"
@@ -344,6 +345,24 @@ TEST_F(FileNames, RenamedBudgetTakesTheFilesKeptUnderTheOlderNames) {
     EXPECT_EQ(Column(main->categoryBox, 1), (Rows{"Totals", "Food", "Rent"}));
     EXPECT_EQ(ItemsOf("Food"), (Rows{"Hotel"}));
     EXPECT_EQ(ItemsOf("Rent"), (Rows{"Room"}));
+}
+
+// The files a rename wrote hold the lists on show: quitting writes none of them again.
+TEST_F(FileNames, QuittingAfterARenameWritesNoListAgain) {
+    WriteBudget("Trip", {{"Food", ""}});
+    TestEnv::WriteFile(BookFile("  TripFoodExpenseData"), Item("Hotel"));
+    Start();
+    Open("Trip");
+    EXPECT_EQ(ItemsOf("Food"), (Rows{"Hotel"}));
+    RenameBudget("Trip", "Camp");
+    ASSERT_TRUE(Script().messages.empty());
+    std::map<std::string, std::string> stamps;
+    for (const std::string name : {"  CampCategoryData", "  CampFoodExpenseData"})
+        stamps[name] = FolderItem(BookFile(name)).ContentStamp();
+    Quit();
+    ASSERT_TRUE(main->IsClosed());
+    for (const auto& [name, stamp] : stamps)
+        EXPECT_EQ(FolderItem(BookFile(name)).ContentStamp(), stamp) << name << " was written again";
 }
 
 // A deleted budget takes its notes and links along, under every name; a budget made again
