@@ -143,6 +143,8 @@ void MainWindow::editAccount() {
     dialog->EditField4->SetText(categoryBox->Cell(row, 6));
     dialog->PushButton1->SetEnabled(true);
     dialog->Show();
+    // The Totals row's note is all the user may change there: the typing goes to it.
+    if (row == 0) dialog->EditField4->SetFocus();
     dialog->windowOpening = false;
 }
 

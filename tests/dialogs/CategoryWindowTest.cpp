@@ -5,6 +5,7 @@
 #include "platform/Graphics.h"
 #include "platform/MenuBar.h"
 #include "platform/Picture.h"
+#include "platform/Testing.h"
 #include "platform/Text.h"
 #include "platform/WidgetGrab.h"
 #include "platform/WidgetTesting.h"
@@ -180,6 +181,8 @@ TEST_F(CategoryDialog, TotalsRowTakesOnlyItsNoteAndNoSelectionIsRefused) {
     EXPECT_EQ(dialog->StaticText4->Text(), "Amount:");
     EXPECT_EQ(dialog->EditField1->Text(), "Totals");
     EXPECT_EQ(dialog->EditField3->Text(), total);
+    LayerTesting::ProcessEvents();
+    EXPECT_EQ(dialog->Focus(), dialog->EditField4) << "typing goes to the note";
     const Color white = RGB(255, 255, 255);
     EXPECT_EQ(Background(*dialog->EditField4), white);
     for (const Ref<TextField>& field : {dialog->EditField1, dialog->EditField3}) {
