@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
+#include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"
 
@@ -332,7 +333,7 @@ bool Replaceable(const Ref<FolderItem>& file) {
     fs::path path(file->NativePath());
     fs::file_status existing = fs::symlink_status(path, error);
     if (fs::exists(existing) && !fs::is_regular_file(existing)) return false;
-    fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    const std::string folder = FileSystem::FolderOf(path);
     return fs::is_directory(folder, error) && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/Printing.h"
 
+#include "platform/FileSystem.h"
 #include "platform/FolderItem.h"
 #include "platform/Interaction.h"
 #include "platform/Testing.h"
@@ -55,7 +56,7 @@ class PdfReplacement {
             if (S_ISDIR(existing.st_mode)) return nullptr;
             pdf->keptMode_ = existing.st_mode & 07777;
         }
-        const std::string folder = FolderOf(finalPath);
+        const std::string folder = FileSystem::FolderOf(finalPath);
         pdf->fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (pdf->fd_ >= 0) {
             pdf->writePath_ = "/proc/self/fd/" + std::to_string(pdf->fd_);
@@ -90,18 +91,12 @@ class PdfReplacement {
         const int fd = std::exchange(fd_, -1);
         bool placed = ::fsync(fd) == 0 && (!keptMode_ || ::fchmod(fd, *keptMode_) == 0) && Link(fd);
         if (::close(fd) != 0) placed = false;
-        if (placed) SyncFolder();
+        if (placed) FileSystem::SyncFolder(FileSystem::FolderOf(finalPath_));
         return placed;
     }
 
   private:
     explicit PdfReplacement(std::string finalPath) : finalPath_(std::move(finalPath)) {}
-
-    static std::string FolderOf(const std::string& path) {
-        const size_t slash = path.rfind('/');
-        if (slash == std::string::npos) return ".";
-        return slash == 0 ? "/" : path.substr(0, slash);
-    }
 
     // Gives the unnamed file the chosen name: at once where no file has it, else under a
     // fresh hidden name first, which then replaces the old file in one rename.
@@ -110,11 +105,11 @@ class PdfReplacement {
         if (!keptMode_ &&
             ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, finalPath_.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return true;
-        const size_t slash = finalPath_.rfind('/');
-        const std::string folder = slash == std::string::npos ? "" : finalPath_.substr(0, slash + 1);
+        const std::string folder = FileSystem::FolderOf(finalPath_);
         std::random_device random;
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string staged = folder + ".pennyloft-print-" + std::to_string(random() % 1000000);
+            const std::string staged =
+                FileSystem::JoinPath(folder, ".pennyloft-print-" + std::to_string(random() % 1000000));
             if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, staged.c_str(), AT_SYMLINK_FOLLOW) != 0) {
                 if (errno == EEXIST) continue;
                 return false;
@@ -124,13 +119,6 @@ class PdfReplacement {
             return false;
         }
         return false;
-    }
-
-    void SyncFolder() const {
-        const int folder = ::open(FolderOf(finalPath_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder < 0) return;
-        ::fsync(folder);
-        ::close(folder);
     }
 
     std::string finalPath_;
