@@ -106,22 +106,19 @@ TEST(GraphicsText, ACondensedTextIsWholeExactlyWhenItFits) {
                              Font{"Times", 10, false, true}, Font{"Helvetica", 11, true, true}}) {
         for (const std::string& text : texts) {
             SCOPED_TRACE(std::string(font.family) + " " + text);
-            auto picture = NewPicture(300, 40);
-            Graphics& g = *picture->Graphics();
-            g.TextFont = font.family;
-            g.TextSize = font.size;
-            g.Bold = font.bold;
-            g.Italic = font.italic;
-            g.ForeColor = RGB(0, 0, 0);
+            auto inFont = [&](const Ref<Picture>& picture) -> Graphics& {
+                Graphics& g = *picture->Graphics();
+                g.TextFont = font.family;
+                g.TextSize = font.size;
+                g.Bold = font.bold;
+                g.Italic = font.italic;
+                g.ForeColor = RGB(0, 0, 0);
+                return g;
+            };
+            auto picture = NewPicture(300, 40), whole = NewPicture(300, 40);
+            Graphics& g = inFont(picture);
             const int full = g.StringWidth(text);
-            auto whole = NewPicture(300, 40);
-            Graphics& w = *whole->Graphics();
-            w.TextFont = font.family;
-            w.TextSize = font.size;
-            w.Bold = font.bold;
-            w.Italic = font.italic;
-            w.ForeColor = RGB(0, 0, 0);
-            w.DrawString(text, 10, 25);
+            inFont(whole).DrawString(text, 10, 25);
             g.DrawString(text, 10, 25, full, true);
             EXPECT_TRUE(SamePixels(picture, whole)) << "fits exactly";
             g.ClearRect(0, 0, 300, 40);
