@@ -222,13 +222,11 @@ class MainWindow : public smartWindow {
     std::string getCatType(const std::string& name);
 
     // --- storage ------------------------------------------------------------------------
-    // Writes the budget-list file when the list differs from booksStored; false when it
+    // Writes the budget-list file when its text differs from booksStored; false when it
     // could not be written.
     bool saveBooks();
-    // The budget keys of the list in their order, as the budget-list file holds them.
-    std::vector<std::string> BudgetKeys() const;
-    // The keys as last read from or written to the budget-list file.
-    std::vector<std::string> booksStored;
+    // The budget-list file's text as last read or written (see BookListText).
+    std::string booksStored;
     // Saves the category list and the expense list of the open budget; nothing while no
     // budget is open (an empty key would name the files "CategoryData" and "ExpenseData").
     void saveBudgetLists();

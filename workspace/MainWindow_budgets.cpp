@@ -14,6 +14,7 @@
 #include "storage/ListboxManager.h"
 #include "storage/StoredText.h"
 
+#include <deque>
 #include <vector>
 
 namespace {
@@ -26,16 +27,19 @@ std::string NameOf(const std::string& key) {
     return Mid(key, 3);
 }
 
-// A file of a renamed budget under its new name, with the text it takes along.
+// The files of a renamed budget under their new names, with the texts they take along
+// (kept here while the change, which only refers to them, is written).
 struct Carried {
-    Ref<FolderItem> folder;
-    std::string name, text;
+    std::vector<ListboxManager::FolderFileText> files;
+    std::deque<std::string> texts;
+    void Add(const Ref<FolderItem>& folder, const std::string& name, std::string text) {
+        files.push_back({folder, name, texts.emplace_back(std::move(text))});
+    }
 };
 
 // Reads the file `from` of `folder`, when there is one, to go under the name `to`. False
 // when it is there but cannot be read (the user is told).
-bool Carry(std::vector<Carried>& out, const Ref<FolderItem>& folder, const std::string& from,
-           const std::string& to) {
+bool Carry(Carried& out, const Ref<FolderItem>& folder, const std::string& from, const std::string& to) {
     auto source = folder ? folder->Child(from) : nullptr;
     if (!source || !source->Exists()) return true;
     auto stream = source->OpenAsTextFile();
@@ -44,7 +48,7 @@ bool Carry(std::vector<Carried>& out, const Ref<FolderItem>& folder, const std::
                ", so the budget keeps its name.");
         return false;
     }
-    out.push_back({folder, to, stream->ReadAll()});
+    out.Add(folder, to, stream->ReadAll());
     stream->Close();
     return true;
 }
@@ -53,14 +57,13 @@ bool Carry(std::vector<Carried>& out, const Ref<FolderItem>& folder, const std::
 // no file of is written empty where a file lies under its new name (or the older one): the
 // reader would otherwise take that file, perhaps one of the budget's own under another
 // role, for this list.
-bool CarryList(std::vector<Carried>& out, const Ref<FolderItem>& data, const std::string& from,
-               const std::string& to) {
-    const size_t before = out.size();
+bool CarryList(Carried& out, const Ref<FolderItem>& data, const std::string& from, const std::string& to) {
+    const size_t before = out.files.size();
     if (!Carry(out, data, BudgetFileNames::FoundName(from), to)) return false;
-    if (out.size() > before || !data) return true;
+    if (out.files.size() > before || !data) return true;
     for (const auto& name : {to, BudgetFileNames::OlderName(to)})
         if (auto stale = data->Child(name); stale && stale->Exists()) {
-            out.push_back({data, to, ""});
+            out.Add(data, to, "");
             break;
         }
     return true;
@@ -88,7 +91,7 @@ void MainWindow::budgetList_Open() {
         budgetList->SetRowPicture(budgetList->LastIndex(), chart20());
     }
     stream->Close();
-    booksStored = BudgetKeys();
+    booksStored = BookListText();
     if (shortened) TellShownShortened(file->NativePath());
     // A rename interrupted after its change was on disk leaves the old files to go.
     DropFormerFiles();
@@ -265,7 +268,7 @@ bool MainWindow::MoveBudgetFiles(const std::string& oldKey, const std::string& n
     auto support = ListboxManager::SupportFolder();
     const std::vector<std::string> categories = BudgetFileNames::CategoryNamesOf(*categoryBox);
 
-    std::vector<Carried> carried;
+    Carried carried;
     bool read = CarryList(carried, data, oldKey + "CategoryData", newKey + "CategoryData") &&
                 CarryList(carried, data, oldKey + "ExpenseData", newKey + "ExpenseData");
     for (size_t i = 0; read && i < categories.size(); ++i)
@@ -277,17 +280,14 @@ bool MainWindow::MoveBudgetFiles(const std::string& oldKey, const std::string& n
 
     // The old names go with the change, so that a start after an interruption deletes the
     // old files this session did not come to.
-    const std::string books = BookListText();
     std::string former = oldKey + "\n";
     for (const auto& category : categories)
         former += category + "\n";
-    std::vector<ListboxManager::FolderFileText> change;
-    for (const auto& file : carried)
-        change.push_back({file.folder, file.name, file.text});
-    change.push_back({support, "BookList", books});
-    change.push_back({support, kFormerNames, former});
-    if (!ListboxManager::WriteChange(change)) return false;
-    booksStored = BudgetKeys();
+    const std::string books = BookListText();
+    carried.Add(support, "BookList", books);
+    carried.Add(support, kFormerNames, std::move(former));
+    if (!ListboxManager::WriteChange(carried.files)) return false;
+    booksStored = books;
     // The lists on show were saved before they were carried: their new files hold them.
     ListboxManager::MarkSaved(categoryBox, newKey + "CategoryData");
     if (!theCategory.empty()) ListboxManager::MarkSaved(expenseBox, newKey + theCategory + "ExpenseData");

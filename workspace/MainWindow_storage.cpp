@@ -51,28 +51,20 @@ bool NotesCanBeStored(const std::string& notes) {
 }
 } // namespace
 
-std::vector<std::string> MainWindow::BudgetKeys() const {
-    std::vector<std::string> keys;
-    for (int row = 1; row < budgetList->ListCount(); ++row)
-        keys.push_back(budgetList->Cell(row, 0));
-    return keys;
-}
-
 // An unchanged list is not written: names read from the file stay there as they are, also
 // those that could not be written (a NUL, a line shown shortened).
 bool MainWindow::saveBooks() {
-    std::vector<std::string> keys = BudgetKeys();
-    if (keys == booksStored) return true;
-    if (!ListboxManager::WriteFileContents(ListboxManager::SupportFolder(), "BookList", BookListText()))
-        return false;
-    booksStored = std::move(keys);
+    std::string text = BookListText();
+    if (text == booksStored) return true;
+    if (!ListboxManager::WriteFileContents(ListboxManager::SupportFolder(), "BookList", text)) return false;
+    booksStored = std::move(text);
     return true;
 }
 
 std::string MainWindow::BookListText() const {
     std::string text;
-    for (const auto& key : BudgetKeys())
-        text += key + "\n";
+    for (int row = 1; row < budgetList->ListCount(); ++row)
+        text += budgetList->Cell(row, 0) + "\n";
     return text;
 }
 
