@@ -2,11 +2,15 @@
 
 #include <QChar>
 #include <QString>
+#include <unicode/bytestream.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -211,6 +215,60 @@ std::vector<char32_t> foldedChars(std::string_view text, std::vector<size_t>* of
     }
     if (offsets) offsets->push_back(text.size());
     return chars;
+}
+
+// A character (a scalar value) in UTF-8.
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// ---- names as file systems fold them ---------------------------------------------------
+
+// NFKC_Casefold: ICU keeps bytes that are no UTF-8 as they are, so two different malformed
+// names never fold to one.
+std::string nfkcCaseFolded(const std::string& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFKCCasefoldInstance(status);
+    std::string folded;
+    if (U_SUCCESS(status)) {
+        icu::StringByteSink<std::string> sink(&folded, static_cast<int32_t>(text.size()));
+        normalizer->normalizeUTF8(0, text, sink, nullptr, status);
+    }
+    // Without ICU's data no name could be checked: better no change than a clash let through.
+    if (U_FAILURE(status))
+        throw std::runtime_error(std::string("Names cannot be compared: ") + u_errorName(status));
+    return folded;
+}
+
+// Each character by its simple upper-case mapping, as the upper-case tables of FAT, exFAT
+// and NTFS map it; a malformed byte stays as it is.
+std::string upperCasedByCharacter(std::string_view text) {
+    std::string upper;
+    upper.reserve(text.size());
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t length = sequenceLength(text, pos);
+        if (length == 1 && static_cast<unsigned char>(text[pos]) >= 0x80)
+            upper += text[pos];
+        else
+            appendUtf8(upper,
+                       static_cast<char32_t>(u_toupper(static_cast<UChar32>(decode(text, pos, length)))));
+        pos += length;
+    }
+    return upper;
 }
 
 // ---- numbers ---------------------------------------------------------------------------
@@ -430,23 +488,8 @@ std::string Lowercase(const std::string& text) {
 
 std::string Chr(int codePoint) {
     if (codePoint < 0 || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return {};
-    const auto cp = static_cast<unsigned>(codePoint);
     std::string out;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    appendUtf8(out, static_cast<char32_t>(codePoint));
     return out;
 }
 
@@ -454,10 +497,13 @@ bool SameText(const std::string& a, const std::string& b) {
     return foldedChars(a) == foldedChars(b);
 }
 
-std::string FoldedName(const std::string& text) {
-    // Composed before and after the folding: folding may leave a composable pair behind.
-    const QString composed = QString::fromUtf8(text).normalized(QString::NormalizationForm_C);
-    return composed.toCaseFolded().normalized(QString::NormalizationForm_C).toStdString();
+FoldedNames FoldedName(const std::string& text) {
+    return {nfkcCaseFolded(text), upperCasedByCharacter(text)};
+}
+
+bool NamesFoldTogether(const std::string& a, const std::string& b) {
+    const FoldedNames first = FoldedName(a), second = FoldedName(b);
+    return first.folded == second.folded || first.upper == second.upper;
 }
 
 int32_t ToInt32(double value) {

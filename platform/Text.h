@@ -48,9 +48,19 @@ std::string Chr(int codePoint);
 
 // The one comparison "without regard to case" of the program.
 bool SameText(const std::string& a, const std::string& b);
-// The text with its case folded and its characters composed (NFC): two names with the same
-// folded text may be one file on a file system that folds case or normalises names.
-std::string FoldedName(const std::string& text);
+// The forms under which file systems that fold names compare a name, one per way of folding:
+// full case folding after compatibility normalisation with the characters that do not show
+// removed (NFKC_Casefold: as strict as Linux's case-folding file systems and stricter), and
+// each character upper-cased on its own (FAT, exFAT and NTFS). Two names may be one file on
+// some disk when they agree in either form: compare the forms kind by kind, never across.
+// Bytes that are no UTF-8 are kept as they are.
+struct FoldedNames {
+    std::string folded; // NFKC_Casefold
+    std::string upper;  // upper-cased character by character
+};
+FoldedNames FoldedName(const std::string& text);
+// Whether two names may be one file on some disk, by the forms above.
+bool NamesFoldTogether(const std::string& a, const std::string& b);
 
 // Double to integer, saturating at the type's limits; NaN gives 0. Fractions are cut
 // toward zero.

@@ -7,7 +7,9 @@
 #include "storage/StoredText.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
+#include <tuple>
 
 namespace BudgetFileNames {
 namespace {
@@ -57,9 +59,12 @@ void AddOwnedFiles(std::vector<Owned>& out, const Budget& budget, bool categorie
                  "the category \"" + category + "\" of " + BudgetName(budget.key), true);
 }
 
-// Names that one file system takes for one file another keeps apart count as one.
-std::pair<Folder, std::string> Folded(const File& file) {
-    return {file.folder, FoldedName(file.name)};
+// Names that one file system takes for one file another keeps apart count as one: a file
+// is known by each form its name takes on some disk, the kind of form kept with it.
+using FoldedKey = std::tuple<Folder, int, std::string>;
+std::array<FoldedKey, 2> FoldedKeys(const File& file) {
+    FoldedNames forms = FoldedName(file.name);
+    return {{{file.folder, 0, std::move(forms.folded)}, {file.folder, 1, std::move(forms.upper)}}};
 }
 
 std::string IdentityOf(const File& file) {
@@ -70,9 +75,10 @@ std::string IdentityOf(const File& file) {
 
 // Why two names would share a file, where the message alone does not show it.
 std::string WhyOneName(const Owned& mine, const Owned& theirs) {
-    if (mine.file.name != theirs.file.name && Folded(mine.file) == Folded(theirs.file))
-        return " Names that differ only in capital letters, or in how an accented letter is written, are "
-               "stored as one.";
+    if (mine.file.folder == theirs.file.folder && mine.file.name != theirs.file.name &&
+        NamesFoldTogether(mine.file.name, theirs.file.name))
+        return " Names that differ only in capital letters, in how a letter is written (such as \"\u00df\" "
+               "and \"ss\") or in characters that do not show are stored as one.";
     if (mine.joined != theirs.joined &&
         FolderItem::StoredName(mine.joined) == FolderItem::StoredName(theirs.joined))
         return " A \"/\" in a name is stored as \":\".";
@@ -151,12 +157,14 @@ std::string NameRefusal(const std::string& name, const Naming& naming, const std
     for (const auto& other : others)
         AddOwnedFiles(theirs, other, false);
 
-    std::map<std::pair<Folder, std::string>, const Owned*> taken;
+    std::map<FoldedKey, const Owned*> taken;
     for (const auto& owned : theirs)
-        taken.emplace(Folded(owned.file), &owned);
+        for (auto& key : FoldedKeys(owned.file))
+            taken.emplace(std::move(key), &owned);
     for (const auto& owned : mine)
-        if (auto found = taken.find(Folded(owned.file)); found != taken.end())
-            return SharedNameMessage(owned, *found->second, naming.categoriesOnly);
+        for (const auto& key : FoldedKeys(owned.file))
+            if (auto found = taken.find(key); found != taken.end())
+                return SharedNameMessage(owned, *found->second, naming.categoriesOnly);
 
     // A new name that already reaches a file of another's, though the names differ: a file
     // system that folds names its own way, or a link.

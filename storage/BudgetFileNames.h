@@ -57,9 +57,9 @@ struct Naming {
 
 // "" when `name` can be stored and none of the files it would make is also a file of a
 // budget or category of `others`; otherwise the message that says, in the user's words,
-// whose name it would share and what to change. Names are compared as a file system that
-// folds case and normalises names would compare them, and a file that already lies under
-// a new name is also compared as the file it is.
+// whose name it would share and what to change. Names are compared as the strictest file
+// system a home folder may lie on would compare them, whatever lies on disk yet, and a file
+// that already lies under a new name is also compared as the file it is.
 std::string NameRefusal(const std::string& name, const Naming& naming, const std::vector<Budget>& others);
 
 // Deletes those of `files` that exist, but none that a budget of `others` names, nor one

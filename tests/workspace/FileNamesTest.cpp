@@ -172,8 +172,8 @@ std::string OneName(const std::string& mine, const std::string& theirs, const st
 }
 const std::string kSlash = " A \"/\" in a name is stored as \":\".";
 const std::string kJoined = " A category is stored under its budget's name followed by its own.";
-const std::string kFolded = " Names that differ only in capital letters, or in how an accented letter is "
-                            "written, are stored as one.";
+const std::string kFolded = " Names that differ only in capital letters, in how a letter is written (such as "
+                            "\"\u00df\" and \"ss\") or in characters that do not show are stored as one.";
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(

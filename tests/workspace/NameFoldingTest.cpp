@@ -1,0 +1,201 @@
+// Names that some file system a home folder may lie on takes for one name ("Straße" and
+// "STRASSE" on a case-folding ext4, "ı" and "i" on FAT or NTFS) are refused as budgets and as
+// categories, though the disk the tests run on keeps them apart and the other name has no
+// file of its own yet.
+
+#include "ScriptedResponder.h"
+#include "WorkspaceFixture.h"
+
+#include "dialogs/CategoryWindow.h"
+#include "dialogs/newBudgetWindow.h"
+#include "platform/MenuBar.h"
+#include "platform/Text.h"
+#include "platform/WidgetTesting.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <tuple>
+
+namespace {
+using Rows = std::vector<std::string>;
+
+// A name on show and a name being chosen.
+struct NamePair {
+    std::string what;
+    std::string existing, chosen;
+    bool clash;
+};
+
+// One way of choosing a name: the window it is typed in and the list it shows up in.
+enum class Choice { NewBudget, RenamedBudget, NewCategory, RenamedCategory };
+
+const char* ChoiceName(Choice choice) {
+    switch (choice) {
+    case Choice::NewBudget:
+        return "NewBudget";
+    case Choice::RenamedBudget:
+        return "RenamedBudget";
+    case Choice::NewCategory:
+        return "NewCategory";
+    case Choice::RenamedCategory:
+        return "RenamedCategory";
+    }
+    return "";
+}
+
+void PrintTo(const NamePair& pair, std::ostream* out) {
+    *out << pair.what;
+}
+void PrintTo(Choice choice, std::ostream* out) {
+    *out << ChoiceName(choice);
+}
+
+class NameFolding : public WorkspaceFixture,
+                    public ::testing::WithParamInterface<std::tuple<NamePair, Choice>> {
+  protected:
+    // Budget "Trip" with categories `existing` and "Spare", neither with items (so no
+    // expense file), and budgets `existing` and "Spare" with their category files alone.
+    void WriteBudgets(const std::string& existing) {
+        TestEnv::WriteFile(Support() + "/BookList", "  Trip\n  " + existing + "\n  Spare\n");
+        TestEnv::WriteFile(BookFile("  TripCategoryData"),
+                           Categories({{existing, "10.00"}, {"Spare", "5.00"}}));
+        TestEnv::WriteFile(BookFile("  " + existing + "CategoryData"), Categories({}));
+        TestEnv::WriteFile(BookFile("  SpareCategoryData"), Categories({}));
+    }
+
+    int Row(const Ref<Listbox>& list, int column, const std::string& text) const {
+        for (int row = 0; row < list->ListCount(); ++row)
+            if (list->Cell(row, column) == text) return row;
+        ADD_FAILURE() << "no row " << text;
+        return -1;
+    }
+    void Open(const std::string& budget) { Click(main->budgetList, Row(main->budgetList, 0, "  " + budget)); }
+    static Ref<class CategoryWindow> CategoryDialog() {
+        return ExistingImplicitInstance(typeid(class CategoryWindow)).As<class CategoryWindow>();
+    }
+
+    // The user's choice of a name, through its dialog or in place, as a person makes it.
+    void Choose(Choice choice, const std::string& name) {
+        switch (choice) {
+        case Choice::NewBudget: {
+            Press(*main->addgroupbutton);
+            auto dialog = ExistingImplicitInstance(typeid(class newBudgetWindow)).As<class newBudgetWindow>();
+            ASSERT_TRUE(dialog);
+            LayerTesting::TypeText(*dialog->EditField1, name);
+            dialog->PushButton1->Push();
+            if (auto open = ExistingImplicitInstance(typeid(class newBudgetWindow))) open->Close();
+            break;
+        }
+        case Choice::RenamedBudget: {
+            Open("Spare");
+            const int row = main->budgetList->ListIndex();
+            main->budgetList->SimulateDoubleClick(row, 0);
+            ASSERT_TRUE(main->budgetList->Editing());
+            main->budgetList->UserEditText(name);
+            main->budgetList->UserKey(Chr(13));
+            break;
+        }
+        case Choice::NewCategory: {
+            Open("Trip");
+            ASSERT_TRUE(ChooseMenuItem(*main->MenuBar, "FileNewAccount"));
+            auto dialog = CategoryDialog();
+            ASSERT_TRUE(dialog);
+            LayerTesting::TypeText(*dialog->EditField1, name);
+            LayerTesting::TypeText(*dialog->EditField3, "1");
+            dialog->PushButton1->Push();
+            if (auto open = CategoryDialog()) open->Close();
+            break;
+        }
+        case Choice::RenamedCategory: {
+            Open("Trip");
+            const int row = Row(main->categoryBox, 1, "Spare");
+            Click(main->categoryBox, row);
+            main->categoryBox->SimulateDoubleClick(row, 1);
+            auto dialog = CategoryDialog();
+            ASSERT_TRUE(dialog);
+            dialog->EditField1->SetText(name);
+            dialog->PushButton1->Push();
+            if (auto open = CategoryDialog()) open->Close();
+            break;
+        }
+        }
+    }
+
+    // The names the user sees where the choice shows up.
+    Rows Shown(Choice choice) const {
+        const bool budget = choice == Choice::NewBudget || choice == Choice::RenamedBudget;
+        Rows names = budget ? Column(main->budgetList) : Column(main->categoryBox, 1);
+        if (budget)
+            for (auto& name : names)
+                name = Mid(name, 3);
+        return names;
+    }
+
+    // Every file of the data folder with its text, and the budget list.
+    static std::map<std::string, std::string> AllFiles() {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(Books()))
+            files[entry.path().filename().string()] = Read(entry.path().string());
+        files["BookList"] = Read(Support() + "/BookList");
+        return files;
+    }
+};
+
+std::string Refusal(Choice choice, const NamePair& pair) {
+    const bool budget = choice == Choice::NewBudget || choice == Choice::RenamedBudget;
+    const auto owner = [&](const std::string& name) {
+        return budget ? "budget \"" + name + "\"" : "category \"" + name + "\" of the budget \"Trip\"";
+    };
+    return "The " + owner(pair.chosen) + " and the " + owner(pair.existing) +
+           " would be stored under one name, so one would overwrite the other. Names that differ only in "
+           "capital letters, in how a letter is written (such as \"\u00df\" and \"ss\") or in characters "
+           "that do "
+           "not show are stored as one. Please choose another name for the " +
+           (budget ? "budget." : "category.");
+}
+
+bool Contains(const Rows& rows, const std::string& name) {
+    return std::find(rows.begin(), rows.end(), name) != rows.end();
+}
+} // namespace
+
+// A name that folds to one with a name on show is refused with the message that says whose
+// name it would share, and nothing is written; a name that no file system folds together
+// with it is taken.
+TEST_P(NameFolding, NamesThatAFileSystemTakesForOneAreRefused) {
+    const auto& [pair, choice] = GetParam();
+    WriteBudgets(pair.existing);
+    Start();
+    const auto before = AllFiles();
+    Choose(choice, pair.chosen);
+    if (pair.clash) {
+        EXPECT_EQ(Script().MessageTexts(), Rows{Refusal(choice, pair)});
+        EXPECT_FALSE(Contains(Shown(choice), pair.chosen));
+        EXPECT_TRUE(Contains(Shown(choice), "Spare"));
+        EXPECT_EQ(AllFiles(), before);
+    } else {
+        EXPECT_EQ(Script().MessageTexts(), Rows{});
+        EXPECT_TRUE(Contains(Shown(choice), pair.chosen));
+        EXPECT_TRUE(Contains(Shown(choice), pair.existing));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SampledPairs, NameFolding,
+    ::testing::Combine(::testing::Values(NamePair{"SharpS", "Stra\u00dfe", "STRASSE", true},
+                                         NamePair{"CapitalSharpS", "ss", "\u1e9e", true},
+                                         NamePair{"Ligature", "\ufb01", "fi", true},
+                                         NamePair{"DottedCapitalI", "\u0130", "i\u0307", true},
+                                         NamePair{"Ypogegrammeni", "\u1fb3", "\u03b1\u03b9", true},
+                                         NamePair{"DotlessI", "\u0131", "i", true},
+                                         NamePair{"SoftHyphen", "Food", "Fo\u00adod", true},
+                                         NamePair{"Accent", "Rose", "Ros\u00e9", false},
+                                         NamePair{"OtherLetter", "a", "b", false}),
+                       ::testing::Values(Choice::NewBudget, Choice::RenamedBudget, Choice::NewCategory,
+                                         Choice::RenamedCategory)),
+    [](const auto& info) {
+        return std::get<0>(info.param).what + "As" + ChoiceName(std::get<1>(info.param));
+    });
