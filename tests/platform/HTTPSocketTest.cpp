@@ -1,5 +1,6 @@
 #include "LoopbackServer.h"
 #include "ScriptedResponder.h"
+#include "SlowNameLookup.h"
 #include "TestEnvironment.h"
 
 #include "platform/Application.h"
@@ -417,6 +418,40 @@ TEST_F(HTTPSocketTest, ACancelAQuitOrTheTimeLimitMidTransferClosesTheConnectionA
         }
         EXPECT_FALSE(file->Exists());
     }
+}
+
+TEST_F(HTTPSocketTest, ACancelAQuitOrTheTimeLimitDuringANameLookupReturnsWithoutWaitingForIt) {
+    struct Case {
+        const char* what;
+        std::function<void()> stop;
+        bool reported; // an error, timed out
+    };
+    for (const Case& c :
+         std::vector<Case>{{"cancel", [&] { socket->Cancel(); }, false},
+                           {"quit", [] { ReleaseModuleState(); }, false},
+                           {"time limit", [&] { LayerClock::AdvanceTime(socket->TimeoutMs); }, true}}) {
+        SCOPED_TRACE(c.what);
+        socket->reports.clear();
+        SlowNameLookup::Hold unanswered;
+        socket->Get(SlowNameLookup::URL("/v.txt"), file);
+        ASSERT_TRUE(LayerTesting::ProcessEventsUntil([] { return SlowNameLookup::Waiting() == 1; }));
+
+        c.stop();
+        EXPECT_EQ(SlowNameLookup::Waiting(), 1) << "returned only once the name lookup had ended";
+        EXPECT_FALSE(socket->Busy());
+        ASSERT_EQ(socket->reports.size(), c.reported ? 1u : 0u);
+        if (c.reported) {
+            EXPECT_EQ(socket->reports[0].value, HTTPSocket::ErrorTimedOut);
+        }
+        EXPECT_FALSE(file->Exists());
+    }
+    // The lookups left behind ended on their own, and the socket serves the next request.
+    server.Answer(200, "Pennyloft\n2.0\n");
+    socket->reports.clear();
+    socket->Get(server.URL("/v.txt"), file);
+    Finish();
+    ASSERT_EQ(socket->reports.size(), 1u);
+    EXPECT_EQ(socket->reports[0].body, "Pennyloft\n2.0\n");
 }
 
 } // namespace
