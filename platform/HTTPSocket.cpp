@@ -11,6 +11,9 @@
 
 #include <curl/curl.h>
 
+// An exchange must be able to end without waiting for its name lookup (CURLOPT_QUICK_EXIT).
+static_assert(LIBCURL_VERSION_NUM >= 0x075700, "libcurl 7.87.0 or later is needed");
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -100,7 +103,6 @@ std::string InternetHeaders::Value(const std::string& name) const {
 // ends; the user-interface thread reads it only after joining.
 struct HTTPSocket::Transfer {
     // --- the user-interface thread's ---------------------------------------------------
-    HTTPSocket* socket = nullptr;
     // Tells this transfer from a later one of the same socket in reports that were queued.
     unsigned long long serial = 0;
     std::string url;
@@ -200,6 +202,12 @@ struct HTTPSocket::Transfer {
         // Redirects are weighed here, one by one (see OnHeader).
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        // A name lookup runs on a thread of libcurl's own, in getaddrinfo, which nothing can
+        // interrupt and which a name server that does not answer holds for a minute or
+        // more. An exchange that ends (a cancel, the end of the program, a time limit)
+        // leaves that thread to finish on its own rather than waiting for it: it holds
+        // nothing of this transfer and frees its own when the lookup returns.
+        curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(leftMs));
         // Straight to the server named, as the address says.
         curl_easy_setopt(easy, CURLOPT_PROXY, "");
@@ -346,7 +354,6 @@ void HTTPSocket::Get(const std::string& url, const Ref<FolderItem>& file) {
     errorCode_ = 0;
     auto transfer = std::make_unique<Transfer>();
     Transfer* t = transfer.get();
-    t->socket = this;
     t->serial = ++lastSerial;
     t->url = url;
     t->address = url;

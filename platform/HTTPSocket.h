@@ -20,7 +20,8 @@
 // host and port, at most MaxRedirects times; any other redirect response is the answer
 // itself. Only http and https are spoken. Once a request ends, by its bounds, a cancel or
 // the end of the program, its connection is closed before the call returns: nothing more
-// is read.
+// is read. None of these waits for a name lookup: a lookup that has not returned (a name
+// server that does not answer) is left to end on its own, holding nothing of the request.
 //
 // The body is held in memory, within MaxBytes, until the download is complete; only then
 // is it written, by the layer's durable writer (FolderItem::CreateTextFile), to a

@@ -16,13 +16,16 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <random>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,13 +42,60 @@ std::function<void(int)>& PrintedPageHook() {
     return hook;
 }
 
+// Marks a file as one a running print writes: the sweep of a later print leaves it be.
+void HoldForPrint(int fd) {
+    ::flock(fd, LOCK_EX | LOCK_NB);
+}
+
+// Whether a file opened for the sweep is a print's leftover: a plain file of this user's
+// that no running print holds (the lock is a shared one, which the read-only descriptor
+// can take also where locks need a descriptor open for writing).
+bool Abandoned(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+           ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+}
+
+// Deletes what a print of `finalPath` killed before its rename left beside the file: the
+// writer's temporaries of that name that no running print holds. Other names, and
+// temporaries of other files, stay.
+void SweepLeftovers(const std::string& finalPath) {
+    const std::string name = std::filesystem::path(finalPath).filename();
+    DIR* listing = ::opendir(FileSystem::FolderOf(finalPath).c_str());
+    if (!listing) return;
+    const int folder = ::dirfd(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        if (!FileSystem::IsTemporaryFor(entry->d_name, name)) continue;
+        // Never through a link, and a pipe does not hold up the open.
+        const int file = ::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (file < 0) continue;
+        if (Abandoned(file)) ::unlinkat(folder, entry->d_name, 0);
+        ::close(file);
+    }
+    ::closedir(listing);
+}
+
+// A name of the writer's for a temporary of `finalName`: its pattern with the random part
+// filled in.
+std::string TemporaryName(const std::string& finalName) {
+    static const char characters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string name = FileSystem::TemporaryNamePattern(finalName);
+    std::random_device random;
+    std::uniform_int_distribution<size_t> pick(0, sizeof characters - 2);
+    for (size_t x = name.rfind('-') + 1; x < name.size(); ++x)
+        name[x] = characters[pick(random)];
+    return name;
+}
+
 // The file a PDF is written to until every page is done, which then takes the place of
 // the one chosen: a print cancelled, broken off or killed never leaves a part of a file
 // where the finished one was to be, and a file of that name that was there before stays
 // as it was. The pages go to a file without a name in the chosen folder, which a killed
 // print leaves nowhere (the system frees it with the process), and which is given the
 // chosen name only when it is whole. Where the folder's file system has no nameless
-// files, a hidden temporary file beside the chosen one stands in.
+// files, a temporary of the writer's beside the chosen file stands in. Whatever a print
+// killed half-way leaves under a name (that temporary, or the nameless file between its
+// first name and its rename) is swept by the next print of the same file.
 class PdfReplacement {
   public:
     // Nil when no file can be written in the folder of `finalPath`.
@@ -56,11 +106,15 @@ class PdfReplacement {
             if (S_ISDIR(existing.st_mode)) return nullptr;
             pdf->keptMode_ = existing.st_mode & 07777;
         }
+        SweepLeftovers(finalPath);
         const std::string folder = FileSystem::FolderOf(finalPath);
         pdf->fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (pdf->fd_ >= 0) {
-            pdf->writePath_ = "/proc/self/fd/" + std::to_string(pdf->fd_);
-            if (::access(pdf->writePath_.c_str(), W_OK) == 0) return pdf;
+            pdf->writePath_ = pdf->UnnamedPath();
+            if (::access(pdf->writePath_.c_str(), W_OK) == 0) {
+                HoldForPrint(pdf->fd_);
+                return pdf;
+            }
             ::close(pdf->fd_);
             pdf->fd_ = -1;
         } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
@@ -69,12 +123,16 @@ class PdfReplacement {
         pdf->named_ = New<FolderItem>(finalPath)->CreateTextFile();
         if (!pdf->named_) return nullptr;
         pdf->writePath_ = pdf->named_->TemporaryPath();
+        // The printer writes the temporary by its name; a descriptor of its own holds it.
+        pdf->fd_ = ::open(pdf->writePath_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (pdf->fd_ >= 0) HoldForPrint(pdf->fd_);
         return pdf;
     }
 
     // Dropped before Commit: the pages are thrown away (an unnamed file with its
     // descriptor, a named temporary with its stream).
     ~PdfReplacement() {
+        named_ = nullptr;
         if (fd_ >= 0) ::close(fd_);
     }
     PdfReplacement(const PdfReplacement&) = delete;
@@ -86,43 +144,46 @@ class PdfReplacement {
     // Puts the finished file in place of the chosen one, safely on disk; false when it
     // could not be, the folder then as it was.
     bool Commit() {
-        if (named_) return named_->Close();
-        if (fd_ < 0) return false;
-        const int fd = std::exchange(fd_, -1);
-        bool placed = ::fsync(fd) == 0 && (!keptMode_ || ::fchmod(fd, *keptMode_) == 0) && Link(fd);
-        if (::close(fd) != 0) placed = false;
-        if (placed) FileSystem::SyncFolder(FileSystem::FolderOf(finalPath_));
-        return placed;
+        if (!named_) {
+            if (!keptMode_ && PlacedNew()) return true;
+            named_ = Staged();
+        }
+        return named_ && named_->Close();
     }
 
   private:
     explicit PdfReplacement(std::string finalPath) : finalPath_(std::move(finalPath)) {}
 
-    // Gives the unnamed file the chosen name: at once where no file has it, else under a
-    // fresh hidden name first, which then replaces the old file in one rename.
-    bool Link(int fd) const {
-        const std::string self = "/proc/self/fd/" + std::to_string(fd);
-        if (!keptMode_ &&
-            ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, finalPath_.c_str(), AT_SYMLINK_FOLLOW) == 0)
-            return true;
-        const std::string folder = FileSystem::FolderOf(finalPath_);
-        std::random_device random;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string staged =
-                FileSystem::JoinPath(folder, ".pennyloft-print-" + std::to_string(random() % 1000000));
-            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, staged.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-                if (errno == EEXIST) continue;
-                return false;
-            }
-            if (::rename(staged.c_str(), finalPath_.c_str()) == 0) return true;
-            ::unlink(staged.c_str());
+    std::string UnnamedPath() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+    // Gives the unnamed file the chosen name, where no file has it yet.
+    bool PlacedNew() const {
+        if (::fsync(fd_) != 0 ||
+            ::linkat(AT_FDCWD, UnnamedPath().c_str(), AT_FDCWD, finalPath_.c_str(), AT_SYMLINK_FOLLOW) != 0)
             return false;
+        FileSystem::SyncFolder(FileSystem::FolderOf(finalPath_));
+        return true;
+    }
+
+    // The unnamed file under a fresh temporary name of the writer's, as the writer's own
+    // stream, whose Close renames it over the old file in one step; nil when it cannot
+    // be named.
+    Ref<TextOutputStream> Staged() const {
+        if (keptMode_ && ::fchmod(fd_, *keptMode_) != 0) return nullptr;
+        const std::string folder = FileSystem::FolderOf(finalPath_);
+        const std::string name = std::filesystem::path(finalPath_).filename();
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string staged = FileSystem::JoinPath(folder, TemporaryName(name));
+            if (::linkat(AT_FDCWD, UnnamedPath().c_str(), AT_FDCWD, staged.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                return New<TextOutputStream>(staged, finalPath_, ::fcntl(fd_, F_DUPFD_CLOEXEC, 0));
+            if (errno != EEXIST) return nullptr;
         }
-        return false;
+        return nullptr;
     }
 
     std::string finalPath_;
     std::string writePath_;
+    // The unnamed file, or the descriptor that holds the named temporary.
     int fd_ = -1;
     std::optional<mode_t> keptMode_;
     Ref<TextOutputStream> named_;

@@ -1,5 +1,6 @@
 #include "LoopbackServer.h"
 #include "ScriptedResponder.h"
+#include "SlowNameLookup.h"
 #include "TestEnvironment.h"
 
 #include "platform/Application.h"
@@ -76,6 +77,28 @@ class HTTPSocketTest : public testing::Test {
     // Waits for the one report of the running request.
     void Finish() {
         ASSERT_TRUE(LayerTesting::ProcessEventsUntil([&] { return !socket->Busy(); }));
+    }
+
+    // The ways a running request is ended before its answer; only the time limit reports
+    // (an error, timed out).
+    struct Stop {
+        const char* what;
+        std::function<void()> stop;
+        bool reported;
+    };
+    std::vector<Stop> Stops() {
+        return {{"cancel", [this] { socket->Cancel(); }, false},
+                {"quit", [] { ReleaseModuleState(); }, false},
+                {"time limit", [this] { LayerClock::AdvanceTime(socket->TimeoutMs); }, true}};
+    }
+    // What every stop leaves: the socket free, its one report if any, and no file.
+    void ExpectStopped(const Stop& s) {
+        EXPECT_FALSE(socket->Busy());
+        ASSERT_EQ(socket->reports.size(), s.reported ? 1u : 0u);
+        if (s.reported) {
+            EXPECT_EQ(socket->reports[0].value, HTTPSocket::ErrorTimedOut);
+        }
+        EXPECT_FALSE(file->Exists());
     }
 
     LoopbackServer server;
@@ -383,15 +406,7 @@ TEST_F(HTTPSocketTest, AServerThatTricklesEndsByTheTotalTimeLimitOfRealTime) {
 }
 
 TEST_F(HTTPSocketTest, ACancelAQuitOrTheTimeLimitMidTransferClosesTheConnectionAtOnce) {
-    struct Case {
-        const char* what;
-        std::function<void()> stop;
-        bool reported; // an error, timed out
-    };
-    for (const Case& c :
-         std::vector<Case>{{"cancel", [&] { socket->Cancel(); }, false},
-                           {"quit", [] { ReleaseModuleState(); }, false},
-                           {"time limit", [&] { LayerClock::AdvanceTime(socket->TimeoutMs); }, true}}) {
+    for (const Stop& c : Stops()) {
         SCOPED_TRACE(c.what);
         socket->reports.clear();
         LoopbackServer endless;
@@ -404,19 +419,35 @@ TEST_F(HTTPSocketTest, ACancelAQuitOrTheTimeLimitMidTransferClosesTheConnectionA
         auto started = std::chrono::steady_clock::now();
         c.stop();
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
-        EXPECT_FALSE(socket->Busy());
+        ExpectStopped(c);
         // Nothing reads on after the return: the server sees the hang-up, and its count
         // stops growing.
         EXPECT_TRUE(LayerTesting::ProcessEventsUntil([&] { return endless.ClientHungUp(); }, 2000));
         long long sent = endless.BytesSent();
         LayerTesting::ProcessEventsUntil([] { return false; }, 100);
         EXPECT_EQ(endless.BytesSent(), sent);
-        ASSERT_EQ(socket->reports.size(), c.reported ? 1u : 0u);
-        if (c.reported) {
-            EXPECT_EQ(socket->reports[0].value, HTTPSocket::ErrorTimedOut);
-        }
-        EXPECT_FALSE(file->Exists());
     }
+}
+
+TEST_F(HTTPSocketTest, ACancelAQuitOrTheTimeLimitDuringANameLookupReturnsWithoutWaitingForIt) {
+    for (const Stop& c : Stops()) {
+        SCOPED_TRACE(c.what);
+        socket->reports.clear();
+        SlowNameLookup::Hold unanswered;
+        socket->Get(SlowNameLookup::URL("/v.txt"), file);
+        ASSERT_TRUE(LayerTesting::ProcessEventsUntil([] { return SlowNameLookup::Waiting() == 1; }));
+
+        c.stop();
+        EXPECT_EQ(SlowNameLookup::Waiting(), 1) << "returned only once the name lookup had ended";
+        ExpectStopped(c);
+    }
+    // The lookups left behind ended on their own, and the socket serves the next request.
+    server.Answer(200, "Pennyloft\n2.0\n");
+    socket->reports.clear();
+    socket->Get(server.URL("/v.txt"), file);
+    Finish();
+    ASSERT_EQ(socket->reports.size(), 1u);
+    EXPECT_EQ(socket->reports[0].body, "Pennyloft\n2.0\n");
 }
 
 } // namespace

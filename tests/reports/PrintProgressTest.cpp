@@ -5,6 +5,7 @@
 #include "ScriptedResponder.h"
 #include "WorkspaceFixture.h"
 
+#include "platform/FileSystem.h"
 #include "platform/MenuBar.h"
 #include "platform/Testing.h"
 #include "platform/Timer.h"
@@ -18,6 +19,10 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 // Each page takes this long on the virtual clock; the progress shows from the third.
@@ -256,4 +261,52 @@ TEST_F(PrintProgress, APrintKilledMidwayLeavesNothingBesideTheChosenFile) {
     }
     EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"kept.pdf"});
     EXPECT_TRUE(TestEnv::ReadFile(kept) == "the printout of last week") << "the older file stays";
+}
+
+TEST_F(PrintProgress, APrintKilledAtItsRenameLeavesATemporaryOfTheWritersThatTheNextPrintSweeps) {
+    const std::string folder = TestEnv::Root() + "/out";
+    std::filesystem::create_directories(folder);
+    const std::string kept = folder + "/kept.pdf";
+    TestEnv::WriteFile(kept, "the printout of last week");
+    // Killed between giving the finished pages a name and renaming them over the old file.
+    EXPECT_EXIT(
+        {
+            LayerTesting::BeforeEachRename([&](const std::string& finalPath) {
+                if (finalPath == kept) std::raise(SIGKILL);
+            });
+            Script().pdfAnswers = {kept};
+            ListboxPrinter().print(list, false);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    std::vector<std::string> left = FilesIn(folder);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_TRUE(FileSystem::IsTemporaryFor(left[0], "kept.pdf")) << left[0];
+    EXPECT_EQ(TestEnv::ReadFile(kept), "the printout of last week");
+
+    Script().pdfAnswers = {kept};
+    ListboxPrinter().print(list, false);
+    EXPECT_TRUE(PdfPages(kept).Shows("Row400"));
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"kept.pdf"});
+}
+
+TEST_F(PrintProgress, ThePrintOfAFileSweepsTheTemporariesOfThatFileThatNoRunningPrintHolds) {
+    const std::string folder = TestEnv::Root() + "/out";
+    std::filesystem::create_directories(folder);
+    const std::string pdf = folder + "/list.pdf";
+    // What a print killed where the folder has no unnamed files leaves, one that a print
+    // running in another copy holds, and a temporary of another file.
+    const std::string abandoned = ".list.pdf.tmp-Ab4ndn", running = ".list.pdf.tmp-Run1ng",
+                      other = ".other.pdf.tmp-0ther1";
+    for (const std::string& name : {abandoned, running, other})
+        TestEnv::WriteFile(folder + "/" + name, "pages");
+    const int held = ::open((folder + "/" + running).c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    Script().pdfAnswers = {pdf};
+    ListboxPrinter().print(list, false);
+    ::close(held);
+    EXPECT_TRUE(PdfPages(pdf).Shows("Row400"));
+    std::vector<std::string> expected{running, other, "list.pdf"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesIn(folder), expected);
 }

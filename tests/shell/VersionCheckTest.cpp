@@ -1,5 +1,6 @@
 #include "LoopbackServer.h"
 #include "ScriptedResponder.h"
+#include "SlowNameLookup.h"
 #include "TestEnvironment.h"
 
 #include "platform/Application.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -247,6 +249,40 @@ TEST_F(VersionCheckTest, AQuitBeforeTheAnswerEndsTheRequestQuietlyAndLeavesNoFil
     LayerTesting::ProcessEvents();
     EXPECT_TRUE(TemporaryFiles().empty());
     EXPECT_TRUE(Script().messages.empty());
+    EXPECT_TRUE(offers.empty());
+}
+
+TEST_F(VersionCheckTest, AQuitOrTheTimeLimitDuringANameLookupThatDoesNotEndReturnsAtOnce) {
+    Settings::VersionURL() = SlowNameLookup::URL("/VersionInfo/Pennyloft.txt");
+    struct Case {
+        const char* what;
+        std::function<void()> end;
+        long notices;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"time limit", [] { LayerClock::AdvanceTime(SplashWindow()->VersionCheckSocket1->TimeoutMs); },
+              1},
+             {"quit",
+              [] {
+                  Quit();
+                  ReleaseModuleState(); // as when the event loop returns
+              },
+              0},
+         }) {
+        SCOPED_TRACE(c.what);
+        Script().messages.clear();
+        SlowNameLookup::Hold unanswered;
+        auto socket = SplashWindow()->VersionCheckSocket1;
+        if (!socket->Busy()) VersionCheck::doVersionCheck(Settings::VersionURL());
+        ASSERT_TRUE(LayerTesting::ProcessEventsUntil([] { return SlowNameLookup::Waiting() == 1; }));
+
+        c.end();
+        EXPECT_EQ(SlowNameLookup::Waiting(), 1) << "returned only once the name lookup had ended";
+        EXPECT_FALSE(socket->Busy());
+        const std::vector<std::string> told = Script().MessageTexts();
+        EXPECT_EQ(std::count(told.begin(), told.end(), Notice), c.notices);
+        EXPECT_TRUE(TemporaryFiles().empty());
+    }
     EXPECT_TRUE(offers.empty());
 }
 
