@@ -11,6 +11,7 @@
 #include "TestEnvironment.h"
 
 #include "platform/Application.h"
+#include "platform/Canvas.h"
 #include "platform/Interaction.h"
 #include "platform/Testing.h"
 #include "platform/Window.h"
@@ -245,29 +246,52 @@ TEST(SingleCopy, RunningCopyHoldsItsDataUntilItEnds) {
 }
 
 // The data folder moved away and a copy put in its place (a restore from a backup) while the
-// first copy runs: a second copy may take the new folder, so the first saves nothing into
-// it, and says why and what to do, as a save on a full disk is refused.
-TEST(SingleCopy, RunningCopyWhoseDataFolderWasReplacedSavesNothingThere) {
-    WriteTrip();
-    StartUp();
-    OpenTripAndAddAnItem();
-    fs::rename(DataFolder(), DataFolder() + " moved");
-    fs::copy(DataFolder() + " moved", DataFolder(), fs::copy_options::recursive);
-    {
-        OtherCopy second;
-        EXPECT_TRUE(second.Holds());
+// first copy runs: a second copy may take the new folder, so the first changes nothing in
+// it, neither saving nor deleting, and says why and what to do, as a save on a full disk is
+// refused.
+TEST(SingleCopy, RunningCopyWhoseDataFolderWasReplacedChangesNothingThere) {
+    struct Case {
+        const char* label;
+        std::function<void()> act;
+    } cases[] = {
+        {"an item added, the window closed", [] { MainWindow()->Close(); }},
+        {"the budget deleted",
+         [] {
+             Script().answers = {0};
+             auto& button = *MainWindow()->deletegroupbutton;
+             // An image button takes the look of its state when it paints: only then does it act.
+             button.Refresh();
+             LayerTesting::ProcessEvents();
+             button.SimulateMouseDown(5, 5);
+             button.SimulateMouseUp(5, 5);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(DataFolder());
+        fs::remove_all(DataFolder() + " moved");
+        WriteTrip();
+        StartUp();
+        OpenTripAndAddAnItem();
+        fs::rename(DataFolder(), DataFolder() + " moved");
+        fs::copy(DataFolder() + " moved", DataFolder(), fs::copy_options::recursive);
+        {
+            OtherCopy second;
+            EXPECT_TRUE(second.Holds());
+        }
+        const Tree restored = TreeOf(DataFolder());
+        c.act();
+        EXPECT_EQ(TreeOf(DataFolder()), restored);
+        ASSERT_FALSE(Script().MessageTexts().empty());
+        EXPECT_THAT(
+            Script().MessageTexts().back(),
+            HasSubstr("The folder " + DataFolder() +
+                      " was moved or replaced while Pennyloft ran, so another copy of Pennyloft may be "
+                      "using the budgets there now, and Pennyloft saves nothing into that folder. If "
+                      "you moved or restored it yourself, put the old folder back where it was and "
+                      "Pennyloft saves again; otherwise quit Pennyloft and start it again"));
+        NextCase();
     }
-    const Tree restored = TreeOf(DataFolder());
-    MainWindow()->Close();
-    EXPECT_EQ(TreeOf(DataFolder()), restored);
-    ASSERT_FALSE(Script().MessageTexts().empty());
-    EXPECT_THAT(
-        Script().MessageTexts()[0],
-        HasSubstr("The folder " + DataFolder() +
-                  " was moved or replaced while Pennyloft ran, so another copy of Pennyloft may be using "
-                  "the budgets there now, and Pennyloft saves nothing into that folder. If you moved "
-                  "or restored it yourself, put the old folder back where it was and Pennyloft saves "
-                  "again; otherwise quit Pennyloft and start it again"));
 }
 
 // On NFS no folder can be locked itself: lock files alone hold them. The data home's lock
