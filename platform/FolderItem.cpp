@@ -31,40 +31,6 @@ namespace {
 
 constexpr const char* kSaveInfoPrefix = "pennyloft-ref:";
 
-// The locks this process holds, by folder: the open folder and its open lock file, each
-// kept for the rest of the run.
-std::map<std::string, std::vector<int>>& HeldLocks() {
-    static std::map<std::string, std::vector<int>> held;
-    return held;
-}
-
-// What every lock gives instead of trying, for tests of a file system that cannot lock.
-int& InjectedLockError() {
-    static int error = 0;
-    return error;
-}
-
-const bool registered = [] {
-    OnReleaseModuleState([] {
-        for (const auto& [path, fds] : HeldLocks())
-            for (int fd : fds)
-                ::close(fd);
-        HeldLocks().clear();
-        InjectedLockError() = 0;
-    });
-    return true;
-}();
-
-// Takes `fd`'s lock without waiting; 0 or the error number. flock rather than a lock of the
-// file's bytes: it belongs to this open file, so no other open of the same file in this
-// process lets go of it by closing.
-int TryLock(int fd) {
-    if (InjectedLockError() != 0) return InjectedLockError();
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        if (errno != EINTR) return errno;
-    return 0;
-}
-
 // An open file, closed when it goes out of scope unless kept.
 struct OpenFile {
     int fd;
@@ -76,10 +42,6 @@ struct OpenFile {
     }
     int Keep() { return std::exchange(fd, -1); }
 };
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 // One spelling per item: "/a/b/" and "/a/b" name the same folder and must give the same
 // Name, Parent and saved reference.
@@ -326,43 +288,6 @@ std::string FolderItem::ContentStamp() const {
            std::to_string(info.st_ctim.tv_nsec);
 }
 
-FolderItem::LockState FolderItem::LockForLifetime(const std::string& lockFileName) {
-    if (HeldLocks().count(path_)) return LockState::Held;
-    auto unavailable = [this](int error) {
-        lastError_ = error;
-        return LockState::Unavailable;
-    };
-    auto refused = [&](int error) { return error == EWOULDBLOCK ? LockState::HeldElsewhere : unavailable(error); };
-    // A lock file replaced between its open and its lock would be a lock of nothing: the
-    // names are checked after locking, and taken again a few times when they moved.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        // The folder's own lock holds also when its lock file is deleted while this runs.
-        OpenFile folder(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (folder.fd < 0) return unavailable(errno);
-        if (int error = TryLock(folder.fd)) return refused(error);
-        // Read-only, as a lock needs no more: a lock file left by a start with another
-        // user's rights still serves. Never through a link; a pipe does not hold up the open.
-        OpenFile file(::openat(folder.fd, lockFileName.c_str(),
-                               O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
-        if (file.fd < 0) return unavailable(errno);
-        struct stat opened {};
-        struct stat named {};
-        struct stat folderOpened {};
-        struct stat folderNamed {};
-        if (::fstat(file.fd, &opened) != 0) return unavailable(errno);
-        if (!S_ISREG(opened.st_mode)) return unavailable(S_ISDIR(opened.st_mode) ? EISDIR : EINVAL);
-        if (int error = TryLock(file.fd)) return refused(error);
-        if (::fstatat(folder.fd, lockFileName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            SameFile(opened, named) && ::fstat(folder.fd, &folderOpened) == 0 &&
-            ::stat(path_.c_str(), &folderNamed) == 0 && SameFile(folderOpened, folderNamed)) {
-            lastError_ = 0;
-            HeldLocks()[path_] = {folder.Keep(), file.Keep()};
-            return LockState::Held;
-        }
-    }
-    return unavailable(EBUSY);
-}
-
 // The copy goes through the same temporary-file-and-rename path as a written file, so
 // an interrupted copy never leaves a half file that a later start would take as done.
 bool FolderItem::CopyFileTo(const Ref<FolderItem>& destination) {
@@ -457,7 +382,7 @@ Ref<FolderItem> FolderItem::GetRelative(const std::string& saveInfo) {
 
 namespace SpecialFolder {
 
-Ref<FolderItem> Preferences() {
+Ref<FolderItem> UserLibrary() {
     std::string base;
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     // Relative values are invalid by the XDG rules and are ignored like unset ones.
@@ -472,7 +397,13 @@ Ref<FolderItem> Preferences() {
         if (!home || home[0] != '/') return nullptr;
         base = JoinPath(home, ".local/share");
     }
-    std::string folder = JoinPath(JoinPath(WithoutTrailingSlashes(base), "pennyloft"), "Preferences");
+    return New<FolderItem>(JoinPath(WithoutTrailingSlashes(base), "pennyloft"));
+}
+
+Ref<FolderItem> Preferences() {
+    auto library = UserLibrary();
+    if (!library) return nullptr;
+    std::string folder = JoinPath(library->NativePath(), "Preferences");
     MakeFolders(folder);
     return New<FolderItem>(folder);
 }
@@ -505,8 +436,4 @@ void SetExecutablePath(const std::string& path) {
 Ref<FolderItem> BundleResourcesFolder() {
     Ref<FolderItem> contents = Ancestor(ExecutableFile(), 2);
     return contents ? contents->Child("Resources") : nullptr;
-}
-
-void LayerTesting::FailLocksWith(int error) {
-    InjectedLockError() = error;
 }

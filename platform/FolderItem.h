@@ -55,15 +55,6 @@ public:
     // identity, size and change time); "" when there is no file.
     std::string ContentStamp() const;
 
-    // How LockForLifetime went.
-    enum class LockState { Held, HeldElsewhere, Unavailable };
-    // Takes this folder for this process until it ends: a lock on the folder itself and one
-    // on its lock file `lockFileName` (made when missing, opened for reading only and never
-    // through a link), which the kernel lets go of when the process ends, killed or not.
-    // HeldElsewhere while another process holds either; Unavailable, with LastErrorCode
-    // telling why, when the folder or a plain lock file cannot be opened or locked, or the
-    // lock file's name does not stay on the file locked.
-    LockState LockForLifetime(const std::string& lockFileName);
     // Copies this file into the folder `destination` (keeping its name).
     bool CopyFileTo(const Ref<FolderItem>& destination);
     // Opens the item with the application the desktop assigns to it. False when the
@@ -93,7 +84,11 @@ private:
 };
 
 namespace SpecialFolder {
-// $XDG_DATA_HOME/pennyloft/Preferences (by default ~/.local/share/pennyloft/Preferences).
+// The user's Library folder, which holds all the program keeps: $XDG_DATA_HOME/pennyloft
+// (by default ~/.local/share/pennyloft). Made by no one here: a start makes it only once it
+// may use it. nil where no home folder is set.
+Ref<FolderItem> UserLibrary();
+// The Library's folder "Preferences", made when missing.
 Ref<FolderItem> Preferences();
 // The system's temporary folder (TMPDIR).
 Ref<FolderItem> Temporary();

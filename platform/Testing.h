@@ -24,4 +24,10 @@ void BeforeEachRename(std::function<void(const std::string& finalPath)> hook);
 // Makes every lock a folder takes fail with `error` (0: lock as usual), as on a file
 // system that cannot lock.
 void FailLocksWith(int error);
+// Makes a lock through a descriptor not open for writing fail with EBADF, as on Linux's NFS
+// client, which carries a flock out as a lock of the file's bytes.
+void LockAsNfsDoes(bool on);
+// Closes this process's hold of the data folders, which a process forked from it shares:
+// for a child that plays a second copy of the program.
+void ForgetDataFolderLocks();
 } // namespace LayerTesting

@@ -1,6 +1,7 @@
 #include "platform/TextStream.h"
 
 #include "platform/ChangeJournal.h"
+#include "platform/DataFolderLock.h"
 #include "platform/FileSystem.h"
 #include "platform/Testing.h"
 
@@ -141,7 +142,8 @@ void TextOutputStream::Discard() {
 // that fails stops the change there; the files renamed before it stay replaced (their old
 // text is gone), the rest keep their old files, and Failed tells them apart.
 bool TextOutputStream::CloseTogether(const std::vector<TextOutputStream*>& streams) {
-    bool written = true;
+    // Nothing is written into a data folder this copy no longer holds.
+    bool written = DataFolderLock::MayReplace(streams);
     std::vector<TextOutputStream*> open;
     for (TextOutputStream* stream : streams) {
         if (stream->closed_) {

@@ -1,5 +1,7 @@
 #include "shell/App.h"
 
+#include "platform/DataFolderLock.h"
+#include "platform/FileSystem.h"
 #include "platform/Interaction.h"
 #include "shell/Settings.h"
 #include "shell/Startup.h"
@@ -7,14 +9,21 @@
 #include "storage/ListboxManager.h"
 #include "workspace/MainWindow.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
-class App* App() { return dynamic_cast<class App*>(ApplicationObject()); }
+class App* App() {
+    return dynamic_cast<class App*>(ApplicationObject());
+}
 
 namespace {
-const char* const kLockFileName = ".pennyloft.lock";
+const char* const kAlreadyRunning =
+    "Pennyloft is already running. Use the copy that is open: two copies at once "
+    "would overwrite each other's changes to your budgets.";
 
 // Why the last OpenDataFolder refused the data, in words for the user.
 std::string& Refusal() {
@@ -60,12 +69,84 @@ void TidyInterruptedSaves(const DataSubfolder& preferences, const DataSubfolder&
         folder->DeleteLeftoverTemporaries();
 }
 
-std::string CannotUse(const std::string& reason, const std::string& lockFile) {
-    return "Pennyloft cannot use the folder where it keeps your budgets: " + reason + " (lock file " +
-           lockFile +
-           "). Without its lock a second copy of Pennyloft could overwrite your changes, so Pennyloft "
-           "will quit. Check that this folder and its lock file are yours and can be read, then start "
-           "Pennyloft again.";
+std::string CannotLock(const std::string& whatToDo) {
+    return "Pennyloft cannot lock the folder where it keeps your budgets, so it will quit: without its "
+           "lock a second copy of Pennyloft could overwrite your changes. " +
+           whatToDo;
+}
+
+bool IsOneOf(int error, std::initializer_list<int> errors) {
+    return std::find(errors.begin(), errors.end(), error) != errors.end();
+}
+
+// What keeps the lock from being held, and what the user can do about it.
+std::string WhatStandsInTheWay(const DataFolderLock::Result& refused) {
+    using Step = DataFolderLock::Step;
+    const std::string& lockFile = refused.lockFile;
+    const std::string folder = FileSystem::FolderOf(lockFile);
+    const std::string again = ", then start Pennyloft again.";
+    const bool notAllowed = IsOneOf(refused.error, {EACCES, EPERM});
+    switch (refused.step) {
+    case Step::OpenFolder:
+        if (notAllowed)
+            return "The folder " + folder + " is not yours to use. Make it yours again, or move it away " +
+                   "so that Pennyloft makes a new one" + again;
+        if (refused.error == ENOTDIR) return folder + " is not a folder. Move it away" + again;
+        break;
+    case Step::NotPlainFile:
+        return "Its lock file " + lockFile + " is not a plain file but a link, a folder or a device. " +
+               "Remove it (Pennyloft makes a new one)" + again;
+    case Step::OpenLockFile:
+        if (notAllowed)
+            return "Pennyloft may not open or make its lock file " + lockFile +
+                   ". Make that file and its folder yours again, or delete the file" + again;
+        if (refused.error == EROFS)
+            return "The disk that holds " + folder + " can only be read. Make it writable, or keep " +
+                   "Pennyloft's data on another disk by starting Pennyloft with XDG_DATA_HOME set to a " +
+                   "folder of yours there.";
+        break;
+    case Step::Lock:
+        // A file open for reading only is refused its lock where locks need a descriptor
+        // open for writing (NFS).
+        if (refused.lockFileReadOnly && refused.error == EBADF)
+            return "On this disk (a network folder) Pennyloft needs to write its lock file " + lockFile +
+                   " to lock it, and may not: the file belongs to another user or is read-only, perhaps " +
+                   "left by a start with administrator rights. Delete that file, or make it yours" + again;
+        if (IsOneOf(refused.error, {ENOLCK, EOPNOTSUPP, ENOSYS, EBADF, EINVAL}))
+            return "The disk that holds " + folder + " does not lock files (a network folder whose lock " +
+                   "service is off, or a file system without locks). Ask whoever looks after your " +
+                   "computer to turn file locking on for it, or keep Pennyloft's data on a local disk " +
+                   "by starting Pennyloft with XDG_DATA_HOME set to a folder there.";
+        break;
+    case Step::KeptChanging:
+        return "Its lock file " + lockFile + " kept being replaced while Pennyloft started. Stop " +
+               "whatever deletes files in that folder" + again;
+    }
+    return "The system says: " + std::string(std::strerror(refused.error)) + " (lock file " + lockFile +
+           "). Check that this folder and its lock file are yours and can be read" + again;
+}
+
+// Whether the lock is held; when not, Refusal says why.
+bool Holds(const DataFolderLock::Result& result) {
+    if (result.state == DataFolderLock::State::Held) return true;
+    Refusal() = result.state == DataFolderLock::State::HeldElsewhere ? kAlreadyRunning
+                                                                     : CannotLock(WhatStandsInTheWay(result));
+    return false;
+}
+
+// The folders the budget files are written in that exist now: the support folder and its
+// Books, Notes and Resources, each held as the folder it is, wherever a link leads (another
+// data home may reach the same files through a linked "Application Support").
+std::vector<DataFolderLock::Folder> BudgetFolders(const Ref<FolderItem>& library) {
+    std::vector<DataFolderLock::Folder> folders;
+    auto parent = library->Child("Application Support");
+    auto support = parent ? parent->Child("Pennyloft") : nullptr;
+    if (!support || !support->Directory()) return folders;
+    folders.push_back({.path = support->NativePath()});
+    for (const char* name : {"Books", "Notes", "Resources"})
+        if (auto folder = support->Child(name); folder && folder->Directory())
+            folders.push_back({.path = folder->NativePath()});
+    return folders;
 }
 } // namespace
 
@@ -88,38 +169,35 @@ const std::string& App::DataFolderRefusal() {
 
 bool App::OpenDataFolder() {
     Refusal().clear();
-    auto prefs = SpecialFolder::Preferences();
-    Ref<FolderItem> library = prefs ? prefs->Parent() : nullptr;
+    auto library = SpecialFolder::UserLibrary();
     if (!library) {
-        Refusal() = CannotUse("no home folder is set", kLockFileName);
+        Refusal() =
+            CannotLock("Pennyloft cannot find your home folder: set HOME to it, then start Pennyloft again.");
         return false;
     }
     // Two copies on the same budgets would overwrite each other's saves, and one would
-    // sweep away the other's files in the middle of a save; without the lock nothing of
-    // the data is touched.
-    const std::string lockFile = library->NativePath() + "/" + kLockFileName;
-    switch (library->LockForLifetime(kLockFileName)) {
-    case FolderItem::LockState::Held:
-        break;
-    case FolderItem::LockState::HeldElsewhere:
-        Refusal() = "Pennyloft is already running. Use the copy that is open: two copies at once would "
-                    "overwrite each other's changes to your budgets.";
-        return false;
-    case FolderItem::LockState::Unavailable:
-        Refusal() = CannotUse(std::strerror(library->LastErrorCode()), lockFile);
-        return false;
-    }
+    // sweep away the other's files in the middle of a save. Every folder the data is written
+    // in is held before anything of it is made or touched, so a refused start leaves it as
+    // it was.
+    std::vector<DataFolderLock::Folder> folders{
+        {.path = library->NativePath(), .lockFileAlways = true, .makeMissing = true}};
+    for (auto& folder : BudgetFolders(library))
+        folders.push_back(std::move(folder));
+    if (!Holds(DataFolderLock::Hold(folders))) return false;
     // The data folder itself may be a link the user made; below it, no link is followed.
     const DataSubfolder data{library, true};
-    const DataSubfolder preferences{prefs, IsRealFolder(prefs)};
+    const DataSubfolder preferences = Subfolder(data, "Preferences");
     const DataSubfolder support = Subfolder(Subfolder(data, "Application Support"), "Pennyloft");
     const DataSubfolder books = Subfolder(support, "Books");
+    // The folders made just now are held as well.
+    if (!Holds(DataFolderLock::Hold(BudgetFolders(library)))) return false;
     if (books.folder) ListboxManager::ProgramDataFolder = books.folder;
     TidyInterruptedSaves(preferences, support);
     // Without the data folder every save would fail; say so once instead of silently.
     if (!books.folder || !books.folder->Directory()) {
-        MsgBox("Pennyloft could not create the folder where it keeps your budgets, so budgets cannot be saved "
-               "in this session.");
+        MsgBox(
+            "Pennyloft could not create the folder where it keeps your budgets, so budgets cannot be saved "
+            "in this session.");
     }
     return true;
 }
@@ -138,8 +216,10 @@ bool App::_HelpUsersGuide_Action() {
     auto resources = BundleResourcesFolder();
     auto guide = resources ? resources->Child("User's Guide.pdf") : nullptr;
     if (!guide) return false;
-    if (guide->Exists()) guide->Launch();
-    else MsgBox("User's Guide not found.");
+    if (guide->Exists())
+        guide->Launch();
+    else
+        MsgBox("User's Guide not found.");
     return false;
 }
 

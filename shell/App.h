@@ -16,10 +16,12 @@ class App : public Application {
     // same budgets, or the lock cannot be held): it then says why and quits, before any
     // window opens.
     void Event_Open() override;
-    // Takes the program's data for this run: its lock, its folders (made when missing) and
-    // the data folder; finishes the saves a killed run left half-way and sweeps their
-    // temporaries. False, with nothing done, while another running copy holds the data or
-    // when its lock cannot be held for any other reason: DataFolderRefusal then says why.
+    // Takes the program's data for this run: its lock (on every folder the budget files are
+    // written in, wherever the paths to them lead), its folders (made when missing) and the
+    // data folder; finishes the saves a killed run left half-way and sweeps their
+    // temporaries. False, with nothing made or changed, while another running copy holds
+    // the data or when its lock cannot be held for any other reason: DataFolderRefusal then
+    // says why and what the user can do.
     static bool OpenDataFolder();
     static const std::string& DataFolderRefusal();
     void Event_Activate() override;

@@ -1,5 +1,6 @@
 #include "storage/BudgetFileNames.h"
 
+#include "platform/DataFolderLock.h"
 #include "platform/FolderItem.h"
 #include "platform/Listbox.h"
 #include "platform/Text.h"
@@ -188,7 +189,8 @@ void DeleteUnlessNamed(const std::set<File>& files, const std::vector<Budget>& o
         if (named.contains(file)) continue;
         auto folder = FolderOf(file.folder);
         auto item = folder ? folder->Child(file.name) : nullptr;
-        if (!item || !item->Exists()) continue;
+        // A folder this copy no longer holds is another's to change.
+        if (!item || !item->Exists() || !DataFolderLock::MayWriteIn(folder->NativePath())) continue;
         if (!keptKnown) {
             for (const auto& other : named)
                 if (auto identity = IdentityOf(other); !identity.empty()) kept.insert(identity);

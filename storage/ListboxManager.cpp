@@ -1,6 +1,7 @@
 #include "storage/ListboxManager.h"
 
 #include "platform/Application.h"
+#include "platform/DataFolderLock.h"
 #include "platform/Interaction.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
@@ -96,7 +97,8 @@ void ReportSaveFailure(const std::vector<FolderFileText>& files, const std::vect
     for (const auto& file : unsaved)
         unreported |= reportedFailures.insert(FailureKey(file)).second;
     if (!unreported) return;
-    const std::string where = "Pennyloft could not save " + Quoted(files) + " in " + PlaceOf(files) + ".";
+    std::string where = "Pennyloft could not save " + Quoted(files) + " in " + PlaceOf(files) + ".";
+    if (const std::string why = DataFolderLock::WhyWritesAreRefused(); !why.empty()) where += " " + why;
     if (files.size() == 1) {
         MsgBox(where + " Your latest changes to it are not on disk.");
     } else if (saved.empty()) {

@@ -1,86 +1,148 @@
-// One running copy per data folder, and never a copy on its data without the lock: a
-// second start on the same budgets says that Pennyloft is already running, and a start
-// whose lock cannot be held for any other reason says why; both quit before any window
-// opens, leaving the data as it is (no change finished, no temporary swept).
+// One running copy per set of budget files, and never a copy on its data without the lock:
+// a second start on the same budgets, by whatever path it reaches them, says that Pennyloft
+// is already running, and a start whose lock cannot be held says what the user can do; both
+// quit before any window opens and leave every file and folder as they were. A running copy
+// whose data folder is replaced under it saves nothing into the new one. All of it holds on
+// NFS too, whose client locks a file only through a descriptor open for writing.
+//
+// The other copy is a real start in a process of its own (forked), so that each side of a
+// pair of copies is the program's own.
 #include "ScriptedResponder.h"
 #include "TestEnvironment.h"
 
 #include "platform/Application.h"
+#include "platform/Canvas.h"
 #include "platform/Interaction.h"
 #include "platform/Testing.h"
 #include "platform/Window.h"
+#include "shell/App.h"
 #include "shell/Startup.h"
 #include "workspace/MainWindow.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
-#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using ::testing::HasSubstr;
 
 namespace {
-std::string DataFolder() {
-    return TestEnv::DataHome() + "/pennyloft";
+std::string DataFolder(const std::string& home = TestEnv::DataHome()) {
+    return home + "/pennyloft";
 }
 std::string LockFile() {
     return DataFolder() + "/.pennyloft.lock";
 }
-std::string Books() {
-    return DataFolder() + "/Application Support/Pennyloft/Books";
+std::string Support(const std::string& home = TestEnv::DataHome()) {
+    return DataFolder(home) + "/Application Support/Pennyloft";
+}
+std::string Books(const std::string& home = TestEnv::DataHome()) {
+    return Support(home) + "/Books";
 }
 const char* const kAlreadyRunning =
     "Pennyloft is already running. Use the copy that is open: two copies at once "
     "would overwrite each other's changes to your budgets.";
+const char* const kCannotLock =
+    "Pennyloft cannot lock the folder where it keeps your budgets, so it will quit: "
+    "without its lock a second copy of Pennyloft could overwrite your changes. ";
+
+// The two locking rules a home folder may lie under.
+struct Rule {
+    const char* label;
+    bool nfs;
+};
+const Rule kRules[] = {{"local disk", false}, {"NFS", true}};
 
 void StartUp() {
     _Startup();
     RaiseApplicationOpen();
 }
 
-// flock belongs to the open file, so a second open in this process is refused like
-// another process; -1 when it is held.
-int LockAsAnotherProcess(const std::string& path, int flags) {
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0600);
-    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
+// Another copy of the program on the data home `home`, started in a process of its own and
+// running until this ends. It follows the locking rule this process follows.
+class OtherCopy {
+  public:
+    explicit OtherCopy(const std::string& home = TestEnv::DataHome()) {
+        int ready[2], stop[2];
+        if (::pipe(ready) != 0 || ::pipe(stop) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(stop[1]);
+            LayerTesting::ForgetDataFolderLocks();
+            ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+            const char held = App::OpenDataFolder() ? 'H' : 'R';
+            (void)!::write(ready[1], &held, 1);
+            char end;
+            (void)!::read(stop[0], &end, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(stop[0]);
+        stop_ = stop[1];
+        char held = 0;
+        if (::read(ready[0], &held, 1) == 1) holds_ = held == 'H';
+        ::close(ready[0]);
     }
-    return fd;
-}
-
-// Holds the data as a running copy does: its folder and its lock file.
-struct OtherCopy {
-    int folder = LockAsAnotherProcess(DataFolder(), O_RDONLY | O_DIRECTORY);
-    int file = LockAsAnotherProcess(LockFile(), O_RDONLY | O_CREAT);
-    bool Holds() const { return folder >= 0 && file >= 0; }
+    OtherCopy(const OtherCopy&) = delete;
+    OtherCopy& operator=(const OtherCopy&) = delete;
     ~OtherCopy() {
-        for (int fd : {folder, file})
-            if (fd >= 0) ::close(fd);
+        ::close(stop_);
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
     }
+    bool Holds() const { return holds_; }
+
+  private:
+    pid_t pid_ = -1;
+    int stop_ = -1;
+    bool holds_ = false;
 };
 
-// What a save of the first copy has on disk mid-way: a temporary and a change record.
-const std::string kMidSave = "/.  TripCategoryData.tmp-a1b2c3";
-const std::string kRecord = "/.pennyloft-change-a1b2c3";
-void WriteMidSave() {
-    TestEnv::WriteFile(Books() + kMidSave, "the first copy is writing this");
-    TestEnv::WriteFile(Books() + kRecord, "pennyloft change 2\n");
+// Everything below `root`: each entry with a file's text, "folder", or a link's target.
+using Tree = std::map<std::string, std::string>;
+Tree TreeOf(const std::string& root) {
+    Tree tree;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const fs::path& path = it->path();
+        tree[path.string()] = it->is_symlink()     ? "link to " + fs::read_symlink(path).string()
+                              : it->is_directory() ? std::string("folder")
+                                                   : TestEnv::ReadFile(path.string());
+    }
+    return tree;
 }
-void ExpectRefusedStart(const std::string& message) {
-    EXPECT_EQ(Script().MessageTexts(), std::vector<std::string>{message});
+
+// What a save of the first copy has on disk mid-way: a temporary and a change record.
+void WriteMidSave(const std::string& home = TestEnv::DataHome()) {
+    TestEnv::WriteFile(Books(home) + "/.  TripCategoryData.tmp-a1b2c3", "the first copy is writing this");
+    TestEnv::WriteFile(Books(home) + "/.pennyloft-change-a1b2c3", "pennyloft change 2\n");
+}
+
+// The start said `says`, opened no window, quit, and left every file and folder as `before`.
+void ExpectRefusedStart(const std::string& says, const Tree& before) {
+    ASSERT_EQ(Script().MessageTexts().size(), 1u);
+    EXPECT_THAT(Script().MessageTexts()[0], HasSubstr(says));
     EXPECT_FALSE(ExistingImplicitInstance(typeid(class MainWindow)));
     EXPECT_TRUE(OpenWindows().empty());
     EXPECT_TRUE(QuitRequested());
-    EXPECT_EQ(TestEnv::ReadFile(Books() + kMidSave), "the first copy is writing this");
-    EXPECT_TRUE(TestEnv::Exists(Books() + kRecord));
+    EXPECT_EQ(TreeOf(TestEnv::Root()), before);
+}
+
+// A fresh start for the next case of a table within one test.
+void NextCase() {
+    LayerTesting::Reset();
+    Script().messages.clear();
+    InstallResponder(std::shared_ptr<ScriptedResponder>(&Script(), [](ScriptedResponder*) {}));
 }
 
 // Runs `run` with the rights of an ordinary user, as the program runs: root passes every
@@ -99,56 +161,216 @@ void AsOrdinaryUser(const std::function<void()>& run, const std::string& rootsFi
     ASSERT_EQ(::seteuid(0), 0);
     ASSERT_EQ(::setegid(0), 0);
 }
+
+// A budget "Trip" with one category, opened in the main window of a started copy, with an
+// item added: what the window saves when it closes.
+void OpenTripAndAddAnItem() {
+    auto main = MainWindow();
+    main->budgetList->SimulateClick(1, 1);
+    main->categoryBox->SimulateClick(1, 1);
+    main->expenseBox->AddRow(std::vector<std::string>{"Taxi", "20.00", "25.00", "-5.00", ""});
+}
+void WriteTrip() {
+    TestEnv::WriteFile(Support() + "/BookList", "  Trip\n");
+    TestEnv::WriteFile(Books() + "/  TripCategoryData",
+                       " @@@Totals@@@0.00@@@@@@@@@@@@\n @@@Food@@@100.00@@@@@@@@@@@@\n");
+}
 } // namespace
 
+// The lock file deleted while the first copy runs (by hand, by a cleaner of hidden files):
+// where the folder itself is locked, a second start is refused all the same.
 TEST(SingleCopy, SecondStartOnTheSameDataSaysSoAndOpensNoWindow) {
-    WriteMidSave();
-    OtherCopy first;
-    ASSERT_TRUE(first.Holds());
-    StartUp();
-    ExpectRefusedStart(kAlreadyRunning);
+    for (const Rule& rule : kRules) {
+        for (bool lockFileDeleted : {false, true}) {
+            if (rule.nfs && lockFileDeleted) continue; // see DeletedLockFileOnNfs...
+            SCOPED_TRACE(std::string(rule.label) + (lockFileDeleted ? ", lock file deleted" : ""));
+            fs::remove_all(DataFolder());
+            LayerTesting::LockAsNfsDoes(rule.nfs);
+            OtherCopy first;
+            ASSERT_TRUE(first.Holds());
+            WriteMidSave();
+            if (lockFileDeleted) fs::remove(LockFile());
+            // A user tidied the first copy's settings away: the refused start makes none.
+            fs::remove_all(DataFolder() + "/Preferences");
+            const Tree before = TreeOf(TestEnv::Root());
+            StartUp();
+            ExpectRefusedStart(kAlreadyRunning, before);
+            NextCase();
+        }
+    }
 }
 
-// The lock file deleted while the first copy runs (by hand, by a cleaner of hidden files):
-// the first copy still holds its data folder, so a second start is refused all the same.
-TEST(SingleCopy, DeletedLockFileLetsNoSecondCopyIn) {
-    WriteMidSave();
-    OtherCopy first;
-    ASSERT_TRUE(first.Holds());
-    fs::remove(LockFile());
-    StartUp();
-    ExpectRefusedStart(kAlreadyRunning);
+// One set of budget files reached from a second data home through a linked "Application
+// Support": whichever home the first copy runs on, a start on the other is refused and
+// makes nothing there.
+TEST(SingleCopy, BudgetsReachedThroughALinkedSupportFolderAreOneCopys) {
+    const std::string own = TestEnv::DataHome(), linking = TestEnv::Root() + "/second home";
+    for (const Rule& rule : kRules) {
+        for (bool firstOnOwn : {true, false}) {
+            SCOPED_TRACE(std::string(rule.label) + (firstOnOwn ? ", first copy on the home that owns them"
+                                                               : ", first copy on the linking home"));
+            fs::remove_all(DataFolder(own));
+            fs::remove_all(DataFolder(linking));
+            fs::create_directories(Books(own));
+            fs::create_directories(DataFolder(linking));
+            fs::create_directory_symlink(DataFolder(own) + "/Application Support",
+                                         DataFolder(linking) + "/Application Support");
+            LayerTesting::LockAsNfsDoes(rule.nfs);
+            OtherCopy first(firstOnOwn ? own : linking);
+            ASSERT_TRUE(first.Holds());
+            WriteMidSave(own);
+            const Tree before = TreeOf(TestEnv::Root());
+            ::setenv("XDG_DATA_HOME", (firstOnOwn ? linking : own).c_str(), 1);
+            StartUp();
+            ExpectRefusedStart(kAlreadyRunning, before);
+            NextCase();
+        }
+    }
 }
 
 TEST(SingleCopy, RunningCopyHoldsItsDataUntilItEnds) {
-    StartUp();
-    EXPECT_TRUE(Script().messages.empty());
-    EXPECT_FALSE(OtherCopy().Holds());
-    fs::remove(LockFile());
-    EXPECT_FALSE(OtherCopy().Holds()) << "the folder stays held without its lock file";
-    // The end of the run lets go (as the kernel does for a killed process).
-    ReleaseModuleState();
-    EXPECT_TRUE(OtherCopy().Holds());
+    for (const Rule& rule : kRules) {
+        SCOPED_TRACE(rule.label);
+        fs::remove_all(DataFolder());
+        LayerTesting::LockAsNfsDoes(rule.nfs);
+        StartUp();
+        EXPECT_TRUE(Script().messages.empty());
+        EXPECT_TRUE(MainWindow()->Visible());
+        EXPECT_FALSE(OtherCopy().Holds());
+        // The end of the run lets go (as the kernel does for a killed process).
+        ReleaseModuleState();
+        LayerTesting::LockAsNfsDoes(rule.nfs);
+        EXPECT_TRUE(OtherCopy().Holds());
+        NextCase();
+    }
 }
 
-// A start where the lock cannot be held says why, names the lock file, and touches nothing.
+// The data folder moved away and a copy put in its place (a restore from a backup) while the
+// first copy runs: a second copy may take the new folder, so the first changes nothing in
+// it, neither saving nor deleting, and says why and what to do, as a save on a full disk is
+// refused.
+TEST(SingleCopy, RunningCopyWhoseDataFolderWasReplacedChangesNothingThere) {
+    struct Case {
+        const char* label;
+        std::function<void()> act;
+    } cases[] = {
+        {"an item added, the window closed", [] { MainWindow()->Close(); }},
+        {"the budget deleted",
+         [] {
+             Script().answers = {0};
+             auto& button = *MainWindow()->deletegroupbutton;
+             // An image button takes the look of its state when it paints: only then does it act.
+             button.Refresh();
+             LayerTesting::ProcessEvents();
+             button.SimulateMouseDown(5, 5);
+             button.SimulateMouseUp(5, 5);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(DataFolder());
+        fs::remove_all(DataFolder() + " moved");
+        WriteTrip();
+        StartUp();
+        OpenTripAndAddAnItem();
+        fs::rename(DataFolder(), DataFolder() + " moved");
+        fs::copy(DataFolder() + " moved", DataFolder(), fs::copy_options::recursive);
+        {
+            OtherCopy second;
+            EXPECT_TRUE(second.Holds());
+        }
+        const Tree restored = TreeOf(DataFolder());
+        c.act();
+        EXPECT_EQ(TreeOf(DataFolder()), restored);
+        ASSERT_FALSE(Script().MessageTexts().empty());
+        EXPECT_THAT(
+            Script().MessageTexts().back(),
+            HasSubstr("The folder " + DataFolder() +
+                      " was moved or replaced while Pennyloft ran, so another copy of Pennyloft may be "
+                      "using the budgets there now, and Pennyloft saves nothing into that folder. If "
+                      "you moved or restored it yourself, put the old folder back where it was and "
+                      "Pennyloft saves again; otherwise quit Pennyloft and start it again"));
+        NextCase();
+    }
+}
+
+// On NFS no folder can be locked itself: lock files alone hold them. The data home's lock
+// file deleted, the budget folders' still keep a second copy out and the running copy saves;
+// every lock file deleted (a cleaner of hidden files), a second copy gets in, and the first
+// then saves nothing.
+TEST(SingleCopy, DeletedLockFilesOnNfsLetNoTwoCopiesSave) {
+    for (bool all : {false, true}) {
+        SCOPED_TRACE(all ? "every lock file deleted" : "the data home's lock file deleted");
+        fs::remove_all(DataFolder());
+        LayerTesting::LockAsNfsDoes(true);
+        WriteTrip();
+        StartUp();
+        OpenTripAndAddAnItem();
+        std::vector<fs::path> lockFiles;
+        for (const auto& entry : fs::recursive_directory_iterator(DataFolder()))
+            if (entry.path().filename() == ".pennyloft.lock") lockFiles.push_back(entry.path());
+        EXPECT_GT(lockFiles.size(), 1u);
+        for (const auto& file : lockFiles)
+            if (all || file == LockFile()) fs::remove(file);
+        OtherCopy second;
+        EXPECT_EQ(second.Holds(), all);
+        const Tree now = TreeOf(DataFolder());
+        MainWindow()->Close();
+        if (all) {
+            EXPECT_EQ(TreeOf(DataFolder()), now);
+            ASSERT_FALSE(Script().MessageTexts().empty());
+            EXPECT_THAT(Script().MessageTexts()[0],
+                        HasSubstr("Pennyloft's lock file " + Books() +
+                                  "/.pennyloft.lock was deleted or replaced while "
+                                  "Pennyloft ran"));
+        } else {
+            EXPECT_TRUE(Script().messages.empty());
+            EXPECT_THAT(TestEnv::ReadFile(Books() + "/  TripFoodExpenseData"), HasSubstr("Taxi"));
+        }
+        NextCase();
+    }
+}
+
+// A start where the lock cannot be held says what the user can do, and touches nothing.
 TEST(SingleCopy, LockThatCannotBeHeldIsExplainedAndNothingIsTouched) {
     struct Case {
         const char* label;
         std::function<void()> arrange;
-        int error;
-        bool asOrdinaryUser;
+        std::string says;
+        bool asOrdinaryUser = false;
+        bool rootsLockFile = false; // left by a start with sudo
     } cases[] = {
-        {"symbolic link", [] { fs::create_symlink(TestEnv::Root() + "/elsewhere", LockFile()); }, ELOOP,
-         false},
-        {"folder in its place", [] { fs::create_directories(LockFile()); }, EISDIR, false},
-        {"file system without locks", [] { LayerTesting::FailLocksWith(ENOLCK); }, ENOLCK, false},
+        {"symbolic link", [] { fs::create_symlink(TestEnv::Root() + "/elsewhere", LockFile()); },
+         "Its lock file " + LockFile() + " is not a plain file"},
+        {"folder in its place", [] { fs::create_directories(LockFile()); },
+         "Its lock file " + LockFile() + " is not a plain file"},
+        {"file system without locks", [] { LayerTesting::FailLocksWith(ENOLCK); },
+         "The disk that holds " + DataFolder() + " does not lock files"},
+        {"file system without locks, first start",
+         [] {
+             fs::remove_all(TestEnv::DataHome());
+             LayerTesting::FailLocksWith(ENOLCK);
+         },
+         "does not lock files"},
         {"unreadable lock file",
          [] {
              TestEnv::WriteFile(LockFile(), "");
              ::chmod(LockFile().c_str(), 0);
          },
-         EACCES, true},
+         "Pennyloft may not open or make its lock file " + LockFile(), true},
+        // A start with sudo left the lock file root's: on NFS, where a lock needs writing, the
+        // user is told to delete it.
+        {"lock file the user cannot write, on NFS",
+         [] {
+             TestEnv::WriteFile(LockFile(), "");
+             ::chmod(LockFile().c_str(), ::geteuid() == 0 ? 0644 : 0444);
+             LayerTesting::LockAsNfsDoes(true);
+         },
+         "needs to write its lock file " + LockFile() +
+             " to lock it, and may not: the file belongs to another user or is read-only, perhaps left by a "
+             "start with administrator rights. Delete that file, or make it yours, then start Pennyloft "
+             "again.",
+         true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -157,25 +379,19 @@ TEST(SingleCopy, LockThatCannotBeHeldIsExplainedAndNothingIsTouched) {
         WriteMidSave();
         TestEnv::WriteFile(TestEnv::Root() + "/elsewhere", "not the program's");
         c.arrange();
+        const Tree before = TreeOf(TestEnv::Root());
         if (c.asOrdinaryUser)
-            AsOrdinaryUser(StartUp);
+            AsOrdinaryUser(StartUp, c.rootsLockFile ? LockFile() : "");
         else
             StartUp();
-        ExpectRefusedStart(
-            "Pennyloft cannot use the folder where it keeps your budgets: " +
-            std::string(std::strerror(c.error)) + " (lock file " + LockFile() +
-            "). Without its lock a second copy of Pennyloft could overwrite your changes, so "
-            "Pennyloft will quit. Check that this folder and its lock file are yours and can be "
-            "read, then start Pennyloft again.");
-        EXPECT_EQ(TestEnv::ReadFile(TestEnv::Root() + "/elsewhere"), "not the program's");
-        LayerTesting::Reset();
-        Script().messages.clear();
-        InstallResponder(std::shared_ptr<ScriptedResponder>(&Script(), [](ScriptedResponder*) {}));
+        ExpectRefusedStart(kCannotLock, before);
+        EXPECT_THAT(Script().MessageTexts()[0], HasSubstr(c.says));
+        NextCase();
     }
 }
 
 // A start with more rights (sudo) leaves a lock file the user cannot write, which a lock
-// needs not: the next start as the user holds the lock as usual.
+// needs not on a local disk: the next start as the user holds the lock as usual.
 TEST(SingleCopy, LockFileTheUserCannotWriteStillLocks) {
     TestEnv::WriteFile(LockFile(), "");
     fs::create_directories(DataFolder() + "/Preferences");

@@ -1,0 +1,75 @@
+#pragma once
+// One running copy per set of budget files. The lock is taken on the folders the files are
+// written in, each as the folder it is (device and inode), wherever the path that reaches it
+// leads: a second start that reaches the same files through another path (a linked folder)
+// finds them held. A running copy then writes into those folders only while their paths
+// still reach them: one moved or replaced under it (restored from a backup) is no longer
+// its to write, as a second copy may hold it now.
+//
+// A folder is locked itself where its file system allows, so that deleting its lock file
+// lets no second copy in; where it does not (Linux's NFS client locks only through a
+// descriptor open for writing, which a folder never is), its lock file alone holds it, and
+// a lock file deleted or replaced under the running copy counts as a replaced folder.
+
+#include <string>
+#include <vector>
+
+class TextOutputStream;
+
+namespace DataFolderLock {
+
+// The lock file of a held folder, in the folder itself.
+extern const char* const kLockFileName;
+
+enum class State { Held, HeldElsewhere, Unavailable };
+
+// What stood in the way of a lock that could not be held.
+enum class Step {
+    OpenFolder,   // the folder could not be opened (missing, not a folder, not the user's)
+    OpenLockFile, // the lock file could not be opened or made
+    NotPlainFile, // the lock file is a folder, a link or anything else but a file
+    Lock,         // the file system refused the lock itself
+    KeptChanging, // the lock file kept being replaced while it was taken
+};
+
+struct Result {
+    State state = State::Held;
+    // For Unavailable: where it stopped, the error number, and the lock file concerned.
+    Step step = Step::OpenFolder;
+    int error = 0;
+    std::string lockFile;
+    // The lock file could be opened for reading only (it is not the user's to write).
+    bool lockFileReadOnly = false;
+};
+
+// A folder to hold, reached by `path` (a link to it is followed).
+struct Folder {
+    std::string path;
+    // The data home keeps its lock file, which earlier versions of the program take as well,
+    // even where the folder itself is locked; the other folders have one only where they
+    // cannot be locked themselves.
+    bool lockFileAlways = false;
+    // Made, with the folders above it, when missing.
+    bool makeMissing = false;
+};
+
+// Takes every folder of `folders` for this process until it ends (the kernel lets go of a
+// killed process's locks), or none: when one is held by another process (HeldElsewhere) or
+// cannot be locked (Unavailable), the locks this call took are let go of and every lock file
+// and folder it made is removed again, so that a refused start leaves nothing behind.
+// Folders this process holds already count as held.
+Result Hold(const std::vector<Folder>& folders);
+
+// Whether a file may be written in `folder`: always outside the held folders; inside them,
+// while the held folder it lies in most closely is still this copy's: its path reaches the
+// folder locked (no folder on the way was moved or replaced), and where the lock file alone
+// holds it, that file is still there under its name.
+bool MayWriteIn(const std::string& folder);
+// Whether every stream's file may be written (see MayWriteIn): for the one place that
+// replaces files, so that a refused change replaces none of them.
+bool MayReplace(const std::vector<TextOutputStream*>& streams);
+// What the save that MayReplace refused last tells the user, and what to do; "" when that
+// folder is this copy's again (put back) or none was refused.
+std::string WhyWritesAreRefused();
+
+} // namespace DataFolderLock
