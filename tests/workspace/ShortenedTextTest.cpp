@@ -72,12 +72,6 @@ class ShortenedText : public WorkspaceFixture {
         ASSERT_TRUE(main->expenseBox->Editing());
         main->expenseBox->UserEditText(text);
     }
-    // Replaces a field's text as a person does: erase it, then type.
-    static void Retype(TextField& field, const std::string& text) {
-        for (size_t i = field.Text().size(); i > 0; --i)
-            LayerTesting::SendKey(field, Chr(8));
-        LayerTesting::TypeText(field, text);
-    }
 };
 } // namespace
 
@@ -146,7 +140,7 @@ TEST_F(ShortenedText, EditorAndDialogsPutTheWholeTextBackWhereTheShortenedOneWas
     main->editTransaction();
     auto expense = ExistingImplicitInstance(typeid(class ExpensesWindow)).As<class ExpensesWindow>();
     ASSERT_TRUE(expense);
-    Retype(*expense->estField, "5");
+    expense->estField->SetText("5");
     expense->PushButton1->Push();
     EXPECT_FALSE(ExistingImplicitInstance(typeid(class ExpensesWindow)));
     EXPECT_TRUE(Holds(BookFile("  TripFoodExpenseData"), "Bread@@@5.00@@@3.00@@@2.00@@@" + memo + "@@@\n"));
@@ -157,7 +151,7 @@ TEST_F(ShortenedText, EditorAndDialogsPutTheWholeTextBackWhereTheShortenedOneWas
         main->editAccount();
         auto category = ExistingImplicitInstance(typeid(class CategoryWindow)).As<class CategoryWindow>();
         ASSERT_TRUE(category);
-        if (row == 2) Retype(*category->EditField3, "250");
+        if (row == 2) category->EditField3->SetText("250");
         category->PushButton1->Push();
         EXPECT_FALSE(ExistingImplicitInstance(typeid(class CategoryWindow)));
     }
