@@ -107,7 +107,7 @@ void AllotmentWindow::Listbox1_CellGotFocus(int row, int column) {
 void AllotmentWindow::Listbox1_CellLostFocus(int row, int column) {
     if (row < 0 || row >= Listbox1->ListCount()) return;
     editRefused = !(column == 1 ? AcceptEditedAmountCell(*Listbox1, row, column, editedText)
-                                : AcceptEditedCell(*Listbox1, row, column, editedText));
+                                : AcceptTypedCell(*Listbox1, row, column));
     if (column == 1) calcRemainder();
 }
 

@@ -126,23 +126,24 @@ bool CategoryWindow::AcceptFields() {
         EditField1->SetFocus();
         return false;
     }
-    if (!AcceptStoredText(EditField3->Text()) || !AcceptTypedAmount(EditField3->Text(), AllotmentBefore())) {
+    if (!AcceptTypedText(EditField3->Text(), CellBefore(2)) ||
+        !AcceptTypedAmount(EditField3->Text(), CellBefore(2))) {
         EditField3->SetFocus();
         return false;
     }
-    if (!AcceptStoredText(EditField4->Text())) {
+    if (!AcceptTypedText(EditField4->Text(), CellBefore(6))) {
         EditField4->SetFocus();
         return false;
     }
     return true;
 }
 
-// The allotment of the category being edited, as the list holds it: left so, it is kept as
-// it stands even when it is no amount.
-std::string CategoryWindow::AllotmentBefore() const {
+// A cell of the category being edited, as the list holds it: a field left so is kept as it
+// stands (an allotment that is no amount, a note shown shortened).
+std::string CategoryWindow::CellBefore(int column) const {
     auto list = MainWindow()->categoryBox;
     const int row = list->ListIndex();
-    return editingOn && row >= 0 ? list->Cell(row, 2) : std::string();
+    return editingOn && row >= 0 ? list->Cell(row, column) : std::string();
 }
 
 // The name must be storable, and a new name of a category must make an expense file that

@@ -58,7 +58,7 @@ class CategoryWindow : public Window {
     // The name, amount and note can be stored, and the amount is one; otherwise the user
     // is told and the focus goes to the field to mend.
     bool AcceptFields();
-    std::string AllotmentBefore() const;
+    std::string CellBefore(int column) const;
     // "" when the name can be the category's; otherwise the message that says why not.
     std::string NameRefusal(const std::string& name);
     bool ColumnHolds(int column, const std::string& text);

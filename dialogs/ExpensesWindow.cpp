@@ -100,20 +100,18 @@ void ExpensesWindow::PushButton2_Action() {
     Close();
 }
 
+// A field left as the edited item has it is kept as it stands: a text shown shortened, or
+// an amount that is none.
 bool ExpensesWindow::AcceptFields() {
-    for (const auto& field : {EditField3, estField, actualField, EditField6}) {
-        if (!AcceptStoredText(field->Text())) {
-            field->SetFocus();
-            return false;
-        }
-    }
-    // An amount left as the edited item had it is kept as it stands, even when it is none.
     auto list = MainWindow()->expenseBox;
     const int row = list->ListIndex();
-    const std::pair<Ref<TextField>, int> amounts[] = {{estField, 1}, {actualField, 2}};
-    for (const auto& [field, column] : amounts) {
-        const std::string before = editingOn && row >= 0 ? list->Cell(row, column) : std::string();
-        if (!AcceptTypedAmount(field->Text(), before)) {
+    auto before = [&](int column) { return editingOn && row >= 0 ? list->Cell(row, column) : std::string(); };
+    const std::pair<Ref<TextField>, int> fields[] = {
+        {EditField3, 0}, {estField, 1}, {actualField, 2}, {EditField6, 4}};
+    for (const auto& [field, column] : fields) {
+        const bool amount = column == 1 || column == 2;
+        if (!AcceptTypedText(field->Text(), before(column)) ||
+            (amount && !AcceptTypedAmount(field->Text(), before(column)))) {
             field->SetFocus();
             return false;
         }

@@ -6,6 +6,7 @@
 #include "platform/MenuItem.h"
 #include "platform/PushButton.h"
 #include "platform/Text.h"
+#include "platform/Window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -189,6 +190,23 @@ void Listbox::SetCell(int row, int column, const std::string& text) {
     r.revision = NextRevision();
     if (row == editRow_ && column == editColumn_ && view_) view_->SyncEditor();
     ViewCellsChanged();
+}
+
+const std::string& Listbox::CellTag(int row, int column) const {
+    static const std::string none;
+    const Row& r = RowAt(row);
+    CheckColumn(column);
+    for (const auto& [tagged, tag] : r.tags)
+        if (tagged == column) return tag;
+    return none;
+}
+
+void Listbox::SetCellTag(int row, int column, std::string tag) {
+    Row& r = RowAt(row);
+    CheckColumn(column);
+    std::erase_if(r.tags, [column](const auto& entry) { return entry.first == column; });
+    if (!tag.empty()) r.tags.emplace_back(column, std::move(tag));
+    r.revision = NextRevision();
 }
 
 std::string Listbox::Text() const {
@@ -621,6 +639,9 @@ void Listbox::SetEditText(const std::string& text) {
 void Listbox::EndEdit() {
     if (!Editing()) return;
     int row = editRow_, column = editColumn_;
+    endedRow_ = row;
+    endedColumn_ = column;
+    endedOriginal_ = editOriginal_;
     StopEditSilently();
     CellLostFocus(row, column);
 }
@@ -632,6 +653,25 @@ void Listbox::CancelEdit() {
     r.cells[static_cast<size_t>(editColumn_)] = editOriginal_;
     r.revision = NextRevision();
     EndEdit();
+}
+
+void Listbox::EditCellAgain(int row, int column) {
+    const uint64_t identity = RowAt(row).identity;
+    std::string refused = Cell(row, column);
+    std::string original = row == endedRow_ && column == endedColumn_ ? endedOriginal_ : refused;
+    std::weak_ptr<Control> self = weak_from_this();
+    WhenNoHandlerRuns([self, identity, column, refused = std::move(refused), original = std::move(original)] {
+        auto list = std::static_pointer_cast<Listbox>(self.lock());
+        auto window = list ? list->Window() : nullptr;
+        if (!window || window->IsClosed()) return;
+        const auto found = std::find_if(list->rows_.begin(), list->rows_.end(),
+                                        [identity](const Row& r) { return r.identity == identity; });
+        if (found == list->rows_.end()) return;
+        const int row = static_cast<int>(found - list->rows_.begin());
+        if (list->Cell(row, column) != refused) return;
+        list->EditCell(row, column);
+        if (list->editRow_ == row && list->editColumn_ == column) list->editOriginal_ = original;
+    });
 }
 
 void Listbox::StopEditSilently() {

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FileType;
@@ -97,6 +98,11 @@ class Listbox : public Control, public TextStyle {
     // from a row's cells (its amounts, its stored line) is still good while the row's
     // revision is the one it was made from.
     uint64_t RowRevision(int row) const { return RowAt(row).revision; }
+    // A text the program keeps with a cell beside the one it shows ("" when none): it moves
+    // with its row and goes with it, and setting the cell's text leaves it. Work derived
+    // from a row depends on its tags too: setting one changes the row's revision.
+    const std::string& CellTag(int row, int column) const;
+    void SetCellTag(int row, int column, std::string tag);
     // Cell 0 of a row.
     std::string List(int row) const { return Cell(row, 0); }
     // Cell 0 of the selected row ("" when none is selected).
@@ -192,6 +198,11 @@ class Listbox : public Control, public TextStyle {
     void EndEdit();
     // Ends the edit and puts the cell's text back as it was: CellLostFocus.
     void CancelEdit();
+    // For a text refused as its edit ended (from CellLostFocus): once the handlers running
+    // now have returned, the edit starts again on the cell, wherever its row has moved, and
+    // Escape there puts back the text the cell had before the edit that was refused.
+    // Nothing when by then the row has gone or the cell holds another text.
+    void EditCellAgain(int row, int column);
 
     // --- drag and drop ----------------------------------------------------------------------
     bool EnableDragReorder() const { return enableDragReorder_; }
@@ -319,8 +330,10 @@ class Listbox : public Control, public TextStyle {
     struct Row {
         std::vector<std::string> cells;
         uint64_t revision = NextRevision();
+        uint64_t identity = revision; // the row's own, whatever changes in it
         Ref<Picture> picture;
-        std::vector<CellStyle> styles; // only the cells that have any
+        std::vector<CellStyle> styles;                 // only the cells that have any
+        std::vector<std::pair<int, std::string>> tags; // by column, only the cells that have one
         int indent = 0;
         bool selected = false;
     };
@@ -390,6 +403,9 @@ class Listbox : public Control, public TextStyle {
     int editRow_ = -1, editColumn_ = -1;
     int editTargetRow_ = -1;
     std::string editOriginal_;
+    // The cell and original text of the edit that ended last, for EditCellAgain.
+    int endedRow_ = -1, endedColumn_ = -1;
+    std::string endedOriginal_;
 
     bool enableDragReorder_ = false;
     int draggedRow_ = -1;

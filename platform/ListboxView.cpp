@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 // The rows and columns the view was last told about. Qt's views want every change of
 // the count announced; the list announces them in one reset when the loop runs again.
@@ -265,6 +266,9 @@ void ListboxView::SyncEditor() {
     if (!editor_) {
         editor_ = new QLineEdit(viewport());
         editor_->setFrame(false);
+        // Qt's own limit would cut a pasted text without a word; the list's handlers judge
+        // the length of what is typed.
+        editor_->setMaxLength(std::numeric_limits<int>::max());
         editor_->installEventFilter(this);
         connect(editor_, &QLineEdit::textEdited, this, [this](const QString& text) {
             if (list_) list_->UserEditText(text.toStdString());

@@ -161,7 +161,7 @@ const std::string& StoredTextOf(const Ref<Listbox>& list) {
         } else {
             if (row < oldRows) oldEnd = stored.lineEnds[row];
             for (int column = 0; column < columns; ++column)
-                AppendStorableCell(text, list->Cell(static_cast<int>(row), column), "@@@");
+                AppendStorableCell(text, StoredCell(*list, static_cast<int>(row), column), "@@@");
             text += '\n';
             stored.revisions[row] = list->RowRevision(static_cast<int>(row));
             stored.lineEnds[row] = text.size();
@@ -334,24 +334,30 @@ void loadListBox(const Ref<Listbox>& list, const std::string& fileName) {
     const size_t columns = static_cast<size_t>(list->ColumnCount());
     constexpr std::string_view separator = "@@@";
     bool shortened = false;
+    std::vector<std::pair<int, std::string_view>> shortenedFields;
     while (!stream->EndOfFile()) {
         const std::string_view line = stream->ReadLineView();
         if (line.empty()) continue;
         // Field c + 1 of the line goes to column c; missing fields leave empty cells, and
         // fields beyond the last column are not read.
         std::vector<std::string> cells(columns);
+        shortenedFields.clear();
         size_t begin = 0;
         for (size_t c = 0; c < columns && begin != std::string_view::npos; ++c) {
             const size_t end = line.find(separator, begin);
-            cells[c].assign(ShownPart(line.substr(begin, end == std::string_view::npos ? end : end - begin),
-                                      kShownCellBytes, shortened));
+            const std::string_view field =
+                line.substr(begin, end == std::string_view::npos ? end : end - begin);
+            cells[c].assign(ShownPart(field, kShownCellBytes, shortened));
+            if (cells[c].size() < field.size()) shortenedFields.emplace_back(static_cast<int>(c), field);
             begin = end == std::string_view::npos ? end : end + separator.size();
         }
         // The stored first cell of a category row is only the blank beside its chip.
         if (categories) cells[0] = " ";
         list->AddRow(std::move(cells));
+        const int row = list->LastIndex();
+        for (const auto& [column, field] : shortenedFields)
+            KeepWholeText(*list, row, column, field);
         if (chips) {
-            int row = list->LastIndex();
             if (list->ListCount() < 2)
                 list->SetRowPicture(row, chart20());
             else if (auto chip = getRowPic(row))

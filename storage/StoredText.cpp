@@ -62,32 +62,62 @@ std::string Obstacle(const std::string& text, StoredTextKind kind) {
         return std::string("a \"#\" at its end") + runsInto;
     return "";
 }
+
+// Why a one-line text is refused, as the first sentence of its message, and what the user
+// is to do about it; an empty `why` when it can be stored.
+struct Refusal {
+    std::string why;
+    const char* change = "";
+};
+
+Refusal CellRefusal(const std::string& text, StoredTextKind kind) {
+    if (std::string obstacle = Obstacle(text, kind); !obstacle.empty())
+        return {"This text holds " + obstacle + ".", "Please remove it and try again."};
+    if (text.size() > kShownCellBytes)
+        return {"This text is longer than " + std::to_string(kShownCellBytes) +
+                    " bytes, the most that Pennyloft shows whole in a list.",
+                "Please shorten it and try again."};
+    return {};
+}
+
+std::string NotesRefusal(const std::string& text) {
+    bool atBeforeBreak = false;
+    for (size_t i = 1; i < text.size() && !atBeforeBreak; ++i)
+        atBeforeBreak = IsBreakAt(text, i) && text[i - 1] == '@';
+    if (text.find("@@@") != std::string::npos || atBeforeBreak)
+        return "Notes cannot contain \"@@@\" or end a line with \"@\", because Pennyloft stores line "
+               "breaks as "
+               "\"@@@\". The notes were not saved; please change that text.";
+    if (text.find('\0') != std::string::npos)
+        return "Notes cannot contain a NUL character (code 0). The notes were not saved; please remove "
+               "it.";
+    for (size_t begin = 0; begin < text.size();) {
+        size_t end = text.find_first_of("\r\n", begin);
+        if (end == std::string::npos) end = text.size();
+        if (end - begin > kShownNotesLineBytes)
+            return "A line of the notes is longer than " + std::to_string(kShownNotesLineBytes) +
+                   " bytes, the most that Pennyloft shows whole. The notes were not saved; please "
+                   "shorten that line or break it in two.";
+        begin = end + 1;
+    }
+    return "";
+}
 } // namespace
 
 std::string StoredTextRefusal(const std::string& text, StoredTextKind kind) {
-    if (kind == StoredTextKind::Note) {
-        bool atBeforeBreak = false;
-        for (size_t i = 1; i < text.size() && !atBeforeBreak; ++i)
-            atBeforeBreak = IsBreakAt(text, i) && text[i - 1] == '@';
-        if (text.find("@@@") != std::string::npos || atBeforeBreak)
-            return "Notes cannot contain \"@@@\" or end a line with \"@\", because Pennyloft stores line "
-                   "breaks as "
-                   "\"@@@\". The notes were not saved; please change that text.";
-        if (text.find('\0') != std::string::npos)
-            return "Notes cannot contain a NUL character (code 0). The notes were not saved; please remove "
-                   "it.";
-        return "";
-    }
-    const std::string obstacle = Obstacle(text, kind);
-    return obstacle.empty() ? "" : "This text holds " + obstacle + ". Please remove it and try again.";
+    if (kind == StoredTextKind::Note) return NotesRefusal(text);
+    const Refusal refusal = CellRefusal(text, kind);
+    return refusal.why.empty() ? "" : refusal.why + " " + refusal.change;
 }
 
+// A name that fits its file names is far shorter than a cell may be: the file names decide.
 std::string StoredNameRefusal(const std::string& name, const std::vector<std::string>& fileNames) {
-    if (auto refusal = StoredTextRefusal(name); !refusal.empty()) return refusal;
+    if (auto obstacle = Obstacle(name, StoredTextKind::Cell); !obstacle.empty())
+        return StoredTextRefusal(name);
     for (const auto& fileName : fileNames)
         if (!FileNameFits(fileName))
             return "That name is too long to be stored. Please enter a shorter name.";
-    return "";
+    return StoredTextRefusal(name);
 }
 
 bool AcceptStoredText(const std::string& text, StoredTextKind kind) {
@@ -96,10 +126,22 @@ bool AcceptStoredText(const std::string& text, StoredTextKind kind) {
     return refusal.empty();
 }
 
+bool AcceptTypedText(const std::string& text, const std::string& unchanged) {
+    return text == unchanged || AcceptStoredText(text);
+}
+
+bool AcceptTypedCell(Listbox& list, int row, int column) {
+    if (!AcceptStoredText(list.Cell(row, column))) {
+        list.EditCellAgain(row, column);
+        return false;
+    }
+    return true;
+}
+
 bool AcceptEditedCell(Listbox& list, int row, int column, const std::string& before) {
-    const std::string obstacle = Obstacle(list.Cell(row, column), StoredTextKind::Cell);
-    if (obstacle.empty()) return true;
-    MsgBox("This text holds " + obstacle + ". The previous text was kept.");
+    const Refusal refusal = CellRefusal(list.Cell(row, column), StoredTextKind::Cell);
+    if (refusal.why.empty()) return true;
+    MsgBox(refusal.why + " The previous text was kept.");
     list.SetCell(row, column, before);
     return false;
 }
@@ -108,39 +150,54 @@ bool FileNameFits(const std::string& fileName) {
     return fileName.size() <= kMaxFileNameBytes;
 }
 
-void AppendStorableCell(std::string& out, const std::string& text, const std::string& separator) {
-    if (text.find_first_of("@#\r\n\xE2") == std::string::npos) {
+void AppendStorableCell(std::string& out, const std::string& text, const std::string& separator,
+                        StoredTextKind kind) {
+    if (text.find_first_of("@#\r\n") == std::string::npos) {
         out += text;
     } else {
         std::string oneLine;
         oneLine.reserve(text.size());
         for (size_t i = 0; i < text.size(); ++i) {
-            if (IsBreakAt(text, i)) {
-                if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-                oneLine += ' ';
-            } else if (text.compare(i, 3, "\u2028") == 0 || text.compare(i, 3, "\u2029") == 0) {
-                oneLine += ' ';
-                i += 2;
-            } else {
+            if (!IsBreakAt(text, i)) {
                 oneLine += text[i];
+                continue;
             }
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            oneLine += ' ';
         }
-        AppendBrokenUp(out, oneLine, "@#", separator.empty() ? 0 : separator[0]);
+        // Only the links file separates with "###".
+        AppendBrokenUp(out, oneLine, kind == StoredTextKind::LinkField ? "@#" : "@",
+                       separator.empty() ? 0 : separator[0]);
     }
     out += separator;
 }
 
-void AppendStorableNotes(std::string& out, const std::string& notes) {
+void AppendStorableNotes(std::string& out, const std::string& notes,
+                         const std::vector<std::string>& wholeLines) {
     // Each line of the notes is a cell ended by "@@@", the last one by the end of the line.
+    // The whole lines are met in their order; a line shown shortened that the user changed
+    // or removed is passed over.
+    size_t nextWhole = 0;
+    auto append = [&](std::string_view line, char next) {
+        for (size_t i = nextWhole; i < wholeLines.size(); ++i) {
+            bool shortened = false;
+            if (line.size() + 4 > kShownNotesLineBytes &&
+                line == ShownPart(wholeLines[i], kShownNotesLineBytes, shortened)) {
+                nextWhole = i + 1;
+                return AppendBrokenUp(out, wholeLines[i], "@", next);
+            }
+        }
+        AppendBrokenUp(out, line, "@", next);
+    };
     size_t begin = 0;
     for (size_t i = 0; i < notes.size(); ++i) {
         if (!IsBreakAt(notes, i)) continue;
-        AppendBrokenUp(out, std::string_view(notes).substr(begin, i - begin), "@", '@');
+        append(std::string_view(notes).substr(begin, i - begin), '@');
         out += "@@@";
         if (notes[i] == '\r' && i + 1 < notes.size() && notes[i + 1] == '\n') ++i;
         begin = i + 1;
     }
-    AppendBrokenUp(out, std::string_view(notes).substr(begin), "@", 0);
+    append(std::string_view(notes).substr(begin), 0);
 }
 
 std::string_view ShownPart(std::string_view text, size_t limit, bool& shortened) {
@@ -158,4 +215,20 @@ void TellShownShortened(const std::string& path) {
     MsgBox("A line of \"" + path +
            "\" is too long to show whole. It is shown shortened, and left on disk as it is unless you "
            "change what it holds.");
+}
+
+void KeepWholeText(Listbox& list, int row, int column, std::string_view whole) {
+    if (list.Cell(row, column).size() < whole.size()) list.SetCellTag(row, column, std::string(whole));
+}
+
+void SetShownCell(Listbox& list, int row, int column, std::string_view whole, bool& shortened) {
+    list.SetCell(row, column, std::string(ShownPart(whole, kShownCellBytes, shortened)));
+    KeepWholeText(list, row, column, whole);
+}
+
+const std::string& StoredCell(const Listbox& list, int row, int column) {
+    const std::string& shown = list.Cell(row, column);
+    const std::string& whole = list.CellTag(row, column);
+    bool shortened = false;
+    return !whole.empty() && ShownPart(whole, kShownCellBytes, shortened) == shown ? whole : shown;
 }

@@ -20,6 +20,14 @@ enum class StoredTextKind {
     Note,      // the notes of a budget: several lines (their breaks are stored as "@@@")
 };
 
+// Text read from a file is shown whole up to these lengths in bytes: a list cell, and a
+// line of the notes. A longer one can only come from a file written by other means (or
+// damage, which would hold up the windows): it is shown shortened and stored as it was
+// read while what is shown of it stays unchanged. Typed text is refused beyond them, so
+// that whatever the user types is shown whole.
+constexpr size_t kShownCellBytes = 4 * 1024;
+constexpr size_t kShownNotesLineBytes = 64 * 1024;
+
 // "" when the text can be stored; otherwise the plain message that says why not and what
 // to change, for a text that is still where it was typed (a dialog's field).
 std::string StoredTextRefusal(const std::string& text, StoredTextKind kind = StoredTextKind::Cell);
@@ -28,30 +36,47 @@ std::string StoredNameRefusal(const std::string& name, const std::vector<std::st
 
 // Show the refusal, if there is one; true when the text can be stored.
 bool AcceptStoredText(const std::string& text, StoredTextKind kind = StoredTextKind::Cell);
+// The same for a dialog's field filled from a list cell: a text still `unchanged` is kept
+// as it stands, as the file had it (shown shortened, or holding what typing may not).
+bool AcceptTypedText(const std::string& text, const std::string& unchanged);
 // For a cell whose in-place edit has just ended: true when its text can be stored;
-// otherwise the user is told why, and the cell gets back `before`, its text when the edit
-// began.
+// otherwise the user is told why, the text stays in the cell and its edit starts again
+// for the user to correct it (Escape there puts back the text before the edit).
+bool AcceptTypedCell(Listbox& list, int row, int column);
+// The same for a cell that keeps its text before the edit, `before`, when the typed one is
+// refused (an amount: no other text may stand for it).
 bool AcceptEditedCell(Listbox& list, int row, int column, const std::string& before);
 
 // Whether a file of this name can exist in a folder (the file system's name limit).
 bool FileNameFits(const std::string& fileName);
 
 // Appends a cell and the separator that ends it ("@@@", "###", or "" at the end of the
-// line) to the line of a file. Text the check accepts goes in unchanged; text that would
-// still break the line's shape is broken up (a blank inside a run of three "@" or "#" and
-// after a last character that would run into the separator, a blank for a line break).
-void AppendStorableCell(std::string& line, const std::string& text, const std::string& separator = "@@@");
+// line) to the line of a file: a list file (Cell) or the links file (LinkField). Text the
+// check accepts goes in unchanged, and so does text read from such a file; text that would
+// still break the line's shape is broken up (a blank inside a run of three "@", or of
+// three "#" in a link, and after a last character that would run into the separator, a
+// blank for a line break).
+void AppendStorableCell(std::string& line, const std::string& text, const std::string& separator = "@@@",
+                        StoredTextKind kind = StoredTextKind::Cell);
 // Appends the notes of a budget to the one line of its notes file: each line break
-// ("\r", "\n" or "\r\n") as "@@@", each line broken up as a cell would be where needed.
-void AppendStorableNotes(std::string& line, const std::string& notes);
+// ("\r", "\n" or "\r\n") as "@@@", each line broken up as a cell would be where needed. A
+// line that is still the shown part of one of `wholeLines` (lines of the file shown
+// shortened, in their order) goes in as that whole line.
+void AppendStorableNotes(std::string& line, const std::string& notes,
+                         const std::vector<std::string>& wholeLines = {});
 
-// Text read from a file is shown whole up to these lengths in bytes: a list cell, and a
-// line of the notes. A longer one can only be damage, which would hold up the windows.
-constexpr size_t kShownCellBytes = 4 * 1024;
-constexpr size_t kShownNotesLineBytes = 64 * 1024;
 // The text, or its first bytes up to `limit` ending on a whole character, when it is
 // longer; `shortened` is set then and left as it was otherwise.
 std::string_view ShownPart(std::string_view text, size_t limit, bool& shortened);
+// Fills the cell with what it shows of `whole`, a text read from a file or made by the
+// program: the text itself, or its shown part with the whole text kept beside it.
+void SetShownCell(Listbox& list, int row, int column, std::string_view whole, bool& shortened);
+// For a cell already filled with the shown part of `whole`: keeps the whole text beside it
+// when the cell shows only a part.
+void KeepWholeText(Listbox& list, int row, int column, std::string_view whole);
+// The text a cell stores: the whole text kept beside it while the cell still shows the
+// part of it that it was filled with, else the cell's own text.
+const std::string& StoredCell(const Listbox& list, int row, int column);
 // Tells the user that a line of the file at `path` is shown shortened and left on disk as
 // it is: once for each file in a run.
 void TellShownShortened(const std::string& path);

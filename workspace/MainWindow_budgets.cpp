@@ -83,11 +83,12 @@ void MainWindow::budgetList_Open() {
     if (!stream) return;
     bool shortened = false;
     while (!stream->EndOfFile()) {
-        std::string key(ShownPart(stream->ReadLineView(), kShownCellBytes, shortened));
+        std::string key(stream->ReadLineView());
         if (key.empty()) continue;
         // Keys start with two blanks; a hand-edited line may have lost them.
         if (key.compare(0, 2, "  ") != 0) key = "  " + key;
-        budgetList->InsertRow(budgetList->ListCount(), key, 1);
+        budgetList->InsertRow(budgetList->ListCount(), "", 1);
+        SetShownCell(*budgetList, budgetList->LastIndex(), 0, key, shortened);
         budgetList->SetRowPicture(budgetList->LastIndex(), chart20());
     }
     stream->Close();

@@ -53,10 +53,13 @@ bool MainWindow::BudgetOpenForLinks() {
 
 void MainWindow::AppendLinkRow(const std::string& displayName, const std::string& locator,
                                const std::string& kind, const Ref<Picture>& picture) {
-    resourceList->AddRow(displayName);
+    resourceList->AddRow("");
     const int row = resourceList->LastIndex();
-    resourceList->SetCell(row, 1, locator);
-    resourceList->SetCell(row, 2, kind);
+    // A locator may be longer than a list shows (a deep path): it is kept whole to be
+    // opened and stored.
+    bool shortened = false;
+    for (const auto& [column, text] : {std::pair{0, &displayName}, {1, &locator}, {2, &kind}})
+        SetShownCell(*resourceList, row, column, *text, shortened);
     if (picture) resourceList->SetRowPicture(row, picture);
 }
 
@@ -147,7 +150,7 @@ void MainWindow::resourceList_DropObject(DragItem& obj, int) {
 void MainWindow::resourceList_DoubleClick() {
     const int row = resourceList->ListIndex();
     if (row < 0) return;
-    const std::string& locator = resourceList->Cell(row, 1);
+    const std::string& locator = StoredCell(*resourceList, row, 1);
     switch (KindOf(resourceList->Cell(row, 2), resourceList->RowPicture(row))) {
     case LinkKind::Web:
         if (auto refusal = WebAddressRefusal(locator); !refusal.empty())

@@ -3,6 +3,7 @@
 
 #include "workspace/MainWindow.h"
 
+#include "platform/Application.h"
 #include "platform/Dispatch.h"
 #include "platform/Interaction.h"
 #include "platform/Text.h"
@@ -17,10 +18,19 @@ namespace {
 // be stored are told about once for it, not once for each. The notes last told about are
 // remembered until the handlers of that event have run.
 std::optional<std::string> notesTold;
+// The lines of the notes file on show that the field shows shortened, whole and in their
+// order: each goes back whole while the field still shows its shortened part.
+std::vector<std::string> notesWholeLines;
+const bool registered = [] {
+    OnReleaseModuleState([] { notesWholeLines = {}; });
+    return true;
+}();
 
 // The notes as the field shows them: each line of the file, whatever ends it, and each
-// "@@@" in it ends a line of the notes. A line of damage too long to show is cut.
-std::string NotesAsShown(TextInputStream& stream, const std::string& path) {
+// "@@@" in it ends a line of the notes. A line too long to show is shortened, and kept
+// whole in `wholeLines`.
+std::string NotesAsShown(TextInputStream& stream, const std::string& path,
+                         std::vector<std::string>& wholeLines) {
     std::string notes;
     bool shortened = false;
     for (bool first = true; !stream.EndOfFile(); first = false) {
@@ -28,8 +38,11 @@ std::string NotesAsShown(TextInputStream& stream, const std::string& path) {
         if (!first) notes += '\r';
         for (size_t begin = 0;;) {
             const size_t end = line.find("@@@", begin);
-            notes += ShownPart(line.substr(begin, end == std::string_view::npos ? end : end - begin),
-                               kShownNotesLineBytes, shortened);
+            const std::string_view part =
+                line.substr(begin, end == std::string_view::npos ? end : end - begin);
+            const std::string_view shown = ShownPart(part, kShownNotesLineBytes, shortened);
+            if (shown.size() < part.size()) wholeLines.emplace_back(part);
+            notes += shown;
             if (end == std::string_view::npos) break;
             notes += '\r';
             begin = end + 3;
@@ -63,8 +76,10 @@ bool MainWindow::saveBooks() {
 
 std::string MainWindow::BookListText() const {
     std::string text;
-    for (int row = 1; row < budgetList->ListCount(); ++row)
-        text += budgetList->Cell(row, 0) + "\n";
+    for (int row = 1; row < budgetList->ListCount(); ++row) {
+        text += StoredCell(*budgetList, row, 0);
+        text += '\n';
+    }
     return text;
 }
 
@@ -127,11 +142,10 @@ void MainWindow::saveresources() {
     if (theBudget.empty()) return;
     auto folder = ListboxManager::LinksFolder(true);
     std::string line;
-    for (int row = 0; row < resourceList->ListCount(); ++row) {
-        AppendStorableCell(line, resourceList->Cell(row, 0), "@@@");
-        AppendStorableCell(line, resourceList->Cell(row, 1), "@@@");
-        AppendStorableCell(line, resourceList->Cell(row, 2), "###");
-    }
+    for (int row = 0; row < resourceList->ListCount(); ++row)
+        for (int column = 0; column < 3; ++column)
+            AppendStorableCell(line, StoredCell(*resourceList, row, column), column < 2 ? "@@@" : "###",
+                               StoredTextKind::LinkField);
     if (ListboxManager::WriteTextFile(folder, theBudget + "Resources", {line})) linksReordered = false;
 }
 
@@ -151,9 +165,10 @@ void MainWindow::getResources() {
         for (const auto& record : Split(text, "###")) {
             std::vector<std::string> fields = Split(record, "@@@");
             fields.resize(3);
-            for (auto& field : fields)
-                field.resize(ShownPart(field, kShownCellBytes, shortened).size());
             AppendLinkRow(fields[0], fields[1], fields[2], LinkPicture(fields[1], fields[2]));
+            // A field kept whole beside the row is shown shortened.
+            for (int column = 0; column < 3; ++column)
+                shortened |= !resourceList->CellTag(resourceList->LastIndex(), column).empty();
         }
         if (shortened) TellShownShortened(file->NativePath());
     }
@@ -166,7 +181,7 @@ void MainWindow::saveNotes(const std::string& key) {
     const std::string target = notesKey.empty() ? key : notesKey;
     if (target.empty() || !NotesEdited() || !NotesCanBeStored(notesFld->Text())) return;
     std::string line;
-    AppendStorableNotes(line, notesFld->Text());
+    AppendStorableNotes(line, notesFld->Text(), notesWholeLines);
     if (ListboxManager::WriteTextFile(ListboxManager::NotesFolder(true), target + "Notes", {line}))
         notesStored = notesFld->Text();
 }
@@ -181,11 +196,12 @@ bool MainWindow::OpenBudgetNotesCanBeStored() {
 
 void MainWindow::getNotes(const std::string& key) {
     notesKey = key;
+    notesWholeLines.clear();
     auto folder = ListboxManager::NotesFolder();
     auto file = folder ? folder->Child(key + "Notes") : nullptr;
     auto stream = file && file->Exists() ? file->OpenAsTextFile() : nullptr;
     if (stream) {
-        notesFld->SetText(NotesAsShown(*stream, file->NativePath()));
+        notesFld->SetText(NotesAsShown(*stream, file->NativePath(), notesWholeLines));
         stream->Close();
     }
     notesStored = notesFld->Text();

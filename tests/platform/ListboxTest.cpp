@@ -8,6 +8,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableView>
 
@@ -403,6 +404,34 @@ TEST_F(ListboxQtView, DoubleClickOnTheViewStartsARenameInAnEditor) {
     EXPECT_FALSE(list->Editing());
     EXPECT_EQ(list->Cell(1, 0), "edited");
     EXPECT_EQ(list->ListIndex(), 3);
+}
+
+// A handler that refuses the text of an ending edit has the editor open on it again once
+// the click that ended it has run, wherever its row went; Escape there puts back the text
+// from before the refused edit.
+TEST_F(ListboxQtView, ARefusedEditOpensAgainOnItsCellAndEscapePutsBackTheTextBefore) {
+    list->SetColumnType(0, Listbox::TypeEditable);
+    list->CellLostFocus = [this](int row, int column) {
+        if (list->Cell(row, column).find('!') != std::string::npos) list->EditCellAgain(row, column);
+    };
+    Click(QPoint(20, 25));
+    Click(QPoint(20, 25));
+    ASSERT_TRUE(list->Editing());
+    list->UserEditText("bad!");
+    Click(QPoint(20, 65));
+    EXPECT_EQ(list->ListIndex(), 3);
+    list->InsertRow(0, "new");
+    LayerTesting::ProcessEvents();
+    ASSERT_TRUE(list->Editing());
+    EXPECT_EQ(list->EditRow(), 2);
+    auto* editor = list->widget()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->text().toStdString(), "bad!");
+    list->UserKey(Chr(27));
+    LayerTesting::ProcessEvents();
+    EXPECT_FALSE(list->Editing());
+    EXPECT_EQ(list->Cell(2, 0), "r1");
 }
 
 } // namespace

@@ -44,10 +44,12 @@ TEST_F(ListFiles, ExpenseListRoundTripsAndAnEmptyListLeavesAnEmptyFile) {
 }
 
 TEST_F(ListFiles, ReaderTakesEveryLineEndSkipsEmptyLinesAndFillsShortLines) {
-    const std::string lines[] = {"x@@@Totals@@@600@@@@@@@@@@@@@@@", "", "x@@@Rent@@@500", "x@@@Fun@@@1@@@2@@@3@@@4@@@n@@@extra@@@"};
+    const std::string lines[] = {"x@@@Totals@@@600@@@@@@@@@@@@@@@", "", "x@@@Rent@@@500",
+                                 "x@@@Fun@@@1@@@2@@@3@@@4@@@n@@@extra@@@"};
     for (const char* end : {"\n", "\r\n", "\r"}) {
         std::string text;
-        for (const auto& line : lines) text += line + end;
+        for (const auto& line : lines)
+            text += line + end;
         TestEnv::WriteFile(BookFile("  TripCategoryData"), text);
         ListboxManager::loadListBox(main->categoryBox, "  TripCategoryData");
         ASSERT_EQ(main->categoryBox->ListCount(), 3) << "line end " << int(end[0]);
@@ -58,16 +60,20 @@ TEST_F(ListFiles, ReaderTakesEveryLineEndSkipsEmptyLinesAndFillsShortLines) {
 
 TEST_F(ListFiles, CategoryRowsGetTheTotalsPictureAndTheirChips) {
     TestEnv::InstallBuiltResources();
-    std::string text = "@@@Totals@@@@@@@@@@@@@@@@@@\n\n";  // the empty line is no row
-    for (int i = 1; i <= 24; ++i) text += "@@@C" + std::to_string(i) + "@@@@@@@@@@@@@@@@@@\n";
+    std::string text = "@@@Totals@@@@@@@@@@@@@@@@@@\n\n"; // the empty line is no row
+    for (int i = 1; i <= 24; ++i)
+        text += "@@@C" + std::to_string(i) + "@@@@@@@@@@@@@@@@@@\n";
     TestEnv::WriteFile(BookFile("  TripCategoryData"), text);
     ListboxManager::loadListBox(main->categoryBox, "  TripCategoryData");
     ASSERT_EQ(main->categoryBox->ListCount(), 25);
     EXPECT_TRUE(main->categoryBox->RowPicture(0) == chart20());
     const int chip[] = {0, 5, 2, 3, 4, 1, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
-    for (int row = 1; row <= 20; ++row) EXPECT_TRUE(main->categoryBox->RowPicture(row) == ColourChip(chip[row])) << row;
-    for (int row = 21; row < 25; ++row) EXPECT_FALSE(main->categoryBox->RowPicture(row)) << row;
-    for (int row : {0, -1, 21}) EXPECT_FALSE(ListboxManager::getRowPic(row));
+    for (int row = 1; row <= 20; ++row)
+        EXPECT_TRUE(main->categoryBox->RowPicture(row) == ColourChip(chip[row])) << row;
+    for (int row = 21; row < 25; ++row)
+        EXPECT_FALSE(main->categoryBox->RowPicture(row)) << row;
+    for (int row : {0, -1, 21})
+        EXPECT_FALSE(ListboxManager::getRowPic(row));
 }
 
 TEST_F(ListFiles, MissingFileFallsBackToTheNameWithoutLeadingBlanks) {
@@ -90,7 +96,7 @@ TEST_F(ListFiles, SeparatorThatSlipsIntoACellCannotShiftTheFields) {
     ListboxManager::saveListBox(main->expenseBox, "  TripExpenseData");
     ListboxManager::loadListBox(main->expenseBox, "  TripExpenseData");
     ASSERT_EQ(main->expenseBox->ListCount(), 1);
-    EXPECT_EQ(RowOf(main->expenseBox, 0), (Row{"a@@ @b", "1 2", "", "", "line break"}));
+    EXPECT_EQ(RowOf(main->expenseBox, 0), (Row{"a@@ @b", "1 2", "", "", "line\u2028break"}));
 }
 
 TEST_F(ListFiles, FailedSaveIsReportedOncePerFileAndNeverTakenForSuccess) {
@@ -105,7 +111,8 @@ TEST_F(ListFiles, FailedSaveIsReportedOncePerFileAndNeverTakenForSuccess) {
     ASSERT_EQ(Script().messages.size(), 2u);
     EXPECT_NE(Script().messages[0].message.find("TripCategoryData"), std::string::npos);
     EXPECT_NE(Script().messages[1].message.find("TripExpenseData"), std::string::npos);
-    EXPECT_FALSE(ListboxManager::WriteTextFile(ListboxManager::ProgramDataFolder, "  TripCategoryData", std::vector<std::string>{"x"}));
+    EXPECT_FALSE(ListboxManager::WriteTextFile(ListboxManager::ProgramDataFolder, "  TripCategoryData",
+                                               std::vector<std::string>{"x"}));
 }
 
 TEST_F(ListFiles, FailureIsToldAgainOnceTheFileWasWrittenWellInBetween) {
@@ -160,8 +167,16 @@ TEST(StoredTextCheck, RefusesWhatWouldBreakAFile) {
         {"mail me @\rsoon", StoredTextKind::Note, false},
         {"mail me @\nsoon", StoredTextKind::Note, false},
         {"line\r@start and end @", StoredTextKind::Note, true},
+        // no longer than the window shows whole: a cell or field, a line of the notes
+        {std::string(kShownCellBytes, 'x'), StoredTextKind::Cell, true},
+        {std::string(kShownCellBytes + 1, 'x'), StoredTextKind::Cell, false},
+        {std::string(kShownCellBytes + 1, 'x'), StoredTextKind::LinkField, false},
+        {std::string(kShownNotesLineBytes, 'x') + "\r" + std::string(kShownNotesLineBytes, 'x'),
+         StoredTextKind::Note, true},
+        {"short\r" + std::string(kShownNotesLineBytes + 1, 'x'), StoredTextKind::Note, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(StoredTextRefusal(c.text, c.kind).empty(), c.accepted) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(StoredTextRefusal(c.text, c.kind).empty(), c.accepted) << c.text;
 
     std::string longName(250, 'x');
     EXPECT_EQ(StoredNameRefusal("Trip", {"  TripCategoryData"}), "");

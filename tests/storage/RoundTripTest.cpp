@@ -141,17 +141,26 @@ TEST_F(RoundTrip, NotesComeBackAsTheFieldHeldThemOrAreRefused) {
 }
 
 TEST(StoredTextWriter, BreaksUpWhatTheCheckRefusesSoTheFileKeepsItsShape) {
+    // Only the links file separates with "###": a list file keeps it, as any text it read.
+    constexpr auto link = StoredTextKind::LinkField, cell = StoredTextKind::Cell;
     struct Case {
-        std::string text, separator, written;
+        std::string text, separator;
+        StoredTextKind kind;
+        std::string written;
     } cases[] = {
-        {"Tips @", "@@@", "Tips @ @@@"},  {"@@@@@@", "@@@", "@@ @@ @@ @@@"},
-        {"a###b#", "###", "a## #b# ###"}, {"web#", "###", "web# ###"},
-        {"web#", "@@@", "web#@@@"},       {"two\r\nlines\u2028here", "@@@", "two lines here@@@"},
-        {"last@", "", "last@"},
+        {"Tips @", "@@@", cell, "Tips @ @@@"},
+        {"@@@@@@", "@@@", cell, "@@ @@ @@ @@@"},
+        {"a###b#", "###", link, "a## #b# ###"},
+        {"a###b", "@@@", link, "a## #b@@@"},
+        {"a###b#", "@@@", cell, "a###b#@@@"},
+        {"web#", "###", link, "web# ###"},
+        {"web#", "@@@", link, "web#@@@"},
+        {"two\r\nlines\u2028here", "@@@", cell, "two lines\u2028here@@@"},
+        {"last@", "", cell, "last@"},
     };
     for (const auto& c : cases) {
         std::string line;
-        AppendStorableCell(line, c.text, c.separator);
+        AppendStorableCell(line, c.text, c.separator, c.kind);
         EXPECT_EQ(line, c.written) << c.text;
     }
     const std::pair<std::string, std::string> notes[] = {

@@ -3,6 +3,7 @@
 
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
+#include "platform/Testing.h"
 #include "platform/Text.h"
 
 namespace {
@@ -135,21 +136,72 @@ TEST_F(ExpenseList, DescriptionAndMemoReachTheFileWhenTheListLosesTheFocus) {
               Line({"Hostel", "100.00", "80.00", "20.00", "room 12"}));
 }
 
-TEST_F(ExpenseList, TypedTextThatCannotBeStoredIsRefusedAndTheOldTextKept) {
+// An amount that cannot be stored is refused and the old one kept. A description stays in
+// its cell for the user to correct, its edit open again, and Escape there puts back the
+// description it had.
+TEST_F(ExpenseList, TypedTextThatCannotBeStoredIsRefused) {
     struct Case {
         int column;
         std::string typed;
     };
-    for (const Case& c : {Case{0, "Hotel@@@Spa"}, Case{0, "Hotel@"}, Case{1, "100###"}, Case{2, "8\r0"}}) {
+    for (const Case& c : {Case{0, "Hotel@@@Spa"}, Case{0, "Hotel@"}, Case{0, std::string(4097, 'x')},
+                          Case{1, "100###"}, Case{2, "8\r0"}}) {
+        SCOPED_TRACE(c.typed.substr(0, 12));
         Script().messages.clear();
         main->expenseBox->SimulateClick(0, c.column);
         main->expenseBox->SimulateClick(0, c.column);
         Type(c.typed);
         main->expenseBox->UserKey(Chr(13));
-        EXPECT_EQ(Script().messages.size(), 1u) << c.typed;
-        EXPECT_EQ(Item(0), (Rows{"Hotel", "100.00", "80.00", "20.00", "room 12"})) << c.typed;
+        LayerTesting::ProcessEvents();
+        ASSERT_EQ(Script().messages.size(), 1u);
+        if (c.column == 0) {
+            EXPECT_EQ(Script().messages[0].message.find("previous text"), std::string::npos);
+            EXPECT_NE(Script().messages[0].message.find("try again."), std::string::npos);
+            ASSERT_TRUE(main->expenseBox->Editing());
+            EXPECT_EQ(main->expenseBox->EditRow(), 0);
+            EXPECT_EQ(main->expenseBox->EditColumn(), 0);
+            EXPECT_EQ(main->expenseBox->EditText(), c.typed);
+            main->expenseBox->UserKey(Chr(27));
+            EXPECT_FALSE(main->expenseBox->Editing());
+            EXPECT_EQ(Script().messages.size(), 1u);
+        }
+        EXPECT_EQ(Item(0), (Rows{"Hotel", "100.00", "80.00", "20.00", "room 12"}));
     }
     EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), food);
+}
+
+// A new item's name refused as the user tabs on to its amounts stays with the item, to be
+// corrected once the amounts are in; no line of the file is an item without a name.
+TEST_F(ExpenseList, RefusedNameOfANewItemStaysForCorrectionAndNoItemIsSavedWithoutOne) {
+    auto namelessLines = [&] {
+        int count = 0;
+        for (const auto& line : Split(Read(BookFile("  TripFoodExpenseData")), "\n"))
+            count += line.rfind("@@@", 0) == 0;
+        return count;
+    };
+    Press(*main->addtransbtn);
+    Type("Paint ### tin");
+    main->expenseBox->UserKey(kTab);
+    ASSERT_EQ(Script().messages.size(), 1u);
+    EXPECT_EQ(Script().messages[0].message.find("previous text"), std::string::npos);
+    Type("12");
+    main->expenseBox->UserKey(Chr(13));
+    EXPECT_EQ(namelessLines(), 0);
+
+    LayerTesting::ProcessEvents();
+    ASSERT_TRUE(main->expenseBox->Editing());
+    EXPECT_EQ(main->expenseBox->EditRow(), 5);
+    EXPECT_EQ(main->expenseBox->EditColumn(), 0);
+    EXPECT_EQ(main->expenseBox->EditText(), "Paint ### tin");
+    Type("Paint tin");
+    main->expenseBox->UserKey(Chr(13));
+    main->expenseBox->UserFocusOut();
+    LayerTesting::ProcessEvents();
+    EXPECT_FALSE(main->expenseBox->Editing());
+    EXPECT_EQ(Script().messages.size(), 1u);
+    EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")),
+              food + Line({"Paint tin", "12.00", "0.00", "0.00", ""}));
+    EXPECT_EQ(namelessLines(), 0);
 }
 
 TEST_F(ExpenseList, AddingWithoutACategoryOnShowIsRefused) {
