@@ -280,7 +280,7 @@ TEST_F(TextFileTest, FilesOfOneChangeMustShareAFolderOrItsDirectSubfolders) {
             streams.back()->Write("new\n");
             closing.push_back(streams.back().get());
         }
-        EXPECT_EQ(TextOutputStream::CloseTogether(closing), c.replaced);
+        EXPECT_EQ(TextOutputStream::CloseTogether(closing) == ChangeOutcome::Done, c.replaced);
         for (const std::string& file : c.files) {
             EXPECT_EQ(Contents(New<FolderItem>(root_ + "/" + file)), c.replaced ? "new\n" : "old\n") << file;
             const std::string folder = fs::path(root_ + "/" + file).parent_path();
