@@ -36,8 +36,9 @@ constexpr std::string_view kRecordPrefix = ".pennyloft-change-";
 // The program's own entries (its lock file, these records) are never a file of a change.
 constexpr std::string_view kReservedPrefix = ".pennyloft";
 constexpr std::string_view kHeader = "pennyloft change 3\n";
-// The format before, whose identities and stamps began with the number of the device: its
-// records are read without it, as every record is now.
+// The format before, whose identities and stamps began with the number of the device and
+// whose stamps ended with the time the attributes changed: its records are read as every
+// record is now, without them.
 constexpr std::string_view kHeaderWithDevice = "pennyloft change 2\n";
 constexpr std::string_view kTrailer = "end ";
 
@@ -139,14 +140,23 @@ bool ReadField(std::string_view& rest, std::string& field) {
     return true;
 }
 
-// An identity or stamp of the older format without its leading device number; false when
-// there is none to take away.
-bool WithoutDevice(std::string& text) {
-    if (text == StampText(nullptr)) return true;
-    const size_t space = text.find(' ');
-    if (space == 0 || space == std::string::npos || text.find_first_not_of("0123456789") != space)
-        return false;
-    text.erase(0, space + 1);
+// An identity ("device inode") or stamp ("device inode size written changed", each time in
+// seconds and nanoseconds) of the older format as they are written now: without the
+// device number and the time the attributes changed. False for anything else.
+bool FromOlderFormat(std::string& text, size_t numbers) {
+    if (text == StampText(nullptr)) return numbers > 2;
+    std::vector<std::string> fields;
+    for (size_t begin = 0; begin <= text.size();) {
+        const size_t end = std::min(text.find(' ', begin), text.size());
+        fields.push_back(text.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    if (fields.size() != numbers) return false;
+    for (const std::string& field : fields)
+        if (field.empty() || field.find_first_not_of("0123456789") != std::string::npos) return false;
+    text = fields[1];
+    for (size_t i = 2; i < std::min<size_t>(numbers, 5); ++i)
+        text += " " + fields[i];
     return true;
 }
 
@@ -225,8 +235,8 @@ bool IsAllowedFinal(const std::string& name) {
 // named like a temporary.
 bool Parse(std::string_view text, Change& change) {
     const size_t trailer = text.rfind(kTrailer);
-    const bool withDevice = text.starts_with(kHeaderWithDevice);
-    if ((!text.starts_with(kHeader) && !withDevice) || trailer == std::string_view::npos ||
+    const bool olderFormat = text.starts_with(kHeaderWithDevice);
+    if ((!text.starts_with(kHeader) && !olderFormat) || trailer == std::string_view::npos ||
         text.substr(trailer) != std::string(kTrailer) + Hex(Checksum(text.substr(0, trailer))) + "\n")
         return false;
     std::string_view rest = text.substr(kHeader.size(), trailer - kHeader.size());
@@ -243,7 +253,8 @@ bool Parse(std::string_view text, Change& change) {
             !ReadField(rest, names.finalName) || !ReadField(rest, names.temporaryIdentity) ||
             !ReadField(rest, entry.finalStamp))
             return false;
-        if (withDevice && (!WithoutDevice(names.temporaryIdentity) || !WithoutDevice(entry.finalStamp)))
+        if (olderFormat &&
+            (!FromOlderFormat(names.temporaryIdentity, 2) || !FromOlderFormat(entry.finalStamp, 7)))
             return false;
         if (!names.subfolder.empty() &&
             (!FileSystem::IsBareName(names.subfolder) || names.subfolder.size() > kLongestName))

@@ -80,10 +80,9 @@ bool WriteFully(int fd, std::string_view bytes) {
 }
 
 void SyncFolder(const std::string& folder) {
-    int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return;
-    ::fsync(dirFd);
-    ::close(dirFd);
+    if (OpenFile opened(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        opened.fd >= 0)
+        ::fsync(opened.fd);
 }
 
 OpenFile::OpenFile(OpenFile&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
@@ -130,8 +129,7 @@ std::string IdentityText(const struct stat& info, bool withDevice) {
 std::string StampText(const struct stat* info) {
     if (!info) return "absent";
     return IdentityText(*info) + " " + std::to_string(info->st_size) + " " +
-           std::to_string(info->st_mtim.tv_sec) + " " + std::to_string(info->st_mtim.tv_nsec) + " " +
-           std::to_string(info->st_ctim.tv_sec) + " " + std::to_string(info->st_ctim.tv_nsec);
+           std::to_string(info->st_mtim.tv_sec) + " " + std::to_string(info->st_mtim.tv_nsec);
 }
 
 std::string UniqueNamePattern(std::string_view stem) {

@@ -45,8 +45,10 @@ void SyncFolder(const std::string& folder);
 // left out of what is kept on disk; `withDevice` puts it in front, for a comparison of
 // files of different folders within one run.
 std::string IdentityText(const struct stat& info, bool withDevice = false);
-// The identity with the size and the times of change: text that stays the same while the
-// file is not replaced, written or removed. "absent" for no file.
+// The identity with the size and the time of the last write: text that stays the same
+// while the file is not replaced, written or removed. Not the time of the last change of
+// the file's attributes, which a change of its mode or flags alone moves on. "absent" for
+// no file.
 std::string StampText(const struct stat* info);
 
 // Every file the layer makes for a while is named by a stem of its own followed by six

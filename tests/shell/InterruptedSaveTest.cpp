@@ -126,6 +126,21 @@ TEST(InterruptedSave, RecordOfFilesChangedSinceIsDroppedUnreplayed) {
     }
 }
 
+// A file of the change whose attributes alone changed since (its mode, a flag set and
+// taken away again) holds what the record saw: the change is finished.
+TEST(InterruptedSave, ChangeIsFinishedWhenOnlyTheAttributesOfItsFilesChanged) {
+    for (const auto& name : kNames)
+        TestEnv::WriteFile(Books() + "/" + name, "old\n");
+    SaveKilledBeforeRename(1);
+    for (const auto& name : kNames)
+        fs::permissions(Books() + "/" + name, fs::perms::owner_read | fs::perms::owner_write);
+
+    StartUp();
+    for (const auto& name : kNames)
+        EXPECT_EQ(TestEnv::ReadFile(Books() + "/" + name), "new " + name + "\n") << name;
+    EXPECT_EQ(Entries(), std::set<std::string>(kNames.begin(), kNames.end()));
+}
+
 // A change of a budget's list in the support folder and of its files in Books and Notes is
 // one change: killed between two renames, it is finished whole at the next start.
 TEST(InterruptedSave, ChangeAcrossTheSupportFolderAndItsSubfoldersIsFinishedWhole) {
