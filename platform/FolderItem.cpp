@@ -306,9 +306,7 @@ FolderItem::LockState FolderItem::LockForLifetime(const std::string& lockFileNam
         lastError_ = error;
         return LockState::Unavailable;
     };
-    auto refused = [&](int error) {
-        return error == EWOULDBLOCK ? LockState::HeldElsewhere : unavailable(error);
-    };
+    auto refused = [&](int error) { return error == EWOULDBLOCK ? LockState::HeldElsewhere : unavailable(error); };
     // A lock file replaced between its open and its lock would be a lock of nothing: the
     // names are checked after locking, and taken again a few times when they moved.
     for (int attempt = 0; attempt < 3; ++attempt) {

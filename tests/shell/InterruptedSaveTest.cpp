@@ -69,6 +69,18 @@ void StartUp() {
     _Startup();
     RaiseApplicationOpen();
 }
+
+void WriteOldFiles() {
+    for (const auto& name : kNames)
+        TestEnv::WriteFile(Books() + "/" + name, "old\n");
+}
+
+// Every file of the change holds its new text, and nothing else is left.
+void ExpectFinishedWhole() {
+    for (const auto& name : kNames)
+        EXPECT_EQ(TestEnv::ReadFile(Books() + "/" + name), "new " + name + "\n") << name;
+    EXPECT_EQ(Entries(), std::set<std::string>(kNames.begin(), kNames.end()));
+}
 } // namespace
 
 TEST(InterruptedSave, NextStartFinishesTheChangeOrLeavesItUndoneWhole) {
@@ -129,16 +141,13 @@ TEST(InterruptedSave, RecordOfFilesChangedSinceIsDroppedUnreplayed) {
 // A file of the change whose attributes alone changed since (its mode, a flag set and
 // taken away again) holds what the record saw: the change is finished.
 TEST(InterruptedSave, ChangeIsFinishedWhenOnlyTheAttributesOfItsFilesChanged) {
-    for (const auto& name : kNames)
-        TestEnv::WriteFile(Books() + "/" + name, "old\n");
+    WriteOldFiles();
     SaveKilledBeforeRename(1);
     for (const auto& name : kNames)
         fs::permissions(Books() + "/" + name, fs::perms::owner_read | fs::perms::owner_write);
 
     StartUp();
-    for (const auto& name : kNames)
-        EXPECT_EQ(TestEnv::ReadFile(Books() + "/" + name), "new " + name + "\n") << name;
-    EXPECT_EQ(Entries(), std::set<std::string>(kNames.begin(), kNames.end()));
+    ExpectFinishedWhole();
 }
 
 // A change of a budget's list in the support folder and of its files in Books and Notes is
@@ -341,8 +350,7 @@ TEST(InterruptedSave, TidyUpFollowsNoLinkOutOfTheDataFolder) {
 // their files within their folder, never by device. Here a record of the format that kept
 // the device number, which is read without it, has the number the disk had before.
 TEST(InterruptedSave, ChangeIsFinishedWhenTheDiskComesBackUnderAnotherDeviceNumber) {
-    for (const auto& name : kNames)
-        TestEnv::WriteFile(Books() + "/" + name, "old\n");
+    WriteOldFiles();
     SaveKilledBeforeRename(0);
     std::vector<RawEntry> entries;
     for (const auto& name : Entries()) {
@@ -356,9 +364,7 @@ TEST(InterruptedSave, ChangeIsFinishedWhenTheDiskComesBackUnderAnotherDeviceNumb
     WriteRawRecord(Books(), entries, 0, info.st_dev + 7);
 
     StartUp();
-    for (const auto& name : kNames)
-        EXPECT_EQ(TestEnv::ReadFile(Books() + "/" + name), "new " + name + "\n") << name;
-    EXPECT_EQ(Entries(), std::set<std::string>(kNames.begin(), kNames.end()));
+    ExpectFinishedWhole();
 }
 
 // A record whose file has the form of a writer's temporary is void: two of its entries
