@@ -1,6 +1,8 @@
 #include "platform/ChangeJournal.h"
 
+#include "platform/Application.h"
 #include "platform/FileSystem.h"
+#include "platform/Testing.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +13,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <numeric>
 #include <set>
 #include <string_view>
 #include <sys/stat.h>
@@ -21,14 +25,21 @@ namespace fs = std::filesystem;
 
 namespace ChangeJournal {
 namespace {
+using FileSystem::IdentityText;
+using FileSystem::JoinPath;
+using FileSystem::OpenFile;
+using FileSystem::StampText;
 
-// ".pennyloft-change-" and six letters or digits of mkostemp's. The sweep of temporaries
-// does not take these names: a record must outlive the sweep until its change is finished.
+// ".pennyloft-change-" and six letters or digits. The sweep of temporaries does not take
+// these names: a record must outlive the sweep until its change is finished.
 constexpr std::string_view kRecordPrefix = ".pennyloft-change-";
-constexpr size_t kRecordRandomLength = 6;
 // The program's own entries (its lock file, these records) are never a file of a change.
 constexpr std::string_view kReservedPrefix = ".pennyloft";
-constexpr std::string_view kHeader = "pennyloft change 2\n";
+constexpr std::string_view kHeader = "pennyloft change 3\n";
+// The format before, whose identities and stamps began with the number of the device and
+// whose stamps ended with the time the attributes changed: its records are read as every
+// record is now, without them.
+constexpr std::string_view kHeaderWithDevice = "pennyloft change 2\n";
 constexpr std::string_view kTrailer = "end ";
 
 // The largest change a record may hold: far more files than a budget of thousands of
@@ -40,20 +51,53 @@ constexpr size_t kLongestName = NAME_MAX;
 constexpr size_t FieldBound(size_t text) {
     return 3 + 1 + text + 1;
 }
-// Seven numbers of at most 20 digits with spaces between (the file's stamp); two for the
-// temporary's identity.
+// Seven numbers of at most 20 digits with spaces between (a file's stamp with the device
+// number of the older format); two for the temporary's identity.
 constexpr size_t kStampText = 7 * 20 + 6, kIdentityText = 2 * 20 + 1;
 constexpr size_t kReplacementBound =
     3 * FieldBound(kLongestName) + FieldBound(kIdentityText) + FieldBound(kStampText);
 constexpr size_t kLargestRecord =
     kHeader.size() + FieldBound(20) + kMostReplacements * kReplacementBound + kTrailer.size() + 16 + 1;
 
+// Set by tests: run before each rename, and the error a rename is made to fail with (0
+// for none).
+std::function<void(const std::string&)>& BeforeRename() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+std::function<int(const std::string&)>& RenameError() {
+    static std::function<int(const std::string&)> hook;
+    return hook;
+}
+
+struct Entry {
+    Replacement names;
+    std::string finalStamp; // the file replaced, as it was before the change
+};
+
+// A change as recorded: the folder of its record, the record's name there ("" for a
+// change of one file, which needs none), when it was recorded and what it renames.
+struct Change {
+    std::string folder;
+    std::string recordName;
+    uint64_t stamp = 0;
+    std::vector<Entry> entries;
+};
+
+// The changes of this process, or found at its start, that are not finished yet, oldest
+// first.
+std::vector<Change>& PendingChanges() {
+    static std::vector<Change> pending;
+    return pending;
+}
+
+const bool registered = [] {
+    OnReleaseModuleState([] { PendingChanges().clear(); });
+    return true;
+}();
+
 bool IsRecordName(std::string_view name) {
-    if (name.size() != kRecordPrefix.size() + kRecordRandomLength || !name.starts_with(kRecordPrefix))
-        return false;
-    return std::all_of(name.end() - kRecordRandomLength, name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    });
+    return FileSystem::HasUniqueTail(name, kRecordPrefix);
 }
 
 // A check of the record's own bytes: a record cut short by a kill, or holding what a
@@ -96,29 +140,56 @@ bool ReadField(std::string_view& rest, std::string& field) {
     return true;
 }
 
-// What a record says of one file: the identity of its temporary, and the stamp of the
-// file it replaces as it was before the change ("absent" when there was none).
-std::string IdentityText(const struct stat& info) {
-    return std::to_string(info.st_dev) + " " + std::to_string(info.st_ino);
-}
-std::string StampText(const struct stat* info) {
-    if (!info) return "absent";
-    return IdentityText(*info) + " " + std::to_string(info->st_size) + " " +
-           std::to_string(info->st_mtim.tv_sec) + " " + std::to_string(info->st_mtim.tv_nsec) + " " +
-           std::to_string(info->st_ctim.tv_sec) + " " + std::to_string(info->st_ctim.tv_nsec);
+// An identity ("device inode") or stamp ("device inode size written changed", each time in
+// seconds and nanoseconds) of the older format as they are written now: without the
+// device number and the time the attributes changed. False for anything else.
+bool FromOlderFormat(std::string& text, size_t numbers) {
+    if (text == StampText(nullptr)) return numbers > 2;
+    std::vector<std::string> fields;
+    for (size_t begin = 0; begin <= text.size();) {
+        const size_t end = std::min(text.find(' ', begin), text.size());
+        fields.push_back(text.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    if (fields.size() != numbers) return false;
+    for (const std::string& field : fields)
+        if (field.empty() || field.find_first_not_of("0123456789") != std::string::npos) return false;
+    text = fields[1];
+    for (size_t i = 2; i < std::min<size_t>(numbers, 5); ++i)
+        text += " " + fields[i];
+    return true;
 }
 
-// An open folder, closed when it goes out of scope.
-struct FolderFd {
-    int fd = -1;
-    explicit FolderFd(int descriptor) : fd(descriptor) {}
-    FolderFd(FolderFd&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
-    FolderFd(const FolderFd&) = delete;
-    FolderFd& operator=(const FolderFd&) = delete;
-    ~FolderFd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
+// One spelling per path, so that "a/b" and "a/b/" are told to be one.
+std::string Normal(const std::string& path) {
+    std::string normal = fs::path(path).lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/')
+        normal.pop_back();
+    return normal;
+}
+
+// Where a name of a replacement lies.
+std::string PathOf(const std::string& folder, const Replacement& names, const std::string& name) {
+    return JoinPath(names.subfolder.empty() ? folder : JoinPath(folder, names.subfolder), name);
+}
+
+// The file a replacement replaces, in one spelling.
+std::string FinalPath(const std::string& folder, const Replacement& names) {
+    return Normal(PathOf(folder, names, names.finalName));
+}
+
+std::set<std::string> FinalPathsOf(const Change& change) {
+    std::set<std::string> paths;
+    for (const Entry& entry : change.entries)
+        paths.insert(FinalPath(change.folder, entry.names));
+    return paths;
+}
+
+bool NamesAnyOf(const Change& change, const std::set<std::string>& paths) {
+    return std::any_of(change.entries.begin(), change.entries.end(), [&](const Entry& entry) {
+        return paths.contains(FinalPath(change.folder, entry.names));
+    });
+}
 
 // A direct subfolder of the folder open at `folderFd` (or that folder itself for ""),
 // opened without following a link; -1 when it is no folder.
@@ -127,26 +198,45 @@ int OpenSubfolder(int folderFd, const std::string& subfolder) {
     return ::openat(folderFd, subfolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-struct Entry {
-    Replacement names;
-    std::string temporaryIdentity, finalStamp;
+// The folder of a change and those of its subfolders it names, each opened once.
+class Folders {
+  public:
+    explicit Folders(int folderFd) : folderFd_(folderFd) {}
+    // -1 when the subfolder is no folder.
+    int Of(const std::string& subfolder) {
+        auto found = open_.find(subfolder);
+        if (found == open_.end())
+            found = open_.emplace(subfolder, OpenFile(OpenSubfolder(folderFd_, subfolder))).first;
+        return found->second.fd;
+    }
+    // So that the renames made in them last.
+    void SyncAll() const {
+        for (const auto& [name, folder] : open_)
+            if (folder.fd >= 0) ::fsync(folder.fd);
+    }
+
+  private:
+    int folderFd_;
+    std::map<std::string, OpenFile> open_;
 };
 
-struct Recorded {
-    std::string name;
-    uint64_t stamp = 0;
-    std::vector<Entry> entries;
-};
+OpenFile OpenFolder(const std::string& folder, int flags = 0) {
+    return OpenFile(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags));
+}
 
 bool IsAllowedFinal(const std::string& name) {
-    return FileSystem::IsBareName(name) && name.size() <= kLongestName && !name.starts_with(kReservedPrefix);
+    return FileSystem::IsBareName(name) && name.size() <= kLongestName &&
+           !name.starts_with(kReservedPrefix) && !FileSystem::IsTemporaryName(name);
 }
 
 // False for a record that is not whole or names anything but bare names of its folder
-// and its direct subfolders, each temporary the writer's own of its file.
-bool Parse(std::string_view text, Recorded& record) {
+// and its direct subfolders, each temporary the writer's own of its file, no file of them
+// named like a temporary.
+bool Parse(std::string_view text, Change& change) {
     const size_t trailer = text.rfind(kTrailer);
-    if (!text.starts_with(kHeader) || trailer == std::string_view::npos ||
+    const bool olderFormat = text.starts_with(kHeaderWithDevice);
+    if ((!text.starts_with(kHeader) && !olderFormat) || trailer == std::string_view::npos ||
         text.substr(trailer) != std::string(kTrailer) + Hex(Checksum(text.substr(0, trailer))) + "\n")
         return false;
     std::string_view rest = text.substr(kHeader.size(), trailer - kHeader.size());
@@ -154,15 +244,18 @@ bool Parse(std::string_view text, Recorded& record) {
     if (!ReadField(rest, field) || field.empty() || field.size() > 20 ||
         field.find_first_not_of("0123456789") != std::string::npos)
         return false;
-    record.stamp = std::strtoull(field.c_str(), nullptr, 10);
+    change.stamp = std::strtoull(field.c_str(), nullptr, 10);
     std::set<std::pair<std::string, std::string>> finals;
     while (!rest.empty()) {
         Entry entry;
-        if (!ReadField(rest, entry.names.subfolder) || !ReadField(rest, entry.names.temporaryName) ||
-            !ReadField(rest, entry.names.finalName) || !ReadField(rest, entry.temporaryIdentity) ||
+        Replacement& names = entry.names;
+        if (!ReadField(rest, names.subfolder) || !ReadField(rest, names.temporaryName) ||
+            !ReadField(rest, names.finalName) || !ReadField(rest, names.temporaryIdentity) ||
             !ReadField(rest, entry.finalStamp))
             return false;
-        const Replacement& names = entry.names;
+        if (olderFormat &&
+            (!FromOlderFormat(names.temporaryIdentity, 2) || !FromOlderFormat(entry.finalStamp, 7)))
+            return false;
         if (!names.subfolder.empty() &&
             (!FileSystem::IsBareName(names.subfolder) || names.subfolder.size() > kLongestName))
             return false;
@@ -170,33 +263,81 @@ bool Parse(std::string_view text, Recorded& record) {
             !FileSystem::IsTemporaryFor(names.temporaryName, names.finalName))
             return false;
         if (!finals.insert({names.subfolder, names.finalName}).second) return false;
-        record.entries.push_back(std::move(entry));
-        if (record.entries.size() > kMostReplacements) return false;
+        change.entries.push_back(std::move(entry));
+        if (change.entries.size() > kMostReplacements) return false;
     }
-    return !record.entries.empty();
+    return !change.entries.empty();
 }
 
-// Reads at most one byte more than the largest whole record; false for anything else
-// than a plain file of at most that size.
+// Reads at most the largest whole record; false for anything else than a plain file of at
+// most that size.
 bool ReadRecord(int folderFd, const std::string& name, std::string& contents) {
-    int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+    OpenFile file(::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-              static_cast<size_t>(info.st_size) <= kLargestRecord;
-    contents.clear();
-    while (ok && contents.size() <= kLargestRecord) {
-        char chunk[64 * 1024];
-        ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, kLargestRecord + 1 - contents.size()));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        contents.append(chunk, static_cast<size_t>(n));
+    return file.fd >= 0 && ::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode) &&
+           FileSystem::ReadAtMost(file.fd, kLargestRecord, contents) == 0;
+}
+
+uint64_t Now() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec);
+}
+
+// Writes and syncs the record of the change in its folder (and syncs the folder, so the
+// record is there before any rename is); false when it could not be written.
+bool WriteRecord(int folderFd, Change& change) {
+    std::string text(kHeader);
+    AppendField(text, std::to_string(change.stamp));
+    for (const Entry& entry : change.entries) {
+        AppendField(text, entry.names.subfolder);
+        AppendField(text, entry.names.temporaryName);
+        AppendField(text, entry.names.finalName);
+        AppendField(text, entry.names.temporaryIdentity);
+        AppendField(text, entry.finalStamp);
     }
-    ::close(fd);
-    return ok && contents.size() <= kLargestRecord;
+    text += kTrailer;
+    text += Hex(Checksum(text.substr(0, text.size() - kTrailer.size())));
+    text += '\n';
+    // A record too large to be read back would leave the change unfinishable.
+    if (text.size() > kLargestRecord) return false;
+
+    std::string path = JoinPath(change.folder, FileSystem::UniqueNamePattern(kRecordPrefix));
+    OpenFile file(FileSystem::CreateUnique(path));
+    if (file.fd < 0) return false;
+    const bool written = FileSystem::WriteFully(file.fd, text) && ::fsync(file.fd) == 0;
+    if (::close(file.Keep()) != 0 || !written) {
+        ::unlink(path.c_str());
+        return false;
+    }
+    ::fsync(folderFd);
+    change.recordName = fs::path(path).filename().string();
+    return true;
+}
+
+// Removes the record of a change that is over. The folder is not synced again: a record
+// that a power cut brings back finds its files already renamed, and finishing it changes
+// nothing.
+void Drop(const Change& change) {
+    if (!change.recordName.empty()) ::unlink(JoinPath(change.folder, change.recordName).c_str());
+}
+
+// The change of `replacements` as its files stand now; false when a temporary is no
+// longer the file the writer wrote.
+bool Describe(Folders& folders, const std::vector<Replacement>& replacements, std::vector<Entry>& entries) {
+    for (const Replacement& replacement : replacements) {
+        const int fd = folders.Of(replacement.subfolder);
+        struct stat temporary {};
+        struct stat replaced {};
+        if (fd < 0 ||
+            ::fstatat(fd, replacement.temporaryName.c_str(), &temporary, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(temporary.st_mode) || IdentityText(temporary) != replacement.temporaryIdentity)
+            return false;
+        const bool hasFinal =
+            ::fstatat(fd, replacement.finalName.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0;
+        entries.push_back({replacement, StampText(hasFinal ? &replaced : nullptr)});
+    }
+    return true;
 }
 
 enum class Progress { NotYetRenamed, AlreadyRenamed, Changed };
@@ -213,56 +354,126 @@ Progress Where(int subfolderFd, const Entry& entry) {
     if (!hasFinal && errno != ENOENT) return Progress::Changed;
     if (hasFinal && !S_ISREG(replaced.st_mode)) return Progress::Changed;
     if (hasTemporary)
-        return S_ISREG(temporary.st_mode) && IdentityText(temporary) == entry.temporaryIdentity &&
+        return S_ISREG(temporary.st_mode) && IdentityText(temporary) == entry.names.temporaryIdentity &&
                        StampText(hasFinal ? &replaced : nullptr) == entry.finalStamp
                    ? Progress::NotYetRenamed
                    : Progress::Changed;
-    return hasFinal && IdentityText(replaced) == entry.temporaryIdentity ? Progress::AlreadyRenamed
-                                                                      : Progress::Changed;
+    return hasFinal && IdentityText(replaced) == entry.names.temporaryIdentity ? Progress::AlreadyRenamed
+                                                                               : Progress::Changed;
 }
 
-// Finishes the change when every file of it is where the record left it; a record of
+// Renames the temporary of `entry` over its file, but only while it is still the file the
+// change wrote: a name swapped under the change is never renamed. 0 or the error number.
+int RenameOne(int subfolderFd, const std::string& folder, const Entry& entry) {
+    const std::string finalPath = PathOf(folder, entry.names, entry.names.finalName);
+    if (BeforeRename()) BeforeRename()(finalPath);
+    if (RenameError())
+        if (const int error = RenameError()(finalPath)) return error;
+    struct stat temporary {};
+    if (::fstatat(subfolderFd, entry.names.temporaryName.c_str(), &temporary, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    if (!S_ISREG(temporary.st_mode) || IdentityText(temporary) != entry.names.temporaryIdentity)
+        return ESTALE;
+    return ::renameat(subfolderFd, entry.names.temporaryName.c_str(), subfolderFd,
+                      entry.names.finalName.c_str()) == 0
+               ? 0
+               : errno;
+}
+
+enum class Result { Finished, Stale, Failed };
+
+// Renames the change's entries `indexes` in turn, up to the first that fails, and marks
+// each renamed in `renamed`.
+Result RenameInTurn(Folders& folders, const Change& change, const std::vector<size_t>& indexes,
+                    std::vector<bool>& renamed) {
+    Result result = Result::Finished;
+    for (size_t i : indexes) {
+        const Entry& entry = change.entries[i];
+        const int fd = folders.Of(entry.names.subfolder);
+        if (fd < 0 || RenameOne(fd, change.folder, entry) != 0) {
+            result = Result::Failed;
+            break;
+        }
+        renamed[i] = true;
+    }
+    folders.SyncAll();
+    return result;
+}
+
+// Finishes the change when every file of it is where the record left it; a change of
 // which any file changed since is stale and renames nothing.
-void Finish(int folderFd, const Recorded& record) {
-    std::map<std::string, FolderFd> subfolders;
-    std::vector<const Entry*> toRename;
-    for (const Entry& entry : record.entries) {
-        auto found = subfolders.find(entry.names.subfolder);
-        if (found == subfolders.end())
-            found =
-                subfolders
-                    .emplace(entry.names.subfolder, FolderFd(OpenSubfolder(folderFd, entry.names.subfolder)))
-                    .first;
-        if (found->second.fd < 0) return;
-        switch (Where(found->second.fd, entry)) {
+Result Finish(int folderFd, const Change& change, std::vector<bool>& renamed) {
+    renamed.assign(change.entries.size(), false);
+    Folders folders(folderFd);
+    std::vector<size_t> toRename;
+    for (size_t i = 0; i < change.entries.size(); ++i) {
+        const int fd = folders.Of(change.entries[i].names.subfolder);
+        if (fd < 0) return Result::Stale;
+        switch (Where(fd, change.entries[i])) {
         case Progress::Changed:
-            return;
+            return Result::Stale;
         case Progress::AlreadyRenamed:
+            renamed[i] = true;
             break;
         case Progress::NotYetRenamed:
-            toRename.push_back(&entry);
+            toRename.push_back(i);
         }
     }
-    for (const Entry* entry : toRename) {
-        const int fd = subfolders.at(entry->names.subfolder).fd;
-        ::renameat(fd, entry->names.temporaryName.c_str(), fd, entry->names.finalName.c_str());
+    return RenameInTurn(folders, change, toRename, renamed);
+}
+
+// Leaves in a pending change only the files it has still to replace, its record written
+// anew without the others: the files it did replace are then free for later changes. Where
+// the record cannot be written anew, the change keeps them all.
+void Shrink(int folderFd, Change& change, const std::vector<bool>& renamed) {
+    if (std::find(renamed.begin(), renamed.end(), true) == renamed.end()) return;
+    Change rest{change.folder, "", change.stamp, {}};
+    for (size_t i = 0; i < change.entries.size(); ++i)
+        if (!renamed[i]) rest.entries.push_back(change.entries[i]);
+    // Till the old record goes, both hold: the old one finds its other files renamed.
+    if (!WriteRecord(folderFd, rest)) return;
+    Drop(change);
+    change = std::move(rest);
+}
+
+void KeepPending(int folderFd, Change change, const std::vector<bool>& renamed) {
+    Shrink(folderFd, change, renamed);
+    PendingChanges().push_back(std::move(change));
+}
+
+// Tries each pending change again, oldest first; those finished or stale are over.
+void RetryPending() {
+    std::vector<Change>& pending = PendingChanges();
+    for (auto change = pending.begin(); change != pending.end();) {
+        OpenFile folder = OpenFolder(change->folder);
+        std::vector<bool> renamed;
+        // A folder that cannot be opened now may come back: the change waits for it.
+        if (folder.fd < 0) {
+            ++change;
+            continue;
+        }
+        if (Finish(folder.fd, *change, renamed) == Result::Failed) {
+            Shrink(folder.fd, *change, renamed);
+            ++change;
+            continue;
+        }
+        Drop(*change);
+        change = pending.erase(change);
     }
-    for (const auto& [name, subfolder] : subfolders)
-        ::fsync(subfolder.fd);
 }
 
-uint64_t Now() {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec);
+// Tries the pending changes again; false when one still pending names a file of `paths`.
+bool Settle(const std::set<std::string>& paths) {
+    if (PendingChanges().empty()) return true;
+    RetryPending();
+    return std::none_of(PendingChanges().begin(), PendingChanges().end(),
+                        [&](const Change& change) { return NamesAnyOf(change, paths); });
 }
 
-// One spelling per folder, so that "a/b" and "a/b/" are told to be one.
-std::string Normal(const std::string& folder) {
-    std::string normal = fs::path(folder).lexically_normal().string();
-    while (normal.size() > 1 && normal.back() == '/')
-        normal.pop_back();
-    return normal;
+bool IsPendingRecord(const std::string& folder, const std::string& name) {
+    return std::any_of(PendingChanges().begin(), PendingChanges().end(), [&](const Change& change) {
+        return change.folder == folder && change.recordName == name;
+    });
 }
 } // namespace
 
@@ -284,14 +495,14 @@ bool Plan(const std::vector<std::pair<std::string, std::string>>& temporaryAndFi
                 subfolder = fs::path(folders[i]).filename().string();
             }
             replacements.push_back({subfolder, fs::path(temporaryAndFinalPaths[i].first).filename().string(),
-                                    fs::path(temporaryAndFinalPaths[i].second).filename().string()});
+                                    fs::path(temporaryAndFinalPaths[i].second).filename().string(), ""});
         }
         if (replacements.size() != folders.size()) continue;
         for (const Replacement& replacement : replacements) {
             struct stat info {};
             if (!replacement.subfolder.empty() &&
                 (!FileSystem::IsBareName(replacement.subfolder) ||
-                 ::lstat(FileSystem::JoinPath(candidate, replacement.subfolder).c_str(), &info) != 0 ||
+                 ::lstat(JoinPath(candidate, replacement.subfolder).c_str(), &info) != 0 ||
                  !S_ISDIR(info.st_mode)))
                 return false;
             if (!IsAllowedFinal(replacement.finalName) ||
@@ -304,53 +515,44 @@ bool Plan(const std::vector<std::pair<std::string, std::string>>& temporaryAndFi
     return false;
 }
 
-std::string Record(const std::string& folder, const std::vector<Replacement>& replacements) {
-    FolderFd folderFd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folderFd.fd < 0) return {};
-    std::string text(kHeader);
-    AppendField(text, std::to_string(Now()));
-    for (const Replacement& replacement : replacements) {
-        FolderFd subfolder(OpenSubfolder(folderFd.fd, replacement.subfolder));
-        struct stat temporary {};
-        struct stat replaced {};
-        if (subfolder.fd < 0 ||
-            ::fstatat(subfolder.fd, replacement.temporaryName.c_str(), &temporary, AT_SYMLINK_NOFOLLOW) != 0)
-            return {};
-        const bool hasFinal =
-            ::fstatat(subfolder.fd, replacement.finalName.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0;
-        AppendField(text, replacement.subfolder);
-        AppendField(text, replacement.temporaryName);
-        AppendField(text, replacement.finalName);
-        AppendField(text, IdentityText(temporary));
-        AppendField(text, StampText(hasFinal ? &replaced : nullptr));
-    }
-    text += kTrailer;
-    text += Hex(Checksum(text.substr(0, text.size() - kTrailer.size())));
-    text += '\n';
-    // A record too large to be read back would leave the change unfinishable.
-    if (text.size() > kLargestRecord) return {};
+// A change of one file needs no record: its one rename is made or not. A change of several
+// is recorded before its first rename; where a later rename fails, nothing of it is lost:
+// tried again at once, and else kept pending, to be finished before any later change of
+// its files, or at the next start.
+ChangeOutcome Commit(const std::string& folder, const std::vector<Replacement>& replacements,
+                     std::vector<bool>& renamed) {
+    renamed.assign(replacements.size(), false);
+    OpenFile folderFd = OpenFolder(folder);
+    Change change{folder, "", Now(), {}};
+    if (folderFd.fd < 0) return ChangeOutcome::NotChanged;
+    std::set<std::string> finals;
+    for (const Replacement& replacement : replacements)
+        finals.insert(FinalPath(folder, replacement));
+    // Before the files are described: a pending change finished now changes their stamps.
+    if (!Settle(finals)) return ChangeOutcome::NotChanged;
+    Folders folders(folderFd.fd);
+    if (!Describe(folders, replacements, change.entries) ||
+        (replacements.size() > 1 && !WriteRecord(folderFd.fd, change)))
+        return ChangeOutcome::NotChanged;
 
-    std::string path =
-        FileSystem::JoinPath(folder, std::string(kRecordPrefix) + std::string(kRecordRandomLength, 'X'));
-    int fd = ::mkostemp(path.data(), O_CLOEXEC);
-    if (fd < 0) return {};
-    const bool written = FileSystem::WriteFully(fd, text) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written) {
-        ::unlink(path.c_str());
-        return {};
+    std::vector<size_t> all(replacements.size());
+    std::iota(all.begin(), all.end(), size_t{0});
+    Result result = RenameInTurn(folders, change, all, renamed);
+    const bool begun = std::find(renamed.begin(), renamed.end(), true) != renamed.end();
+    // What was not begun is undone whole; a change begun is tried again at once, as the
+    // error may pass.
+    if (result == Result::Failed && begun) result = Finish(folderFd.fd, change, renamed);
+    if (result == Result::Failed && begun) {
+        KeepPending(folderFd.fd, std::move(change), renamed);
+        return ChangeOutcome::Pending;
     }
-    ::fsync(folderFd.fd);
-    return path;
-}
-
-// The folder is not synced again: a record that a power cut brings back finds its files
-// already renamed, and finishing it changes nothing.
-void Drop(const std::string& recordPath) {
-    if (!recordPath.empty()) ::unlink(recordPath.c_str());
+    Drop(change);
+    if (result == Result::Finished) return ChangeOutcome::Done;
+    return begun ? ChangeOutcome::Interrupted : ChangeOutcome::NotChanged;
 }
 
 int FinishRecordedChanges(const std::string& folder) {
-    FolderFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    OpenFile folderFd = OpenFolder(folder, O_NOFOLLOW);
     if (folderFd.fd < 0) return 0;
     std::vector<std::string> names;
     if (DIR* listing = ::fdopendir(::fcntl(folderFd.fd, F_DUPFD_CLOEXEC, 0))) {
@@ -358,25 +560,69 @@ int FinishRecordedChanges(const std::string& folder) {
             if (IsRecordName(entry->d_name)) names.emplace_back(entry->d_name);
         ::closedir(listing);
     }
-    std::vector<Recorded> records;
+    std::vector<Change> changes;
     for (const std::string& name : names) {
-        Recorded record;
-        record.name = name;
+        Change change{Normal(folder), name, 0, {}};
+        // A record of this run's own pending change is left to it.
+        if (IsPendingRecord(change.folder, name)) continue;
         std::string contents;
-        if (ReadRecord(folderFd.fd, name, contents) && Parse(contents, record))
-            records.push_back(std::move(record));
+        if (ReadRecord(folderFd.fd, name, contents) && Parse(contents, change))
+            changes.push_back(std::move(change));
         else
             ::unlinkat(folderFd.fd, name.c_str(), 0);
     }
     // A later change of the same file must win over an earlier one.
-    std::sort(records.begin(), records.end(), [](const Recorded& a, const Recorded& b) {
-        return a.stamp != b.stamp ? a.stamp < b.stamp : a.name < b.name;
+    std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
+        return a.stamp != b.stamp ? a.stamp < b.stamp : a.recordName < b.recordName;
     });
-    for (const Recorded& record : records) {
-        Finish(folderFd.fd, record);
-        ::unlinkat(folderFd.fd, record.name.c_str(), 0);
+    for (Change& change : changes) {
+        std::vector<bool> renamed;
+        // A change of a file that an earlier change still holds waits for that one.
+        if (!Settle(FinalPathsOf(change)) || Finish(folderFd.fd, change, renamed) == Result::Failed) {
+            KeepPending(folderFd.fd, std::move(change), renamed);
+            continue;
+        }
+        ::unlinkat(folderFd.fd, change.recordName.c_str(), 0);
     }
     if (!names.empty()) ::fsync(folderFd.fd);
     return static_cast<int>(names.size());
 }
+
+std::string PendingTemporaryOf(const std::string& finalPath) {
+    const std::string wanted = Normal(finalPath);
+    const std::vector<Change>& pending = PendingChanges();
+    // The latest change of the file is what it will hold.
+    for (auto change = pending.rbegin(); change != pending.rend(); ++change)
+        for (const Entry& entry : change->entries) {
+            if (FinalPath(change->folder, entry.names) != wanted) continue;
+            const std::string temporary = PathOf(change->folder, entry.names, entry.names.temporaryName);
+            struct stat info {};
+            return ::lstat(temporary.c_str(), &info) == 0 ? temporary : std::string();
+        }
+    return {};
+}
+
+bool IsPendingTemporary(const std::string& path) {
+    const std::string wanted = Normal(path);
+    for (const Change& change : PendingChanges())
+        for (const Entry& entry : change.entries)
+            if (Normal(PathOf(change.folder, entry.names, entry.names.temporaryName)) == wanted) return true;
+    return false;
+}
+
+bool SettlePendingOf(const std::string& finalPath) {
+    return Settle({Normal(finalPath)});
+}
+
+bool AnyPending() {
+    return !PendingChanges().empty();
+}
 } // namespace ChangeJournal
+
+void LayerTesting::BeforeEachRename(std::function<void(const std::string& finalPath)> hook) {
+    ChangeJournal::BeforeRename() = std::move(hook);
+}
+
+void LayerTesting::FailRenamesWith(std::function<int(const std::string& finalPath)> error) {
+    ChangeJournal::RenameError() = std::move(error);
+}

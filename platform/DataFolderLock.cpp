@@ -99,17 +99,7 @@ int TryLock(int fd) {
     return 0;
 }
 
-// An open file, closed when it goes out of scope unless kept.
-struct OpenFile {
-    int fd;
-    explicit OpenFile(int descriptor) : fd(descriptor) {}
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    ~OpenFile() {
-        if (fd >= 0) ::close(fd);
-    }
-    int Keep() { return std::exchange(fd, -1); }
-};
+using FileSystem::OpenFile;
 
 struct OpenedLockFile {
     int fd = -1;

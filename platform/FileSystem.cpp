@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
+#include <utility>
 
 namespace FileSystem {
 namespace {
@@ -20,8 +22,12 @@ constexpr size_t kDigestStem = 200;
 // The hex digits of the digest that close a long name's stem.
 constexpr size_t kDigestLength = 32;
 
-bool IsRandomCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+// The six letters or digits that close the name of a file the layer made.
+bool EndsInRandomTail(std::string_view name) {
+    return name.size() >= kTempRandomLength &&
+           std::all_of(name.end() - kTempRandomLength, name.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+           });
 }
 
 // A digest that nobody can aim at: a hand-made name cannot share a long name's stem.
@@ -36,6 +42,11 @@ std::string Stem(std::string_view finalName) {
     stem += '~';
     stem.append(digest.constData(), static_cast<size_t>(digest.size()));
     return stem;
+}
+
+// What the temporaries of `finalName` are named before their six random characters.
+std::string TemporaryStem(std::string_view finalName) {
+    return "." + Stem(finalName) + std::string(kTempMarker);
 }
 } // namespace
 
@@ -69,26 +80,81 @@ bool WriteFully(int fd, std::string_view bytes) {
 }
 
 void SyncFolder(const std::string& folder) {
-    int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return;
-    ::fsync(dirFd);
-    ::close(dirFd);
+    if (OpenFile opened(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        opened.fd >= 0)
+        ::fsync(opened.fd);
+}
+
+OpenFile::OpenFile(OpenFile&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+
+OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
+    if (this != &other) {
+        if (fd >= 0) ::close(fd);
+        fd = std::exchange(other.fd, -1);
+    }
+    return *this;
+}
+
+OpenFile::~OpenFile() {
+    if (fd >= 0) ::close(fd);
+}
+
+int OpenFile::Keep() {
+    return std::exchange(fd, -1);
+}
+
+int ReadAtMost(int fd, size_t most, std::string& contents) {
+    contents.clear();
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0)
+        contents.reserve(std::min(static_cast<size_t>(info.st_size), most));
+    char chunk[64 * 1024];
+    for (;;) {
+        // One byte more than the most asked for tells a file that holds more.
+        const size_t room = most - std::min(most, contents.size());
+        const ssize_t n = ::read(fd, chunk, room < sizeof chunk ? room + 1 : sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return 0;
+        if (static_cast<size_t>(n) > room) return EFBIG;
+        contents.append(chunk, static_cast<size_t>(n));
+    }
+}
+
+std::string IdentityText(const struct stat& info, bool withDevice) {
+    std::string text = std::to_string(info.st_ino);
+    return withDevice ? std::to_string(info.st_dev) + ":" + text : text;
+}
+
+std::string StampText(const struct stat* info) {
+    if (!info) return "absent";
+    return IdentityText(*info) + " " + std::to_string(info->st_size) + " " +
+           std::to_string(info->st_mtim.tv_sec) + " " + std::to_string(info->st_mtim.tv_nsec);
+}
+
+std::string UniqueNamePattern(std::string_view stem) {
+    return std::string(stem) + std::string(kTempRandomLength, 'X');
+}
+
+bool HasUniqueTail(std::string_view name, std::string_view stem) {
+    return name.size() == stem.size() + kTempRandomLength && name.starts_with(stem) && EndsInRandomTail(name);
+}
+
+int CreateUnique(std::string& path) {
+    return ::mkostemp(path.data(), O_CLOEXEC);
 }
 
 std::string TemporaryNamePattern(std::string_view finalName) {
-    return "." + Stem(finalName) + std::string(kTempMarker) + std::string(kTempRandomLength, 'X');
+    return UniqueNamePattern(TemporaryStem(finalName));
 }
 
 bool IsTemporaryName(std::string_view name) {
     if (name.size() < 2 + kTempTail || name.size() > 1 + kDigestStem + kTempTail || name.front() != '.')
         return false;
-    if (name.substr(name.size() - kTempTail, kTempMarker.size()) != kTempMarker) return false;
-    return std::all_of(name.end() - kTempRandomLength, name.end(), IsRandomCharacter);
+    return name.substr(name.size() - kTempTail, kTempMarker.size()) == kTempMarker && EndsInRandomTail(name);
 }
 
 bool IsTemporaryFor(std::string_view temporaryName, std::string_view finalName) {
-    if (!IsTemporaryName(temporaryName) || !IsBareName(finalName)) return false;
-    const std::string_view stem = temporaryName.substr(1, temporaryName.size() - 1 - kTempTail);
-    return stem == Stem(finalName);
+    return IsBareName(finalName) && HasUniqueTail(temporaryName, TemporaryStem(finalName));
 }
 } // namespace FileSystem

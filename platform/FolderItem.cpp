@@ -17,31 +17,21 @@
 #include <fstream>
 #include <map>
 #include <pwd.h>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
 using FileSystem::JoinPath;
+using FileSystem::OpenFile;
 
 namespace {
 
 constexpr const char* kSaveInfoPrefix = "pennyloft-ref:";
 
-// An open file, closed when it goes out of scope unless kept.
-struct OpenFile {
-    int fd;
-    explicit OpenFile(int descriptor) : fd(descriptor) {}
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    ~OpenFile() {
-        if (fd >= 0) ::close(fd);
-    }
-    int Keep() { return std::exchange(fd, -1); }
-};
 
 // One spelling per item: "/a/b/" and "/a/b" name the same folder and must give the same
 // Name, Parent and saved reference.
@@ -78,32 +68,15 @@ std::vector<std::string> SortedEntries(const std::string& folder, int& error) {
     return names;
 }
 
-// Reads a whole file into `contents`; 0 or an error number.
-int ReadWholeFile(const std::string& path, std::string& contents) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
+// Reads a whole file of at most `most` bytes into `contents`; 0 or an error number (EFBIG
+// for a larger file).
+int ReadWholeFile(const std::string& path, size_t most, std::string& contents) {
+    OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.fd < 0) return errno;
     struct stat info {};
-    int statError = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
-    if (statError != 0) {
-        ::close(fd);
-        return statError;
-    }
-    contents.clear();
-    if (info.st_size > 0) contents.reserve(static_cast<size_t>(info.st_size));
-    char chunk[64 * 1024];
-    for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int error = errno;
-            ::close(fd);
-            return error;
-        }
-        if (n == 0) break;
-        contents.append(chunk, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return 0;
+    if (::fstat(file.fd, &info) != 0) return errno;
+    if (S_ISDIR(info.st_mode)) return EISDIR;
+    return FileSystem::ReadAtMost(file.fd, most, contents);
 }
 
 // Opens a temporary file beside `finalPath` that the returned stream renames over it on
@@ -125,18 +98,15 @@ Ref<TextOutputStream> OpenReplacement(const std::string& finalPath, int& error) 
         }
         mode = existing.st_mode & 07777;
     }
-    std::string folder = target.parent_path();
-    std::string pattern = JoinPath(folder.empty() ? "." : folder, FileSystem::TemporaryNamePattern(name));
-    std::vector<char> tempPath(pattern.begin(), pattern.end());
-    tempPath.push_back('\0');
-    int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
+    std::string tempPath = JoinPath(FileSystem::FolderOf(finalPath), FileSystem::TemporaryNamePattern(name));
+    int fd = FileSystem::CreateUnique(tempPath);
     if (fd < 0) {
         error = errno;
         return nullptr;
     }
     ::fchmod(fd, mode);
     error = 0;
-    return New<TextOutputStream>(std::string(tempPath.data()), finalPath, fd);
+    return New<TextOutputStream>(std::move(tempPath), finalPath, fd);
 }
 
 // mkdir -p with the private mode the XDG rules ask for; folders already there are left
@@ -194,18 +164,18 @@ Ref<FolderItem> FolderItem::Parent() const {
         if (ec) return nullptr;
     }
     if (path == path.root_path()) return nullptr;
-    return New<FolderItem>(path.parent_path().string());
+    return New<FolderItem>(FileSystem::FolderOf(path.string()));
 }
 
 bool FolderItem::Exists() const {
     std::error_code ec;
-    return fs::exists(path_, ec);
+    return fs::exists(path_, ec) || !ChangeJournal::PendingTemporaryOf(path_).empty();
 }
 
 std::string FolderItem::FileIdentity() const {
     struct stat info {};
     if (::stat(path_.c_str(), &info) != 0) return {};
-    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+    return FileSystem::IdentityText(info, true);
 }
 
 bool FolderItem::Directory() const {
@@ -249,6 +219,11 @@ bool FolderItem::CreateAsFolder() {
 }
 
 bool FolderItem::Delete() {
+    // A file that a pending change is still to replace is not deleted under it.
+    if (!ChangeJournal::SettlePendingOf(path_)) {
+        lastError_ = EBUSY;
+        return false;
+    }
     lastError_ = ::remove(path_.c_str()) == 0 ? 0 : errno;
     return lastError_ == 0;
 }
@@ -268,7 +243,9 @@ int FolderItem::DeleteLeftoverTemporaries() {
     int deleted = 0;
     for (const std::string& name : names) {
         struct stat entry {};
-        // Only plain files: a folder or link of that name was not made by the writer.
+        // Only plain files: a folder or link of that name was not made by the writer. The
+        // temporaries of a change still pending are the change's.
+        if (ChangeJournal::IsPendingTemporary(JoinPath(path_, name))) continue;
         if (::fstatat(folder.fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(entry.st_mode) &&
             ::unlinkat(folder.fd, name.c_str(), 0) == 0)
             ++deleted;
@@ -283,9 +260,7 @@ int FolderItem::FinishInterruptedChanges() {
 std::string FolderItem::ContentStamp() const {
     struct stat info {};
     if (::stat(path_.c_str(), &info) != 0) return {};
-    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" +
-           std::to_string(info.st_size) + ":" + std::to_string(info.st_ctim.tv_sec) + "." +
-           std::to_string(info.st_ctim.tv_nsec);
+    return FileSystem::StampText(&info);
 }
 
 // The copy goes through the same temporary-file-and-rename path as a written file, so
@@ -298,7 +273,7 @@ bool FolderItem::CopyFileTo(const Ref<FolderItem>& destination) {
         return false;
     }
     std::string contents;
-    lastError_ = ReadWholeFile(path_, contents);
+    lastError_ = ReadWholeFile(path_, SIZE_MAX, contents);
     if (lastError_ != 0) return false;
     Ref<TextOutputStream> out = OpenReplacement(target, lastError_);
     if (!out) return false;
@@ -313,9 +288,11 @@ bool FolderItem::Launch() {
     return false;
 }
 
-Ref<TextInputStream> FolderItem::OpenAsTextFile() {
+Ref<TextInputStream> FolderItem::OpenAsTextFile(size_t mostBytes) {
+    // A file that a pending change is still to replace reads as the change leaves it.
+    const std::string pending = ChangeJournal::PendingTemporaryOf(path_);
     std::string contents;
-    lastError_ = ReadWholeFile(path_, contents);
+    lastError_ = ReadWholeFile(pending.empty() ? path_ : pending, mostBytes, contents);
     if (lastError_ != 0) return nullptr;
     return New<TextInputStream>(std::move(contents));
 }
@@ -325,14 +302,12 @@ Ref<TextOutputStream> FolderItem::CreateTextFile() {
 }
 
 Ref<FolderItem> FolderItem::CreateUniqueFile(const std::string& prefix) {
-    std::string pattern = JoinPath(path_, StoredName(prefix) + "XXXXXX");
-    // mkstemp creates with O_EXCL and mode 0600.
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
+    std::string pattern = JoinPath(path_, FileSystem::UniqueNamePattern(StoredName(prefix)));
+    // Made with O_EXCL and mode 0600.
+    if (OpenFile file(FileSystem::CreateUnique(pattern)); file.fd < 0) {
         lastError_ = errno;
         return nullptr;
     }
-    ::close(fd);
     lastError_ = 0;
     return New<FolderItem>(pattern);
 }

@@ -4,12 +4,13 @@
 #include "platform/Ref.h"
 #include "platform/TextStream.h"
 
+#include <cstdint>
 #include <string>
 
 class Picture;
 
 class FolderItem {
-public:
+  public:
     explicit FolderItem(std::string path);
 
     // The entry `name` inside this folder. "/" in a name is stored as ":", so a child never
@@ -21,8 +22,9 @@ public:
     Ref<FolderItem> Parent() const;
 
     bool Exists() const;
-    // The file this name reaches, as device and inode: two names with the same identity are
-    // one file (a hard link, or a file system that folds case). "" when there is no file.
+    // The file this name reaches, as device and inode (FileSystem::IdentityText): two names
+    // with the same identity are one file (a hard link, or a file system that folds case).
+    // "" when there is no file.
     std::string FileIdentity() const;
     // A folder, or a link to one.
     bool Directory() const;
@@ -42,17 +44,19 @@ public:
     int LastErrorCode() const { return lastError_; }
 
     bool CreateAsFolder();
+    // False with LastErrorCode EBUSY for a file that a pending change is still to replace.
     bool Delete();
     // Deletes the temporary files that a save killed before its Close left in this folder
-    // (CreateTextFile's own names, see there); every other entry stays. A folder that is a
+    // (CreateTextFile's own names, see there); every other entry stays, and so do the
+    // temporaries of a change still pending. A folder that is a
     // link is not swept. Gives the number.
     int DeleteLeftoverTemporaries();
     // Finishes the changes of several files that a process killed half-way left recorded
     // in this folder (see CreateTextFile and TextOutputStream::CloseTogether); to run before
     // the sweep of temporaries, whose files the records name. Gives the number of records.
     int FinishInterruptedChanges();
-    // Text that stays the same while the file is not replaced, written or removed (its
-    // identity, size and change time); "" when there is no file.
+    // Text that stays the same while the file is not replaced, written or removed
+    // (FileSystem::StampText); "" when there is no file.
     std::string ContentStamp() const;
 
     // Copies this file into the folder `destination` (keeping its name).
@@ -61,8 +65,10 @@ public:
     // desktop could not, which the user is told in a message that names the item.
     bool Launch();
 
-    // nil when the file cannot be opened.
-    Ref<TextInputStream> OpenAsTextFile();
+    // nil when the file cannot be opened, or holds more than `mostBytes` (LastErrorCode is
+    // then EFBIG). A file that a pending change is still to replace (see ChangeOutcome)
+    // reads as the change leaves it, and Exists.
+    Ref<TextInputStream> OpenAsTextFile(size_t mostBytes = SIZE_MAX);
     // Writes a new file that replaces this one atomically on Close; nil when the
     // temporary file cannot be made. The temporary lies beside the file, named "." + its
     // name + ".tmp-" + six letters or digits (a very long name gives a shortened stem of its
@@ -78,7 +84,7 @@ public:
     std::string GetSaveInfo(const Ref<FolderItem>& relativeTo) const;
     static Ref<FolderItem> GetRelative(const std::string& saveInfo);
 
-private:
+  private:
     std::string path_;
     mutable int lastError_ = 0;
 };

@@ -50,6 +50,7 @@ void Reset() {
     RegisterApplicationObject(nullptr);
     InstallResponder(nullptr);
     BeforeEachRename(nullptr);
+    FailRenamesWith(nullptr);
     ProcessEvents();
 }
 } // namespace LayerTesting

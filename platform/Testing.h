@@ -21,6 +21,10 @@ void OnPrintedPage(std::function<void(int)> hook);
 // Runs `hook` before the writer renames each temporary file over its file (nothing when
 // empty): a test may make that rename fail.
 void BeforeEachRename(std::function<void(const std::string& finalPath)> hook);
+// Makes each rename of a temporary over the file at `finalPath` fail with the error number
+// `error` gives for it (0: rename as usual; nothing when empty), as a disk that fails would,
+// also where a change is tried again or finished at the next start.
+void FailRenamesWith(std::function<int(const std::string& finalPath)> error);
 // Makes every lock a folder takes fail with `error` (0: lock as usual), as on a file
 // system that cannot lock.
 void FailLocksWith(int error);

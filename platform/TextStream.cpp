@@ -3,13 +3,13 @@
 #include "platform/ChangeJournal.h"
 #include "platform/DataFolderLock.h"
 #include "platform/FileSystem.h"
-#include "platform/Testing.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <functional>
+#include <filesystem>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -20,12 +20,6 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Text is gathered in memory and handed to the kernel in large pieces; a budget file
 // written line by line would otherwise cost one system call per line.
 constexpr size_t kFlushThreshold = 64 * 1024;
-
-// Set by tests that make a rename fail half-way through a change.
-std::function<void(const std::string&)>& BeforeRename() {
-    static std::function<void(const std::string&)> hook;
-    return hook;
-}
 
 } // namespace
 
@@ -77,7 +71,7 @@ TextOutputStream::~TextOutputStream() {
 }
 
 void TextOutputStream::Write(std::string_view text) {
-    if (closed_) {
+    if (closed_ || finished_) {
         // Text written after Close is lost; say so through Failed rather than pretend.
         failed_ = true;
         return;
@@ -113,13 +107,16 @@ void TextOutputStream::WriteLine(std::string_view text) {
 }
 
 bool TextOutputStream::Close() {
-    return CloseTogether({this});
+    return CloseTogether({this}) == ChangeOutcome::Done;
 }
 
-bool TextOutputStream::FinishTemporary() {
+bool TextOutputStream::FinishWriting() {
+    finished_ = true;
     if (fd_ >= 0) {
         if (!failed_ && !buffer_.empty() && !WriteOut(buffer_)) failed_ = true;
-        if (!failed_ && ::fsync(fd_) != 0) failed_ = true;
+        struct stat info {};
+        if (!failed_ && (::fsync(fd_) != 0 || ::fstat(fd_, &info) != 0)) failed_ = true;
+        if (!failed_) identity_ = FileSystem::IdentityText(info);
         // close() can report a delayed write error (NFS); it counts like any other.
         if (::close(fd_) != 0) failed_ = true;
         fd_ = -1;
@@ -137,11 +134,21 @@ void TextOutputStream::Discard() {
     if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
 }
 
-// Several files are one change: their set is recorded before the first rename, so that a
-// process killed between two renames has its change finished at the next start. A rename
-// that fails stops the change there; the files renamed before it stay replaced (their old
-// text is gone), the rest keep their old files, and Failed tells them apart.
-bool TextOutputStream::CloseTogether(const std::vector<TextOutputStream*>& streams) {
+namespace {
+// Where the record of the change of the files at `paths` (each temporary and its file)
+// lies and what it renames; false when no one record could name every file. A change of
+// one file needs no record, only its folder.
+bool PlanChange(const std::vector<std::pair<std::string, std::string>>& paths, std::string& folder,
+                std::vector<ChangeJournal::Replacement>& replacements) {
+    if (paths.size() > 1) return ChangeJournal::Plan(paths, folder, replacements);
+    folder = FileSystem::FolderOf(paths[0].second);
+    replacements = {{"", std::filesystem::path(paths[0].first).filename().string(),
+                     std::filesystem::path(paths[0].second).filename().string(), ""}};
+    return true;
+}
+} // namespace
+
+ChangeOutcome TextOutputStream::CloseTogether(const std::vector<TextOutputStream*>& streams) {
     // Nothing is written into a data folder this copy no longer holds.
     bool written = DataFolderLock::MayReplace(streams);
     std::vector<TextOutputStream*> open;
@@ -153,49 +160,29 @@ bool TextOutputStream::CloseTogether(const std::vector<TextOutputStream*>& strea
         stream->closed_ = true;
         open.push_back(stream);
     }
-    // Files that no one record can name are not replaced at all.
-    std::string recordFolder;
-    std::vector<ChangeJournal::Replacement> replacements;
-    if (open.size() > 1) {
-        std::vector<std::pair<std::string, std::string>> paths;
-        for (TextOutputStream* stream : open)
-            paths.emplace_back(stream->tempPath_, stream->finalPath_);
-        if (!ChangeJournal::Plan(paths, recordFolder, replacements)) written = false;
-    }
+    if (open.empty()) return written ? ChangeOutcome::Done : ChangeOutcome::NotChanged;
     // Once one failed, the others are not worth writing: none of them is renamed.
-    for (TextOutputStream* stream : open)
-        if (!written || !stream->FinishTemporary()) written = false;
-    std::string record;
-    if (written && open.size() > 1) {
-        record = ChangeJournal::Record(recordFolder, replacements);
-        written = !record.empty();
-    }
-    if (!written) {
-        for (TextOutputStream* stream : open)
-            stream->Discard();
-        return false;
-    }
-    std::vector<std::string> folders;
+    std::vector<std::pair<std::string, std::string>> paths;
     for (TextOutputStream* stream : open) {
-        if (!written) {
-            stream->Discard();
-            continue;
-        }
-        if (BeforeRename()) BeforeRename()(stream->finalPath_);
-        if (::rename(stream->tempPath_.c_str(), stream->finalPath_.c_str()) != 0) {
-            stream->Discard();
-            written = false;
-            continue;
-        }
-        std::string folder = FileSystem::FolderOf(stream->finalPath_);
-        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+        written = written && stream->FinishWriting();
+        paths.emplace_back(stream->tempPath_, stream->finalPath_);
     }
-    for (const std::string& folder : folders)
-        FileSystem::SyncFolder(folder);
-    ChangeJournal::Drop(record);
-    return written;
+    std::string folder;
+    std::vector<ChangeJournal::Replacement> replacements;
+    written = written && PlanChange(paths, folder, replacements);
+    for (size_t i = 0; written && i < open.size(); ++i)
+        replacements[i].temporaryIdentity = open[i]->identity_;
+    std::vector<bool> renamed(open.size(), false);
+    const ChangeOutcome outcome =
+        written ? ChangeJournal::Commit(folder, replacements, renamed) : ChangeOutcome::NotChanged;
+    for (size_t i = 0; i < open.size(); ++i) {
+        open[i]->failed_ = !renamed[i];
+        // The temporaries of a pending change are the change's until it is finished.
+        if (!renamed[i] && outcome != ChangeOutcome::Pending) open[i]->Discard();
+    }
+    return outcome;
 }
 
-void LayerTesting::BeforeEachRename(std::function<void(const std::string& finalPath)> hook) {
-    BeforeRename() = std::move(hook);
+bool TextOutputStream::AnyChangePending() {
+    return ChangeJournal::AnyPending();
 }

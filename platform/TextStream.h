@@ -8,7 +8,7 @@
 #include <vector>
 
 class TextInputStream {
-public:
+  public:
     explicit TextInputStream(std::string contents);
     // The next line without its terminator; "" at the end.
     std::string ReadLine();
@@ -21,13 +21,28 @@ public:
     bool EndOfFile() const;
     void Close() {}
 
-private:
+  private:
     std::string data_;
     size_t pos_ = 0;
 };
 
+// How a change of files ended.
+enum class ChangeOutcome {
+    // Every file was replaced.
+    Done,
+    // No file was replaced: every old file stays.
+    NotChanged,
+    // Some files were replaced and the rest could not be yet: the change stays recorded
+    // with its temporaries, and is finished before any later change of its files or at the
+    // next start; until then its files read as the change leaves them.
+    Pending,
+    // Some files were replaced and the rest never will be: files of the change were
+    // changed from outside while it was made.
+    Interrupted,
+};
+
 class TextOutputStream {
-public:
+  public:
     // Writes into the temporary file `tempPath`, which Close renames over `finalPath`.
     // A stream dropped without Close removes its temporary and leaves the old file.
     TextOutputStream(std::string tempPath, std::string finalPath, int fd);
@@ -37,6 +52,11 @@ public:
 
     void Write(std::string_view text);
     void WriteLine(std::string_view text);
+    // Writes the rest of the text, syncs and closes the temporary file, and keeps only its
+    // name until Close: a change of many files then holds none of them open while the
+    // others are written. Nothing can be written after. False when anything failed on the
+    // way; Close then replaces nothing.
+    bool FinishWriting();
     // Flushes, syncs and renames the temporary file over the final one. False when
     // anything failed on the way: the old file is then left as it was.
     bool Close();
@@ -46,20 +66,23 @@ public:
 
     // Closes the streams as one change: every temporary file is written and synced before
     // any is renamed, so a failed write or a full disk leaves all the old files as they
-    // were; the set is recorded in the folder before the first rename, so that a process
-    // killed between two renames has the change finished at the next start
+    // were (NotChanged); the set is recorded in the folder before the first rename, so that
+    // a process killed between two renames has the change finished at the next start
     // (FolderItem::FinishInterruptedChanges); each folder is synced once after the renames.
+    // Each temporary is renamed only while it is still the file written. A rename that
+    // fails after others were made is tried again at once, and else the change is Pending
+    // (see ChangeOutcome): never left half-done. A change pending from before is tried
+    // again first; while one that has still to replace a file of these stays pending,
+    // these streams are refused (NotChanged), as on a full disk.
     // The files of one change lie in one folder or in its direct subfolders (the support
     // folder and its Books, Notes and Resources), where the record lies; files anywhere
-    // else are refused whole: nothing is replaced and the result is false.
-    // False when any stream failed. Failed then holds for every stream whose file was not
-    // replaced: all of them, unless a rename itself failed after others had been made; the
-    // change stops at that rename.
-    static bool CloseTogether(const std::vector<TextOutputStream*>& streams);
+    // else, or a file of several named like a temporary, are refused whole (NotChanged).
+    // Failed then holds for every stream whose file was not replaced.
+    static ChangeOutcome CloseTogether(const std::vector<TextOutputStream*>& streams);
+    // Whether a change is pending (see ChangeOutcome).
+    static bool AnyChangePending();
 
-private:
-    // Writes the rest, syncs and closes the temporary file; false on any failure.
-    bool FinishTemporary();
+  private:
     // Gives up the change: the temporary file goes, the old file stays.
     void Discard();
 
@@ -67,9 +90,12 @@ private:
     bool WriteOut(std::string_view bytes);
 
     std::string tempPath_, finalPath_;
+    // The temporary file as written (FileSystem::IdentityText), once it is.
+    std::string identity_;
     int fd_ = -1;
     std::string buffer_;
     bool failed_ = false;
     bool closed_ = false;
+    bool finished_ = false; // FinishWriting was called
     bool started_ = false;  // whether any byte has gone to the file yet
 };

@@ -5,8 +5,12 @@
 # one start of the program, and counts what the starts find: category and expense files
 # from different changes, a category holding another's items, torn files, and files left
 # over (temporaries, change records, files of the budget's other name).
-# Usage: scripts/kill-test.sh <save_kill_driver> [kills] [work folder] [longest wait in ms]
-# The work folder (by default a new one under TMPDIR) decides the file system tested.
+# Usage: scripts/kill-test.sh <save_kill_driver> [kills] [work folder] [longest wait in ms] [loop]
+# The work folder (by default a new one under TMPDIR) decides the file system tested. With
+# "loop" (as root, with losetup), the data lies on an ext4 image mounted through a loop
+# device, and before each start the image is mounted again through another loop device:
+# every start then finds the disk under another device number, as after a restart that
+# numbered the disks anew.
 set -uo pipefail
 driver=$1
 kills=${2:-1000}
@@ -17,15 +21,32 @@ if [[ -z $work ]]; then
     own_work=1
 fi
 longest=${4:-60}
+remount=${5:-}
 mkdir -p "$work"
 data=$work/data references=$work/references ready=$work/ready
+loop=
+if [[ $remount == loop ]]; then
+    image=$work/disk.ext4
+    rm -f "$image"
+    truncate -s 256M "$image" && mkfs.ext4 -q -F "$image" || { echo "kill test: no ext4 image"; exit 2; }
+    mkdir -p "$work/disk"
+    loop=$(losetup -f --show "$image") && mount "$loop" "$work/disk" || { echo "kill test: cannot mount"; exit 2; }
+    data=$work/disk/data references=$work/disk/references
+fi
+devices=()
+# Mounts the image through a loop device other than the one it is mounted through now.
+mount_again() {
+    local next
+    next=$(losetup -f --show "$image") || return 1
+    umount "$work/disk" && losetup -d "$loop" && loop=$next && mount "$loop" "$work/disk"
+}
 rm -rf "$data" "$references"
 "$driver" prepare "$data" "$references" >/dev/null 2>&1 || { echo "kill test: prepare failed"; exit 2; }
 
 mixed=0 swapped=0 torn=0 leftovers=0 locked=0 failed=0
 pid=
 # A loop of saves never outlives the test, however it ends.
-trap '[[ -n $pid ]] && kill -9 "$pid" 2>/dev/null' EXIT
+trap '[[ -n $pid ]] && kill -9 "$pid" 2>/dev/null; [[ -n $loop ]] && { umount "$work/disk"; losetup -d "$loop"; }' EXIT
 for ((i = 1; i <= kills; i++)); do
     rm -f "$ready"
     "$driver" loop "$data" "$ready" >/dev/null 2>&1 &
@@ -42,6 +63,11 @@ for ((i = 1; i <= kills; i++)); do
     kill -9 "$pid"
     wait "$pid" 2>/dev/null
     pid=
+    if [[ -n $loop ]]; then
+        mount_again || { echo "kill test: cannot mount again"; exit 2; }
+        device=$(stat -c %d "$data")
+        [[ " ${devices[*]} " == *" $device "* ]] || devices+=("$device")
+    fi
     result=$("$driver" check "$data" "$references" 2>/dev/null)
     code=$?
     case $code in
@@ -58,6 +84,10 @@ for ((i = 1; i <= kills; i++)); do
     esac
 done
 fs=$(stat -f -c %T "$data" 2>/dev/null || echo unknown)
-echo "kills=$kills mixed_pairs=$mixed swapped_items=$swapped torn=$torn with_leftovers=$leftovers still_locked=$locked failed_starts=$failed filesystem=$fs"
+echo "kills=$kills mixed_pairs=$mixed swapped_items=$swapped torn=$torn with_leftovers=$leftovers still_locked=$locked failed_starts=$failed filesystem=$fs${loop:+ device_numbers=${#devices[@]}}"
+if [[ -n $loop ]]; then
+    umount "$work/disk" && losetup -d "$loop"
+    loop=
+fi
 ((own_work)) && rm -rf "$work"
 ((mixed + swapped + torn + leftovers + locked + failed == 0))

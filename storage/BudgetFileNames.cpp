@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <map>
 #include <tuple>
 
@@ -146,6 +147,39 @@ std::vector<std::string> StoredCategoryNames(const std::string& key) {
     }
     stream->Close();
     return names;
+}
+
+bool CategoryNamesKnown(const std::string& key) {
+    auto folder = ListboxManager::ProgramDataFolder;
+    auto file = folder ? folder->Child(FoundName(key + "CategoryData")) : nullptr;
+    return !file || !file->Exists() || file->OpenAsTextFile();
+}
+
+const char* const kFormerNamesFile = "FormerNames";
+
+std::string FormerNamesText(const Budget& former) {
+    std::string text = former.key + "\n";
+    for (const auto& category : former.categories)
+        text += category + "\n";
+    return text;
+}
+
+FormerNamesRead ReadFormerNames(Budget& former) {
+    // A key and more categories than one change can carry, each name at most the 255
+    // bytes of a folder entry: a larger file is no record of ours, and is not read whole.
+    constexpr size_t kLargestRecord = 4097 * 256;
+    auto support = ListboxManager::SupportFolder();
+    auto file = support ? support->Child(kFormerNamesFile) : nullptr;
+    if (!file || !file->Exists()) return FormerNamesRead::Absent;
+    auto stream = file->OpenAsTextFile(kLargestRecord);
+    if (!stream)
+        return file->LastErrorCode() == EFBIG ? FormerNamesRead::NotARecord : FormerNamesRead::Unreadable;
+    former = {stream->ReadLine(), {}};
+    while (!stream->EndOfFile())
+        if (std::string category = stream->ReadLine(); !category.empty())
+            former.categories.push_back(category);
+    const bool isKey = former.key.compare(0, 2, "  ") == 0 && !Trim(Mid(former.key, 3)).empty();
+    return isKey ? FormerNamesRead::Read : FormerNamesRead::NotARecord;
 }
 
 std::string NameRefusal(const std::string& name, const Naming& naming, const std::vector<Budget>& others) {

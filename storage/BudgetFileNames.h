@@ -48,6 +48,27 @@ std::vector<std::string> CategoryNamesOf(const Listbox& categories, int exceptRo
 // category file, read where the reader finds it; none without a file.
 std::vector<std::string> StoredCategoryNames(const std::string& key);
 
+// Whether the budget's category file, where the reader finds it, is missing or can be read:
+// the names of its categories, and so its files, are known.
+bool CategoryNamesKnown(const std::string& key);
+
+// The support folder's record of the names of a budget before its last rename: its old key
+// on the first line, then the name of each of its categories, a line each. It goes with
+// the rename's change, so that a start after an interruption deletes the old files that
+// the session did not come to.
+extern const char* const kFormerNamesFile;
+std::string FormerNamesText(const Budget& former);
+// How reading the record went.
+enum class FormerNamesRead {
+    Absent,
+    Read,
+    // It is there but cannot be read now: it stays for a later start.
+    Unreadable,
+    // Not a record the program writes (larger than any, or without a key): it names nothing.
+    NotARecord,
+};
+FormerNamesRead ReadFormerNames(Budget& former);
+
 // What a name being chosen would make: the files of `budget` under its key (a new or
 // renamed budget), or only those of its categories (a category being named).
 struct Naming {

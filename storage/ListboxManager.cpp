@@ -54,12 +54,17 @@ std::string FolderPath(const Ref<FolderItem>& folder) {
     return folder ? folder->NativePath() : std::string("(no data folder)");
 }
 
+// The most files a notice names; the rest it counts.
+constexpr size_t kMostNamed = 3;
+
 std::string Quoted(const std::vector<FolderFileText>& files) {
+    const size_t named = files.size() > kMostNamed + 1 ? kMostNamed : files.size();
     std::string names;
-    for (size_t i = 0; i < files.size(); ++i) {
+    for (size_t i = 0; i < named; ++i) {
         if (i > 0) names += i + 1 == files.size() ? " and " : ", ";
         names += "\"" + Trim(files[i].name) + "\"";
     }
+    if (named < files.size()) names += " and " + std::to_string(files.size() - named) + " more files";
     return names;
 }
 
@@ -86,9 +91,11 @@ void ForgetSaveFailure(const std::vector<FolderFileText>& files) {
 }
 
 // One notice for each failure of a file: a save that fails fails again at every keystroke,
-// until the file is written well once more. A change of several files names them all and
-// says which of them were replaced (a rename that failed half-way) and which were not.
-void ReportSaveFailure(const std::vector<FolderFileText>& files, const std::vector<bool>& replaced) {
+// until the file is written well once more. A change of several files names them and says
+// what became of them: none replaced, the rest to be finished (a rename that failed
+// half-way), or some replaced and the rest not (files changed from outside meanwhile).
+void ReportSaveFailure(const std::vector<FolderFileText>& files, const std::vector<bool>& replaced,
+                       ChangeOutcome outcome) {
     std::vector<FolderFileText> saved, unsaved;
     for (size_t i = 0; i < files.size(); ++i)
         (replaced[i] ? saved : unsaved).push_back(files[i]);
@@ -99,12 +106,17 @@ void ReportSaveFailure(const std::vector<FolderFileText>& files, const std::vect
     if (!unreported) return;
     std::string where = "Pennyloft could not save " + Quoted(files) + " in " + PlaceOf(files) + ".";
     if (const std::string why = DataFolderLock::WhyWritesAreRefused(); !why.empty()) where += " " + why;
-    if (files.size() == 1) {
+    const bool one = unsaved.size() == 1;
+    if (outcome == ChangeOutcome::Pending) {
+        MsgBox("Pennyloft could not finish saving " + Quoted(files) + " in " + PlaceOf(files) + ": " +
+               Quoted(unsaved) + (one ? " is" : " are") +
+               " still to be replaced. The change is kept whole and is finished before these files are "
+               "saved again, or when Pennyloft next starts; until then they cannot be saved.");
+    } else if (files.size() == 1) {
         MsgBox(where + " Your latest changes to it are not on disk.");
     } else if (saved.empty()) {
         MsgBox(where + " None of them was changed: your latest changes to them are not on disk.");
     } else {
-        const bool one = unsaved.size() == 1;
         MsgBox(where + " " + Quoted(saved) + (saved.size() == 1 ? " was" : " were") + " saved; " +
                Quoted(unsaved) + (one ? " was" : " were") + " not changed: your latest changes to " +
                (one ? "it are" : "them are") + " not on disk.");
@@ -173,43 +185,41 @@ const std::string& StoredTextOf(const Ref<Listbox>& list) {
     return stored.text;
 }
 
-// Writes the files as one change; gives for each whether it was replaced. Only a rename
-// that fails half-way replaces some and not others.
-std::vector<bool> ReplaceFiles(const std::vector<FolderFileText>& files) {
+// Writes the files as one change; gives for each whether it was replaced, and how the
+// change ended. Each temporary is closed once written, so a change of any number of files
+// holds at most one of them open.
+ChangeOutcome ReplaceFiles(const std::vector<FolderFileText>& files, std::vector<bool>& replaced) {
+    replaced.assign(files.size(), false);
     std::vector<Ref<TextOutputStream>> streams;
     std::vector<TextOutputStream*> closing;
     for (const auto& file : files) {
         auto item = file.folder ? file.folder->Child(file.name) : nullptr;
         auto stream = item ? item->CreateTextFile() : nullptr;
+        if (stream) stream->Write(file.contents);
         // The streams made so far are dropped unclosed, which leaves their old files.
-        if (!stream) {
-            ReportSaveFailure(files, std::vector<bool>(files.size(), false));
-            return std::vector<bool>(files.size(), false);
+        if (!stream || !stream->FinishWriting()) {
+            ReportSaveFailure(files, replaced, ChangeOutcome::NotChanged);
+            return ChangeOutcome::NotChanged;
         }
-        stream->Write(file.contents);
         streams.push_back(stream);
         closing.push_back(stream.get());
     }
-    std::vector<bool> replaced;
-    const bool written = TextOutputStream::CloseTogether(closing);
-    for (const auto& stream : streams)
-        replaced.push_back(!stream->Failed());
-    if (written)
+    const ChangeOutcome outcome = TextOutputStream::CloseTogether(closing);
+    for (size_t i = 0; i < streams.size(); ++i)
+        replaced[i] = !streams[i]->Failed();
+    if (outcome == ChangeOutcome::Done)
         ForgetSaveFailure(files);
     else
-        ReportSaveFailure(files, replaced);
-    return replaced;
+        ReportSaveFailure(files, replaced, outcome);
+    return outcome;
 }
 
-std::vector<bool> ReplaceFiles(const Ref<FolderItem>& folder, const std::vector<FileText>& files) {
+ChangeOutcome ReplaceFiles(const Ref<FolderItem>& folder, const std::vector<FileText>& files,
+                           std::vector<bool>& replaced) {
     std::vector<FolderFileText> inFolder;
     for (const auto& file : files)
         inFolder.push_back({folder, file.name, file.contents});
-    return ReplaceFiles(inFolder);
-}
-
-bool AllReplaced(const std::vector<bool>& replaced) {
-    return std::all_of(replaced.begin(), replaced.end(), [](bool done) { return done; });
+    return ReplaceFiles(inFolder, replaced);
 }
 
 // The stamps of a list file under both names the reader knows (see loadListBox).
@@ -261,11 +271,13 @@ bool WriteFileContents(const Ref<FolderItem>& folder, const std::string& name, c
 }
 
 bool WriteFilesTogether(const Ref<FolderItem>& folder, const std::vector<FileText>& files) {
-    return AllReplaced(ReplaceFiles(folder, files));
+    std::vector<bool> replaced;
+    return ReplaceFiles(folder, files, replaced) == ChangeOutcome::Done;
 }
 
-bool WriteChange(const std::vector<FolderFileText>& files) {
-    return AllReplaced(ReplaceFiles(files));
+ChangeOutcome WriteChange(const std::vector<FolderFileText>& files) {
+    std::vector<bool> replaced;
+    return ReplaceFiles(files, replaced);
 }
 
 Ref<FolderItem> SupportFolder() {
@@ -303,7 +315,8 @@ void saveListBoxes(const std::vector<std::pair<Ref<Listbox>, std::string>>& list
         written.push_back(&entry);
     }
     if (files.empty()) return;
-    const std::vector<bool> replaced = ReplaceFiles(ProgramDataFolder, files);
+    std::vector<bool> replaced;
+    ReplaceFiles(ProgramDataFolder, files, replaced);
     for (size_t i = 0; i < written.size(); ++i)
         if (replaced[i]) MarkClean(written[i]->first, written[i]->second, StampOf(written[i]->second));
 }

@@ -51,9 +51,11 @@ struct FolderFileText {
     std::string name;
     std::string_view contents;
 };
-// The same for files in several folders (the support folder and those inside it): all of
-// them are replaced as one change, or none; a failure is told as WriteFilesTogether tells it.
-bool WriteChange(const std::vector<FolderFileText>& files);
+// The same for files in several folders (the support folder and those inside it), as one
+// change: Done, NotChanged, or Pending where a rename failed half-way (the change is then
+// finished before its files are saved again, or at the next start, and they read as it
+// leaves them meanwhile). A failure is told as WriteFilesTogether tells it.
+ChangeOutcome WriteChange(const std::vector<FolderFileText>& files);
 // One file with these lines.
 bool WriteTextFile(const Ref<FolderItem>& folder, const std::string& name,
                    const std::vector<std::string>& lines);

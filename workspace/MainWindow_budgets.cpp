@@ -20,8 +20,6 @@
 namespace {
 const char* const kHeader = "BUDGETS";
 const char* const kNameInUse = "That budget name is already in use. Please enter a different name.";
-// The support folder's record of the names a budget had before its last rename.
-const char* const kFormerNames = "FormerNames";
 
 std::string NameOf(const std::string& key) {
     return Mid(key, 3);
@@ -279,15 +277,14 @@ bool MainWindow::MoveBudgetFiles(const std::string& oldKey, const std::string& n
            Carry(carried, ListboxManager::LinksFolder(), oldKey + "Resources", newKey + "Resources");
     if (!read) return false;
 
-    // The old names go with the change, so that a start after an interruption deletes the
-    // old files this session did not come to.
-    std::string former = oldKey + "\n";
-    for (const auto& category : categories)
-        former += category + "\n";
     const std::string books = BookListText();
     carried.Add(support, "BookList", books);
-    carried.Add(support, kFormerNames, std::move(former));
-    if (!ListboxManager::WriteChange(carried.files)) return false;
+    carried.Add(support, BudgetFileNames::kFormerNamesFile,
+                BudgetFileNames::FormerNamesText({oldKey, categories}));
+    // A change that renamed part of its files and keeps the rest pending is on its way to
+    // the new name, as the next start reads it: the window goes there with it.
+    const ChangeOutcome outcome = ListboxManager::WriteChange(carried.files);
+    if (outcome != ChangeOutcome::Done && outcome != ChangeOutcome::Pending) return false;
     booksStored = books;
     // The lists on show were saved before they were carried: their new files hold them.
     ListboxManager::MarkSaved(categoryBox, newKey + "CategoryData");
@@ -299,20 +296,27 @@ bool MainWindow::MoveBudgetFiles(const std::string& oldKey, const std::string& n
 
 // The files of the names in the record that no budget names, nor that are one file with a
 // kept one, then the record. Only names a budget's files are made of are deleted, and only
-// in the program's own folders.
+// in the program's own folders. Nothing goes while a change is pending (its files are not
+// yet where they will be), nor while a budget's categories cannot be read (its files are
+// not known): the record then waits for a later start.
 void MainWindow::DropFormerFiles() {
-    auto support = ListboxManager::SupportFolder();
-    auto record = support ? support->Child(kFormerNames) : nullptr;
-    auto stream = record && record->Exists() ? record->OpenAsTextFile() : nullptr;
-    if (!stream) return;
-    BudgetFileNames::Budget former{stream->ReadLine(), {}};
-    while (!stream->EndOfFile())
-        if (std::string category = stream->ReadLine(); !category.empty())
-            former.categories.push_back(category);
-    stream->Close();
-    if (former.key.compare(0, 2, "  ") == 0 && !Trim(NameOf(former.key)).empty())
-        BudgetFileNames::DeleteUnlessNamed(BudgetFileNames::FilesOf(former), knownBudgets());
-    record->Delete();
+    if (TextOutputStream::AnyChangePending()) return;
+    BudgetFileNames::Budget former;
+    switch (BudgetFileNames::ReadFormerNames(former)) {
+    case BudgetFileNames::FormerNamesRead::Absent:
+    case BudgetFileNames::FormerNamesRead::Unreadable:
+        return;
+    case BudgetFileNames::FormerNamesRead::Read: {
+        const std::vector<BudgetFileNames::Budget> known = knownBudgets();
+        for (const auto& budget : known)
+            if (!BudgetFileNames::CategoryNamesKnown(budget.key)) return;
+        BudgetFileNames::DeleteUnlessNamed(BudgetFileNames::FilesOf(former), known);
+        break;
+    }
+    case BudgetFileNames::FormerNamesRead::NotARecord:
+        break;
+    }
+    ListboxManager::SupportFolder()->Child(BudgetFileNames::kFormerNamesFile)->Delete();
 }
 
 // --- reordering --------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sys/stat.h>
@@ -67,6 +68,18 @@ void SaveKilledBeforeRename(size_t renames) {
 void StartUp() {
     _Startup();
     RaiseApplicationOpen();
+}
+
+void WriteOldFiles() {
+    for (const auto& name : kNames)
+        TestEnv::WriteFile(Books() + "/" + name, "old\n");
+}
+
+// Every file of the change holds its new text, and nothing else is left.
+void ExpectFinishedWhole() {
+    for (const auto& name : kNames)
+        EXPECT_EQ(TestEnv::ReadFile(Books() + "/" + name), "new " + name + "\n") << name;
+    EXPECT_EQ(Entries(), std::set<std::string>(kNames.begin(), kNames.end()));
 }
 } // namespace
 
@@ -125,6 +138,18 @@ TEST(InterruptedSave, RecordOfFilesChangedSinceIsDroppedUnreplayed) {
     }
 }
 
+// A file of the change whose attributes alone changed since (its mode, a flag set and
+// taken away again) holds what the record saw: the change is finished.
+TEST(InterruptedSave, ChangeIsFinishedWhenOnlyTheAttributesOfItsFilesChanged) {
+    WriteOldFiles();
+    SaveKilledBeforeRename(1);
+    for (const auto& name : kNames)
+        fs::permissions(Books() + "/" + name, fs::perms::owner_read | fs::perms::owner_write);
+
+    StartUp();
+    ExpectFinishedWhole();
+}
+
 // A change of a budget's list in the support folder and of its files in Books and Notes is
 // one change: killed between two renames, it is finished whole at the next start.
 TEST(InterruptedSave, ChangeAcrossTheSupportFolderAndItsSubfoldersIsFinishedWhole) {
@@ -175,10 +200,12 @@ std::string Reached(const std::string& folder, const RawEntry& entry, const std:
     return folder + (entry.subfolder.empty() ? "" : "/" + entry.subfolder) + "/" + name;
 }
 
-std::string IdentityOf(const std::string& path, bool stamp) {
+// In the record format with the device number in front, which `device` stands for when
+// it is given (the number the disk had before it was mounted again).
+std::string IdentityOf(const std::string& path, bool stamp, std::optional<dev_t> device = std::nullopt) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) return "absent";
-    std::string text = std::to_string(info.st_dev) + " " + std::to_string(info.st_ino);
+    std::string text = std::to_string(device.value_or(info.st_dev)) + " " + std::to_string(info.st_ino);
     if (stamp)
         for (long long value :
              {static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtim.tv_sec),
@@ -188,12 +215,13 @@ std::string IdentityOf(const std::string& path, bool stamp) {
     return text;
 }
 
-void WriteRawRecord(const std::string& folder, const std::vector<RawEntry>& entries, int number) {
+void WriteRawRecord(const std::string& folder, const std::vector<RawEntry>& entries, int number,
+                    std::optional<dev_t> device = std::nullopt) {
     std::string text = "pennyloft change 2\n" + Field(std::to_string(1000 + number));
     for (const RawEntry& entry : entries)
         text += Field(entry.subfolder) + Field(entry.temporary) + Field(entry.final) +
-                Field(IdentityOf(Reached(folder, entry, entry.temporary), false)) +
-                Field(IdentityOf(Reached(folder, entry, entry.final), true));
+                Field(IdentityOf(Reached(folder, entry, entry.temporary), false, device)) +
+                Field(IdentityOf(Reached(folder, entry, entry.final), true, device));
     uint64_t hash = 1469598103934665603ull;
     for (unsigned char c : text) {
         hash ^= c;
@@ -315,4 +343,41 @@ TEST(InterruptedSave, TidyUpFollowsNoLinkOutOfTheDataFolder) {
         EXPECT_EQ(Tree({elsewhere}), before);
         LayerTesting::Reset();
     }
+}
+
+// A change cut before its renames is finished when the disk comes back under another
+// device number (mounted again through another loop, USB or NVMe device): records know
+// their files within their folder, never by device. Here a record of the format that kept
+// the device number, which is read without it, has the number the disk had before.
+TEST(InterruptedSave, ChangeIsFinishedWhenTheDiskComesBackUnderAnotherDeviceNumber) {
+    WriteOldFiles();
+    SaveKilledBeforeRename(0);
+    std::vector<RawEntry> entries;
+    for (const auto& name : Entries()) {
+        if (name.starts_with(".pennyloft-change-")) fs::remove(Books() + "/" + name);
+        for (const auto& final : kNames)
+            if (FileSystem::IsTemporaryFor(name, final)) entries.push_back({"", name, final});
+    }
+    ASSERT_EQ(entries.size(), kNames.size());
+    struct stat info {};
+    ASSERT_EQ(::stat(Books().c_str(), &info), 0);
+    WriteRawRecord(Books(), entries, 0, info.st_dev + 7);
+
+    StartUp();
+    ExpectFinishedWhole();
+}
+
+// A record whose file has the form of a writer's temporary is void: two of its entries
+// could otherwise chain, the first renaming a file over the second's temporary, which the
+// second then puts in place of a file the record never gave it.
+TEST(InterruptedSave, RecordChainingTwoRenamesIsVoid) {
+    const std::string a = Books() + "/A";
+    TestEnv::WriteFile(a, "a\n");
+    TestEnv::WriteFile(Books() + "/.A.tmp-aaaaaa", "A's new text\n");
+    TestEnv::WriteFile(Books() + "/..A.tmp-aaaaaa.tmp-bbbbbb", "chained\n");
+    WriteRawRecord(Books(), {{"", "..A.tmp-aaaaaa.tmp-bbbbbb", ".A.tmp-aaaaaa"}, {"", ".A.tmp-aaaaaa", "A"}},
+                   0);
+    New<FolderItem>(Books())->FinishInterruptedChanges();
+    EXPECT_EQ(TestEnv::ReadFile(a), "a\n");
+    EXPECT_EQ(TestEnv::ReadFile(Books() + "/.A.tmp-aaaaaa"), "A's new text\n");
 }

@@ -14,11 +14,15 @@
 #include "platform/Text.h"
 #include "platform/Timer.h"
 #include "platform/WidgetTesting.h"
+#include "shell/App.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <ostream>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -132,7 +136,45 @@ class FileNames : public WorkspaceFixture {
         return Column(main->expenseBox);
     }
 
+    // An item typed into a category as a person adds one, and saved.
+    void AddItem(const std::string& category, const std::string& name) {
+        Click(main->categoryBox, CategoryRow(category));
+        Press(*main->addtransbtn);
+        auto list = main->expenseBox;
+        ASSERT_TRUE(list->Editing());
+        for (const std::string& text : {name, std::string("5"), std::string("5")}) {
+            list->UserEditText(text);
+            list->UserKey(Chr(9));
+        }
+    }
+
+    // The next start of the program, after this run ended without a word (killed, or the
+    // power cut): nothing more of the run is written, and the start tidies the data folder
+    // as the program's does.
+    void StartAgain() {
+        LayerTesting::Reset();
+        responder = std::make_shared<ScriptedResponder>();
+        InstallResponder(responder);
+        ASSERT_TRUE(App::OpenDataFolder());
+        Start();
+    }
+    // What the user was told since the last start.
+    std::vector<std::string> Told() const {
+        return responder ? responder->MessageTexts() : Script().MessageTexts();
+    }
+    // Entries of the support folder and its folders that are no file of a budget: the
+    // program's own records and temporaries.
+    static std::vector<std::string> Leftovers() {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(Support())) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with(".") && name != ".pennyloft.lock") names.push_back(name);
+        }
+        return names;
+    }
+
     std::string bookList;
+    std::shared_ptr<ScriptedResponder> responder;
 };
 
 // A change that would make a file which another budget or category uses.
@@ -607,4 +649,177 @@ TEST_F(FileNames, RenameThatCannotBeWrittenChangesNothing) {
         << Script().messages[0].message;
     EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
     EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
+}
+
+// "Alpha" renamed "AlphaB", each rename of the change made to fail with an I/O error in
+// turn, once or for the rest of the run. Not begun, the change is undone and the budget
+// keeps its name; begun, it is finished at once where the error passed, else kept and the
+// window goes to the new name. Each category shows its own items, the user is told what
+// became of the change, and the next start finds on disk the name and items the window
+// showed, with nothing left over.
+TEST_F(FileNames, RenameFailingAtAnyFileLeavesEachCategoryItsOwnItems) {
+    for (const bool once : {true, false}) {
+        for (int failing = 0;; ++failing) {
+            SCOPED_TRACE("rename " + std::to_string(failing) + (once ? " fails once" : " keeps failing"));
+            std::filesystem::remove_all(TestEnv::DataHome());
+            bookList.clear();
+            WriteBudget("Alpha", {{"X", Item("xitem")}, {"BX", Item("bxitem")}});
+            TestEnv::WriteFile(Support() + "/Notes/  AlphaNotes", "pack light\n");
+            StartAgain();
+            int renames = 0;
+            std::string failingPath;
+            int failures = 0;
+            LayerTesting::FailRenamesWith([&](const std::string& path) {
+                if (renames++ == failing) failingPath = path;
+                const bool fails = path == failingPath && (!once || failures == 0);
+                failures += fails;
+                return fails ? EIO : 0;
+            });
+            RenameBudget("Alpha", "AlphaB");
+            if (failingPath.empty()) {
+                ASSERT_GT(failing, 4) << "every rename of the change was made";
+                break;
+            }
+            const bool renamed = failing > 0;
+            const std::string name = renamed ? "AlphaB" : "Alpha";
+            EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  " + name}));
+            EXPECT_EQ(main->StaticText2->Text(), name + " Categories");
+            const std::vector<std::string> told = Told();
+            if (renamed && once) {
+                EXPECT_TRUE(told.empty()) << told[0];
+            } else {
+                ASSERT_EQ(told.size(), 1u);
+                EXPECT_NE(told[0].find(renamed ? "The change is kept whole and is finished"
+                                               : "None of them was changed"),
+                          std::string::npos)
+                    << told[0];
+            }
+            EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
+            EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
+
+            StartAgain();
+            EXPECT_EQ(Read(Support() + "/BookList"), "  " + name + "\n");
+            Open(name);
+            EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
+            EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
+            EXPECT_EQ(Read(Support() + "/Notes/  " + name + "Notes"), "pack light\n");
+            EXPECT_EQ(DataFiles(),
+                      (std::set<std::string>{"  " + name + "CategoryData", "  " + name + "XExpenseData",
+                                             "  " + name + "BXExpenseData"}));
+            EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+            EXPECT_FALSE(TestEnv::Exists(Support() + "/FormerNames"));
+            EXPECT_TRUE(Told().empty());
+        }
+    }
+}
+
+// The rename's last file, "FormerNames", cannot be written for the rest of the run: the
+// window and the budget list on disk name the same budget, and an item added after is
+// there at the next start, which also deletes the old files.
+TEST_F(FileNames, RenameFailingAtItsRecordOfFormerNamesLosesNoLaterItem) {
+    WriteBudget("Trip", {{"Food", Item("Bread")}});
+    Start();
+    LayerTesting::FailRenamesWith(
+        [](const std::string& path) { return path == Support() + "/FormerNames" ? EIO : 0; });
+    RenameBudget("Trip", "Voyage");
+    EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Voyage"}));
+    EXPECT_EQ(Read(Support() + "/BookList"), "  Voyage\n");
+    AddItem("Food", "Rake");
+    EXPECT_EQ(Column(main->expenseBox), (Rows{"Bread", "Rake"}));
+
+    StartAgain();
+    EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Voyage"}));
+    Open("Voyage");
+    EXPECT_EQ(ItemsOf("Food"), (Rows{"Bread", "Rake"}));
+    EXPECT_EQ(DataFiles(), (std::set<std::string>{"  VoyageCategoryData", "  VoyageFoodExpenseData"}));
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+namespace {
+// The open-file limit of the process lowered for a while, as many systems set it.
+class OpenFileLimit {
+  public:
+    explicit OpenFileLimit(rlim_t limit) {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = std::min(limit, saved_.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~OpenFileLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+
+  private:
+    rlimit saved_{};
+};
+} // namespace
+
+// A budget of 1,100 categories, each with items, is renamed under the usual limit of 1,024
+// open files. A rename that cannot be made tells of a few of its files and how many more,
+// and leaves the budget its name in the list, in the heading and on disk.
+TEST_F(FileNames, BudgetOfMoreCategoriesThanOpenFilesIsRenamed) {
+    std::vector<Category> categories;
+    for (int i = 0; i < 1100; ++i)
+        categories.push_back({"Cat" + std::to_string(i), Item("item" + std::to_string(i))});
+    WriteBudget("Big", categories);
+    Start();
+    OpenFileLimit limit(1024);
+
+    LayerTesting::FailRenamesWith([](const std::string&) { return EIO; });
+    RenameBudget("Big", "Bigger");
+    LayerTesting::FailRenamesWith(nullptr);
+    EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Big"}));
+    EXPECT_EQ(main->StaticText2->Text(), "Big Categories");
+    EXPECT_EQ(Read(Support() + "/BookList"), "  Big\n");
+    ASSERT_EQ(Script().messages.size(), 1u);
+    const std::string& told = Script().messages[0].message;
+    EXPECT_EQ(told.rfind("Pennyloft could not save \"BiggerCategoryData\", \"BiggerCat0ExpenseData\", "
+                         "\"BiggerCat1ExpenseData\" and 1100 more files in " +
+                             Support() + ". None of them was changed",
+                         0),
+              0u)
+        << told;
+    EXPECT_LT(told.size(), 400u);
+
+    Script().messages.clear();
+    RenameBudget("Big", "Bigger");
+    EXPECT_TRUE(Script().messages.empty()) << Script().messages[0].message;
+    EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Bigger"}));
+    EXPECT_EQ(Read(Support() + "/BookList"), "  Bigger\n");
+    EXPECT_EQ(DataFiles().size(), 1101u);
+    EXPECT_EQ(Read(BookFile("  BiggerCat1099ExpenseData")), Item("item1099"));
+    EXPECT_EQ(ItemsOf("Cat1099"), Rows{"item1099"});
+}
+
+// The record of former names deletes nothing that may be a kept budget's file: not while a
+// budget's categories cannot be read (a folder stands here in place of the category file,
+// which no one can read as a file), when the record stays for a later start; nor when a
+// file of its name is larger than any the program writes, which is not read whole and
+// names nothing.
+TEST_F(FileNames, FormerNamesDeleteNothingOfABudgetWhoseFilesAreNotKnown) {
+    struct Case {
+        std::string what;
+        bool unreadableCategories;
+        std::string formerNames;
+        std::string kept;
+        bool recordStays;
+    } cases[] = {
+        {"unreadable categories", true, "  Tri\npFood\n", "  TripFoodExpenseData", true},
+        {"oversized record", false, "  Gone\nFood\n", "  GoneFoodExpenseData", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(TestEnv::DataHome());
+        bookList.clear();
+        WriteBudget("Trip", {{"Food", Item("Bread")}});
+        TestEnv::WriteFile(BookFile(c.kept), Item("Bread"));
+        if (c.unreadableCategories) {
+            std::filesystem::remove(BookFile("  TripCategoryData"));
+            std::filesystem::create_directory(BookFile("  TripCategoryData"));
+        }
+        const std::string record = Support() + "/FormerNames";
+        TestEnv::WriteFile(record, c.formerNames);
+        if (!c.recordStays) std::filesystem::resize_file(record, 20 << 20);
+        StartAgain();
+        EXPECT_EQ(Read(BookFile(c.kept)), Item("Bread"));
+        EXPECT_EQ(TestEnv::Exists(record), c.recordStays);
+    }
 }
