@@ -32,7 +32,6 @@ namespace {
 
 constexpr const char* kSaveInfoPrefix = "pennyloft-ref:";
 
-
 // One spelling per item: "/a/b/" and "/a/b" name the same folder and must give the same
 // Name, Parent and saved reference.
 std::string WithoutTrailingSlashes(std::string path) {
