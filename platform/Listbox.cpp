@@ -655,12 +655,14 @@ void Listbox::CancelEdit() {
     EndEdit();
 }
 
-void Listbox::EditCellAgain(int row, int column) {
+void Listbox::EditCellAgain(int row, int column, std::optional<std::string> refused) {
     const uint64_t identity = RowAt(row).identity;
-    std::string refused = Cell(row, column);
-    std::string original = row == endedRow_ && column == endedColumn_ ? endedOriginal_ : refused;
+    std::string shown = Cell(row, column);
+    std::string typed = refused.value_or(shown);
+    std::string original = row == endedRow_ && column == endedColumn_ ? endedOriginal_ : shown;
     std::weak_ptr<Control> self = weak_from_this();
-    WhenNoHandlerRuns([self, identity, column, refused = std::move(refused), original = std::move(original)] {
+    WhenNoHandlerRuns([self, identity, column, shown = std::move(shown), typed = std::move(typed),
+                       original = std::move(original)] {
         auto list = std::static_pointer_cast<Listbox>(self.lock());
         auto window = list ? list->Window() : nullptr;
         if (!window || window->IsClosed()) return;
@@ -668,9 +670,11 @@ void Listbox::EditCellAgain(int row, int column) {
                                         [identity](const Row& r) { return r.identity == identity; });
         if (found == list->rows_.end()) return;
         const int row = static_cast<int>(found - list->rows_.begin());
-        if (list->Cell(row, column) != refused) return;
+        if (list->Cell(row, column) != shown) return;
         list->EditCell(row, column);
-        if (list->editRow_ == row && list->editColumn_ == column) list->editOriginal_ = original;
+        if (list->editRow_ != row || list->editColumn_ != column) return;
+        list->editOriginal_ = original;
+        list->SetCell(row, column, typed);
     });
 }
 

@@ -22,6 +22,7 @@
 #include "platform/TextStyle.h"
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -201,8 +202,11 @@ class Listbox : public Control, public TextStyle {
     // For a text refused as its edit ended (from CellLostFocus): once the handlers running
     // now have returned, the edit starts again on the cell, wherever its row has moved, and
     // Escape there puts back the text the cell had before the edit that was refused.
-    // Nothing when by then the row has gone or the cell holds another text.
-    void EditCellAgain(int row, int column);
+    // Nothing when by then the row has gone or the cell holds another text. With `refused`,
+    // the cell keeps the text it holds now until the edit starts again with `refused` in it:
+    // for a cell whose refused text must not stand in it meanwhile (a name that files are
+    // kept under).
+    void EditCellAgain(int row, int column, std::optional<std::string> refused = std::nullopt);
 
     // --- drag and drop ----------------------------------------------------------------------
     bool EnableDragReorder() const { return enableDragReorder_; }

@@ -310,7 +310,9 @@ class MainWindow : public smartWindow {
     void EnableBudgetButtons(bool enabled);
     // Ends an in-place rename of the budget in `row`; false when it was refused or could
     // not be stored, and the old name is back.
-    bool RenameBudget(int row, const std::string& typed);
+    // How a name typed into the budget list ended.
+    enum class RenameResult { Renamed, Refused, NotRenamed };
+    RenameResult RenameBudget(int row, const std::string& typed);
     // Writes the open budget's files under `newKey`, with the budget list, as one change, then
     // deletes the old ones that no budget names; nothing changes when one of the new files
     // cannot be written.

@@ -222,36 +222,42 @@ void MainWindow::budgetList_CellTextChange(int, int) {}
 void MainWindow::budgetList_CellLostFocus(int row, int column) {
     budgetList->SetColumnType(0, Listbox::TypeDefault);
     if (row <= 0 || column != 0 || oldBudget.empty()) return;
-    if (!RenameBudget(row, budgetList->Cell(row, 0))) budgetList->SetCell(row, 0, oldBudget);
+    const std::string typed = budgetList->Cell(row, 0);
+    const RenameResult result = RenameBudget(row, typed);
+    if (result == RenameResult::Renamed) return;
+    // The budget list names the files the budget is kept under; a refused name stays only
+    // in the edit that opens again on it, for the user to correct (Escape gives up).
+    budgetList->SetCell(row, 0, oldBudget);
+    if (result == RenameResult::Refused) budgetList->EditCellAgain(row, 0, typed);
 }
 
-bool MainWindow::RenameBudget(int row, const std::string& typed) {
+MainWindow::RenameResult MainWindow::RenameBudget(int row, const std::string& typed) {
     const std::string key = typed.compare(0, 2, "  ") == 0 ? typed : "  " + typed;
     const std::string name = NameOf(key);
     if (key == oldBudget) {
         budgetList->SetCell(row, 0, key);
-        return true;
+        return RenameResult::Renamed;
     }
     // An emptied name is taken back as Escape would.
-    if (Trim(name).empty()) return false;
+    if (Trim(name).empty()) return RenameResult::NotRenamed;
     if (budgetNameInUse(name, row)) {
         MsgBox(kNameInUse);
-        return false;
+        return RenameResult::Refused;
     }
     // The budget's own old names are no refusal: its files are all read before any is
     // written, so a new name that is an old one of its own takes nothing it does not carry.
     const BudgetFileNames::Budget renamed{key, BudgetFileNames::CategoryNamesOf(*categoryBox)};
     if (auto refusal = BudgetFileNames::NameRefusal(name, {renamed}, knownBudgets(row)); !refusal.empty()) {
         MsgBox(refusal);
-        return false;
+        return RenameResult::Refused;
     }
 
     budgetList->SetCell(row, 0, key);
-    if (!MoveBudgetFiles(oldBudget, key)) return false;
+    if (!MoveBudgetFiles(oldBudget, key)) return RenameResult::NotRenamed;
     theBudget = key;
     if (notesKey == oldBudget) notesKey = key;
     StaticText2->SetText(name + " Categories");
-    return true;
+    return RenameResult::Renamed;
 }
 
 // Every file is read before any is written, then all of them go under the new names, and

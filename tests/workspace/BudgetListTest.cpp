@@ -2,6 +2,7 @@
 #include "WorkspaceFixture.h"
 
 #include "platform/Graphics.h"
+#include "platform/Testing.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"
 #include "platform/WidgetTesting.h"
@@ -239,7 +240,9 @@ TEST_F(BudgetList, CaseOnlyRenameMovesTheFiles) {
     EXPECT_FALSE(TestEnv::Exists(BookFile("  tripFoodExpenseData")));
 }
 
-TEST_F(BudgetList, RefusedRenameBringsTheOldNameBackAndTouchesNoFile) {
+// A refused name stays in the edit, open for correction, while the budget list and every
+// file keep the old name; Escape gives the old name back. An emptied name is taken back at once.
+TEST_F(BudgetList, RefusedRenameStaysOpenForCorrectionAndTouchesNoFile) {
     struct Case {
         std::string typed;
         bool told;
@@ -253,7 +256,7 @@ TEST_F(BudgetList, RefusedRenameBringsTheOldNameBackAndTouchesNoFile) {
         const auto before = DataFiles();
         Script().messages.clear();
         Rename("Trip", c.typed);
-        EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Trip", "  Home"})) << c.typed;
+        LayerTesting::ProcessEvents();
         EXPECT_EQ(main->theBudget, "  Trip") << c.typed;
         EXPECT_EQ(Read(Support() + "/BookList"), "  Trip\n  Home\n") << c.typed;
         EXPECT_EQ(DataFiles(), before) << c.typed;
@@ -262,10 +265,27 @@ TEST_F(BudgetList, RefusedRenameBringsTheOldNameBackAndTouchesNoFile) {
             EXPECT_EQ(Script().messages[0].message,
                       "That budget name is already in use. Please enter a different name.");
         }
+        EXPECT_EQ(main->budgetList->Editing(), c.told) << c.typed;
+        if (c.told) {
+            EXPECT_EQ(main->budgetList->EditText(), c.typed);
+            main->budgetList->UserKey(Chr(27));
+            EXPECT_FALSE(main->budgetList->Editing());
+        }
+        EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Trip", "  Home"})) << c.typed;
         // Editing ended: a plain click on the selected row starts no edit.
         Click(main->budgetList, Row("Trip"));
         EXPECT_FALSE(main->budgetList->Editing());
     }
+    // A corrected name is taken.
+    Rename("Trip", "home");
+    LayerTesting::ProcessEvents();
+    ASSERT_TRUE(main->budgetList->Editing());
+    main->budgetList->UserEditText("  Camp");
+    main->budgetList->UserKey(Chr(13));
+    LayerTesting::ProcessEvents();
+    EXPECT_FALSE(main->budgetList->Editing());
+    EXPECT_EQ(Read(Support() + "/BookList"), "  Camp\n  Home\n");
+    EXPECT_EQ(main->theBudget, "  Camp");
 }
 
 TEST_F(BudgetList, RenameWhoseNewFilesCannotBeWrittenIsAbandoned) {
