@@ -1,5 +1,11 @@
 #include "WorkspaceFixture.h"
 
+#include "dialogs/CategoryWindow.h"
+#include "dialogs/newBudgetWindow.h"
+#include "platform/MenuBar.h"
+#include "platform/Text.h"
+#include "platform/WidgetTesting.h"
+
 #include "platform/Testing.h"
 #include "platform/Timer.h"
 #include "storage/ListboxManager.h"
@@ -69,4 +75,46 @@ std::vector<std::string> WorkspaceFixture::Column(const Ref<Listbox>& list, int 
     for (int row = 0; row < list->ListCount(); ++row)
         cells.push_back(list->Cell(row, column));
     return cells;
+}
+
+void WorkspaceFixture::NewBudget(const std::string& name) {
+    Press(*main->addgroupbutton);
+    auto dialog = ExistingImplicitInstance(typeid(class newBudgetWindow)).As<class newBudgetWindow>();
+    ASSERT_TRUE(dialog);
+    LayerTesting::TypeText(*dialog->EditField1, name);
+    dialog->PushButton1->Push();
+}
+
+void WorkspaceFixture::RenameBudgetInPlace(int row, const std::string& typed) {
+    main->budgetList->SimulateDoubleClick(row, 0);
+    ASSERT_TRUE(main->budgetList->Editing());
+    main->budgetList->UserEditText(typed);
+    main->budgetList->UserKey(Chr(13));
+}
+
+void WorkspaceFixture::AddCategory(const std::string& name) {
+    ASSERT_TRUE(ChooseMenuItem(*main->MenuBar, "FileNewAccount"));
+    auto dialog = CategoryDialog();
+    ASSERT_TRUE(dialog);
+    LayerTesting::TypeText(*dialog->EditField1, name);
+    LayerTesting::TypeText(*dialog->EditField3, "1");
+    dialog->PushButton1->Push();
+}
+
+void WorkspaceFixture::RenameCategoryInDialog(int row, const std::string& newName) {
+    Click(main->categoryBox, row);
+    main->categoryBox->SimulateDoubleClick(row, 1);
+    auto dialog = CategoryDialog();
+    ASSERT_TRUE(dialog);
+    dialog->EditField1->SetText(newName);
+    dialog->PushButton1->Push();
+}
+
+Ref<class CategoryWindow> WorkspaceFixture::CategoryDialog() {
+    return ExistingImplicitInstance(typeid(class CategoryWindow)).As<class CategoryWindow>();
+}
+
+void WorkspaceFixture::CloseDialogs() {
+    if (auto dialog = CategoryDialog()) dialog->Close();
+    if (auto dialog = ExistingImplicitInstance(typeid(class newBudgetWindow))) dialog->Close();
 }

@@ -41,4 +41,15 @@ class WorkspaceFixture : public ::testing::Test {
     void Press(Canvas& button);
     // Cell `column` of every row.
     static std::vector<std::string> Column(const Ref<Listbox>& list, int column = 0);
+
+    // Names given as a person gives them: a new budget through its dialog, a budget renamed
+    // in its row (double-click, type, Return), a new category through File > New with an
+    // allotment of 1, and a category renamed in its dialog.
+    void NewBudget(const std::string& name);
+    void RenameBudgetInPlace(int row, const std::string& typed);
+    void AddCategory(const std::string& name);
+    void RenameCategoryInDialog(int row, const std::string& newName);
+    static Ref<class CategoryWindow> CategoryDialog();
+    // Closes whichever naming dialog a refusal left open.
+    static void CloseDialogs();
 };

@@ -30,6 +30,8 @@ using Rows = std::vector<std::string>;
 
 class FileNames : public WorkspaceFixture {
   public:
+    using WorkspaceFixture::AddCategory;
+    using WorkspaceFixture::NewBudget;
     // A budget on disk: its key in the budget list, its category file and, for each
     // category with items, their expense file.
     struct Category {
@@ -72,43 +74,12 @@ class FileNames : public WorkspaceFixture {
     }
 
     // The user's actions, each through its dialog or in place, as a person does them.
-    void NewBudget(const std::string& name) {
-        Press(*main->addgroupbutton);
-        auto dialog = ExistingImplicitInstance(typeid(class newBudgetWindow)).As<class newBudgetWindow>();
-        ASSERT_TRUE(dialog);
-        LayerTesting::TypeText(*dialog->EditField1, name);
-        dialog->PushButton1->Push();
-    }
     void RenameBudget(const std::string& name, const std::string& typed) {
         Open(name);
-        main->budgetList->SimulateDoubleClick(Row(name), 0);
-        ASSERT_TRUE(main->budgetList->Editing());
-        main->budgetList->UserEditText(typed);
-        main->budgetList->UserKey(Chr(13));
-    }
-    void AddCategory(const std::string& name) {
-        ASSERT_TRUE(ChooseMenuItem(*main->MenuBar, "FileNewAccount"));
-        auto dialog = CategoryDialog();
-        ASSERT_TRUE(dialog);
-        LayerTesting::TypeText(*dialog->EditField1, name);
-        LayerTesting::TypeText(*dialog->EditField3, "1");
-        dialog->PushButton1->Push();
+        RenameBudgetInPlace(Row(name), typed);
     }
     void RenameCategory(const std::string& name, const std::string& newName) {
-        Click(main->categoryBox, CategoryRow(name));
-        main->categoryBox->SimulateDoubleClick(CategoryRow(name), 1);
-        auto dialog = CategoryDialog();
-        ASSERT_TRUE(dialog);
-        dialog->EditField1->SetText(newName);
-        dialog->PushButton1->Push();
-    }
-    static Ref<class CategoryWindow> CategoryDialog() {
-        return ExistingImplicitInstance(typeid(class CategoryWindow)).As<class CategoryWindow>();
-    }
-    // Closes whichever dialog a refusal left open.
-    static void CloseDialogs() {
-        if (auto dialog = CategoryDialog()) dialog->Close();
-        if (auto dialog = ExistingImplicitInstance(typeid(class newBudgetWindow))) dialog->Close();
+        RenameCategoryInDialog(CategoryRow(name), newName);
     }
 
     // Every file of the data, notes and links folders with its text.

@@ -73,55 +73,27 @@ class NameFolding : public WorkspaceFixture,
         return -1;
     }
     void Open(const std::string& budget) { Click(main->budgetList, Row(main->budgetList, 0, "  " + budget)); }
-    static Ref<class CategoryWindow> CategoryDialog() {
-        return ExistingImplicitInstance(typeid(class CategoryWindow)).As<class CategoryWindow>();
-    }
 
     // The user's choice of a name, through its dialog or in place, as a person makes it.
     void Choose(Choice choice, const std::string& name) {
         switch (choice) {
-        case Choice::NewBudget: {
-            Press(*main->addgroupbutton);
-            auto dialog = ExistingImplicitInstance(typeid(class newBudgetWindow)).As<class newBudgetWindow>();
-            ASSERT_TRUE(dialog);
-            LayerTesting::TypeText(*dialog->EditField1, name);
-            dialog->PushButton1->Push();
-            if (auto open = ExistingImplicitInstance(typeid(class newBudgetWindow))) open->Close();
+        case Choice::NewBudget:
+            NewBudget(name);
             break;
-        }
-        case Choice::RenamedBudget: {
+        case Choice::RenamedBudget:
             Open("Spare");
-            const int row = main->budgetList->ListIndex();
-            main->budgetList->SimulateDoubleClick(row, 0);
-            ASSERT_TRUE(main->budgetList->Editing());
-            main->budgetList->UserEditText(name);
-            main->budgetList->UserKey(Chr(13));
+            RenameBudgetInPlace(main->budgetList->ListIndex(), name);
             break;
-        }
-        case Choice::NewCategory: {
+        case Choice::NewCategory:
             Open("Trip");
-            ASSERT_TRUE(ChooseMenuItem(*main->MenuBar, "FileNewAccount"));
-            auto dialog = CategoryDialog();
-            ASSERT_TRUE(dialog);
-            LayerTesting::TypeText(*dialog->EditField1, name);
-            LayerTesting::TypeText(*dialog->EditField3, "1");
-            dialog->PushButton1->Push();
-            if (auto open = CategoryDialog()) open->Close();
+            AddCategory(name);
             break;
-        }
-        case Choice::RenamedCategory: {
+        case Choice::RenamedCategory:
             Open("Trip");
-            const int row = Row(main->categoryBox, 1, "Spare");
-            Click(main->categoryBox, row);
-            main->categoryBox->SimulateDoubleClick(row, 1);
-            auto dialog = CategoryDialog();
-            ASSERT_TRUE(dialog);
-            dialog->EditField1->SetText(name);
-            dialog->PushButton1->Push();
-            if (auto open = CategoryDialog()) open->Close();
+            RenameCategoryInDialog(Row(main->categoryBox, 1, "Spare"), name);
             break;
         }
-        }
+        CloseDialogs();
     }
 
     // The names the user sees where the choice shows up.
