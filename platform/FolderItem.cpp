@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/ChangeJournal.h"
+#include "platform/DataFolderLock.h"
 #include "platform/FileSystem.h"
 #include "platform/Interaction.h"
 #include "platform/Picture.h"
@@ -109,10 +110,11 @@ Ref<TextOutputStream> OpenReplacement(const std::string& finalPath, int& error) 
 }
 
 // mkdir -p with the private mode the XDG rules ask for; folders already there are left
-// as they are.
+// as they are. A held data folder moved away is not made anew where it was.
 void MakeFolders(const std::string& path) {
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         std::string prefix = path.substr(0, slash);
+        if (!DataFolderLock::MayWriteIn(prefix)) break;
         ::mkdir(prefix.c_str(), 0700);
         if (slash == std::string::npos) break;
     }
@@ -213,6 +215,11 @@ Ref<FolderItem> FolderItem::Item(int index) const {
 }
 
 bool FolderItem::CreateAsFolder() {
+    // Nothing is made in a data folder this copy no longer holds (moved or replaced).
+    if (!DataFolderLock::MayWriteIn(path_)) {
+        lastError_ = EXDEV;
+        return false;
+    }
     lastError_ = ::mkdir(path_.c_str(), 0777) == 0 ? 0 : errno;
     return lastError_ == 0;
 }

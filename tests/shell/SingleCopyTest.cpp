@@ -294,6 +294,20 @@ TEST(SingleCopy, RunningCopyWhoseDataFolderWasReplacedChangesNothingThere) {
     }
 }
 
+// The data folder moved away (not put back) while the program runs: closing the window
+// makes no new data folder where the old one was, not even an empty one for the window's
+// place, and the user is told why nothing was saved.
+TEST(SingleCopy, RunningCopyWhoseDataFolderWasMovedAwayMakesNoneAnew) {
+    WriteTrip();
+    StartUp();
+    OpenTripAndAddAnItem();
+    fs::rename(DataFolder(), DataFolder() + " moved");
+    MainWindow()->Close();
+    EXPECT_FALSE(fs::exists(DataFolder()));
+    ASSERT_FALSE(Script().MessageTexts().empty());
+    EXPECT_THAT(Script().MessageTexts().back(), HasSubstr("was moved or replaced while Pennyloft ran"));
+}
+
 // On NFS no folder can be locked itself: lock files alone hold them. The data home's lock
 // file deleted, the budget folders' still keep a second copy out and the running copy saves;
 // every lock file deleted (a cleaner of hidden files), a second copy gets in, and the first
