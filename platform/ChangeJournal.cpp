@@ -589,6 +589,8 @@ int FinishRecordedChanges(const std::string& folder) {
 }
 
 std::string PendingTemporaryOf(const std::string& finalPath) {
+    // Asked at every read: nothing to work out while no change is pending.
+    if (PendingChanges().empty()) return {};
     const std::string wanted = Normal(finalPath);
     const std::vector<Change>& pending = PendingChanges();
     // The latest change of the file is what it will hold.
@@ -603,6 +605,7 @@ std::string PendingTemporaryOf(const std::string& finalPath) {
 }
 
 bool IsPendingTemporary(const std::string& path) {
+    if (PendingChanges().empty()) return false;
     const std::string wanted = Normal(path);
     for (const Change& change : PendingChanges())
         for (const Entry& entry : change.entries)
@@ -611,7 +614,7 @@ bool IsPendingTemporary(const std::string& path) {
 }
 
 bool SettlePendingOf(const std::string& finalPath) {
-    return Settle({Normal(finalPath)});
+    return PendingChanges().empty() || Settle({Normal(finalPath)});
 }
 
 bool AnyPending() {

@@ -304,6 +304,9 @@ class MainWindow : public smartWindow {
     // The notes as last read from or written to the file of notesKey: only notes that
     // differ are written, so notes the user did not change stay on disk as they are.
     std::string notesStored;
+    // The lines of that file that the field shows shortened, whole and in their order: each
+    // goes back whole while the field still shows its shortened part.
+    std::vector<std::string> notesWholeLines;
     // Whether the field holds notes other than notesStored.
     bool NotesEdited() const;
     // Enables or disables the budget delete and add-link buttons, with their pictures.
@@ -328,7 +331,8 @@ class MainWindow : public smartWindow {
 
     // True when a budget is open to take links; otherwise the user is told.
     bool BudgetOpenForLinks();
-    void AppendLinkRow(const std::string& displayName, const std::string& locator, const std::string& kind,
+    // Appends a link row; true when a field of it is shown shortened (kept whole beside it).
+    bool AppendLinkRow(const std::string& displayName, const std::string& locator, const std::string& kind,
                        const Ref<Picture>& picture);
     // Appends the link row of a file or folder, without saving; false when its name cannot
     // be stored as it is (the user is told).

@@ -51,7 +51,7 @@ bool MainWindow::BudgetOpenForLinks() {
     return false;
 }
 
-void MainWindow::AppendLinkRow(const std::string& displayName, const std::string& locator,
+bool MainWindow::AppendLinkRow(const std::string& displayName, const std::string& locator,
                                const std::string& kind, const Ref<Picture>& picture) {
     resourceList->AddRow("");
     const int row = resourceList->LastIndex();
@@ -61,6 +61,7 @@ void MainWindow::AppendLinkRow(const std::string& displayName, const std::string
     for (const auto& [column, text] : {std::pair{0, &displayName}, {1, &locator}, {2, &kind}})
         SetShownCell(*resourceList, row, column, *text, shortened);
     if (picture) resourceList->SetRowPicture(row, picture);
+    return shortened;
 }
 
 bool MainWindow::addLink(const std::string& displayName, const std::string& locator, const std::string& kind,

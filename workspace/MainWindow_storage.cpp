@@ -3,7 +3,6 @@
 
 #include "workspace/MainWindow.h"
 
-#include "platform/Application.h"
 #include "platform/Dispatch.h"
 #include "platform/Interaction.h"
 #include "platform/Text.h"
@@ -18,13 +17,6 @@ namespace {
 // be stored are told about once for it, not once for each. The notes last told about are
 // remembered until the handlers of that event have run.
 std::optional<std::string> notesTold;
-// The lines of the notes file on show that the field shows shortened, whole and in their
-// order: each goes back whole while the field still shows its shortened part.
-std::vector<std::string> notesWholeLines;
-const bool registered = [] {
-    OnReleaseModuleState([] { notesWholeLines = {}; });
-    return true;
-}();
 
 // The notes as the field shows them: each line of the file, whatever ends it, and each
 // "@@@" in it ends a line of the notes. A line too long to show is shortened, and kept
@@ -165,10 +157,7 @@ void MainWindow::getResources() {
         for (const auto& record : Split(text, "###")) {
             std::vector<std::string> fields = Split(record, "@@@");
             fields.resize(3);
-            AppendLinkRow(fields[0], fields[1], fields[2], LinkPicture(fields[1], fields[2]));
-            // A field kept whole beside the row is shown shortened.
-            for (int column = 0; column < 3; ++column)
-                shortened |= !resourceList->CellTag(resourceList->LastIndex(), column).empty();
+            shortened |= AppendLinkRow(fields[0], fields[1], fields[2], LinkPicture(fields[1], fields[2]));
         }
         if (shortened) TellShownShortened(file->NativePath());
     }
