@@ -642,6 +642,11 @@ void Listbox::EndEdit() {
     endedRow_ = row;
     endedColumn_ = column;
     endedOriginal_ = editOriginal_;
+    // While the edit ran, work derived from the row took the text before it (TextBeforeEdit);
+    // from now on the cell's own text counts.
+    Row& r = rows_[static_cast<size_t>(row)];
+    if (Cell(row, column) != editOriginal_) r.revision = NextRevision();
+    if (refused_ && refused_->identity == r.identity && refused_->column == column) ClearRefused();
     StopEditSilently();
     CellLostFocus(row, column);
 }
@@ -655,27 +660,66 @@ void Listbox::CancelEdit() {
     EndEdit();
 }
 
-void Listbox::EditCellAgain(int row, int column, std::optional<std::string> refused) {
-    const uint64_t identity = RowAt(row).identity;
-    std::string shown = Cell(row, column);
-    std::string typed = refused.value_or(shown);
-    std::string original = row == endedRow_ && column == endedColumn_ ? endedOriginal_ : shown;
+int Listbox::RowOfIdentity(uint64_t identity) const {
+    const auto found =
+        std::find_if(rows_.begin(), rows_.end(), [identity](const Row& r) { return r.identity == identity; });
+    return found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
+}
+
+void Listbox::ClearRefused() {
+    if (!refused_) return;
+    // A row held back is stored again from now on: work derived from it is made anew.
+    if (const int row = RowOfIdentity(refused_->identity); row >= 0 && refused_->holdRow)
+        rows_[static_cast<size_t>(row)].revision = NextRevision();
+    refused_.reset();
+}
+
+void Listbox::KeepRefusedEdit(int row, int column, std::string typed, bool holdRow) {
+    Row& r = RowAt(row);
+    CheckColumn(column);
+    if (row == endedRow_ && column == endedColumn_) SetCell(row, column, endedOriginal_);
+    std::string original = Cell(row, column);
+    ClearRefused();
+    refused_ = RefusedEdit{r.identity, column, holdRow, ++refusedSerial_};
+    if (holdRow) r.revision = NextRevision();
     std::weak_ptr<Control> self = weak_from_this();
-    WhenNoHandlerRuns([self, identity, column, shown = std::move(shown), typed = std::move(typed),
-                       original = std::move(original)] {
-        auto list = std::static_pointer_cast<Listbox>(self.lock());
-        auto window = list ? list->Window() : nullptr;
-        if (!window || window->IsClosed()) return;
-        const auto found = std::find_if(list->rows_.begin(), list->rows_.end(),
-                                        [identity](const Row& r) { return r.identity == identity; });
-        if (found == list->rows_.end()) return;
-        const int row = static_cast<int>(found - list->rows_.begin());
-        if (list->Cell(row, column) != shown) return;
-        list->EditCell(row, column);
-        if (list->editRow_ != row || list->editColumn_ != column) return;
-        list->editOriginal_ = original;
-        list->SetCell(row, column, typed);
-    });
+    WhenNoHandlerRuns(
+        [self, serial = refused_->serial, column, typed = std::move(typed), original = std::move(original)] {
+            auto list = std::static_pointer_cast<Listbox>(self.lock());
+            if (!list || !list->refused_ || list->refused_->serial != serial) return;
+            auto window = list->Window();
+            const int row = list->RowOfIdentity(list->refused_->identity);
+            if (!window || window->IsClosed() || row < 0 || list->Cell(row, column) != original) {
+                list->ClearRefused();
+                return;
+            }
+            list->EditCell(row, column);
+            if (list->editRow_ != row || list->editColumn_ != column) {
+                // A handler moved the edit elsewhere: the refused text is given up.
+                if (list->refused_ && list->refused_->serial == serial) list->ClearRefused();
+                return;
+            }
+            list->editOriginal_ = original;
+            list->SetCell(row, column, typed);
+        });
+}
+
+bool Listbox::RefusedEditPending() const {
+    return refused_ && RowOfIdentity(refused_->identity) >= 0;
+}
+
+bool Listbox::RowHeldBack(int row) const {
+    return refused_ && refused_->holdRow && RowAt(row).identity == refused_->identity;
+}
+
+void Listbox::DropRefusedEdit() {
+    if (!refused_) return;
+    const int row = RowOfIdentity(refused_->identity);
+    if (Editing() && row == editRow_ && refused_->column == editColumn_) {
+        CancelEdit();
+        return;
+    }
+    ClearRefused();
 }
 
 void Listbox::StopEditSilently() {
@@ -839,6 +883,8 @@ bool Listbox::PressInsideList(int row, int column, int x, int y, int modifiers) 
     ContextualScope scope(contextual);
     // The edit ends before anything else the press causes, the selection change above all.
     EndEdit();
+    // A text refused as it ended is settled on its own row before the list takes a press.
+    if (RefusedEditPending()) return false;
     if (!hasFocus_) {
         hasFocus_ = true;
         GotFocus();

@@ -199,14 +199,25 @@ class Listbox : public Control, public TextStyle {
     void EndEdit();
     // Ends the edit and puts the cell's text back as it was: CellLostFocus.
     void CancelEdit();
-    // For a text refused as its edit ended (from CellLostFocus): once the handlers running
-    // now have returned, the edit starts again on the cell, wherever its row has moved, and
-    // Escape there puts back the text the cell had before the edit that was refused.
-    // Nothing when by then the row has gone or the cell holds another text. With `refused`,
-    // the cell keeps the text it holds now until the edit starts again with `refused` in it:
-    // for a cell whose refused text must not stand in it meanwhile (a name that files are
-    // kept under).
-    void EditCellAgain(int row, int column, std::optional<std::string> refused = std::nullopt);
+    // The text the cell being edited had when its edit began ("" when no edit runs): what
+    // the cell holds for everything but the editor until the edit ends and is accepted.
+    const std::string& TextBeforeEdit() const { return editOriginal_; }
+    // For a text refused as its edit ended (from CellLostFocus): the cell gets back the text
+    // it had before that edit at once, and once the handlers running now have returned, the
+    // edit starts again on the cell, wherever its row has moved, with `typed` in it for the
+    // user to correct; Escape there keeps the text before. Until that edit ends, a press on
+    // the list goes no further than ending it: the refused edit is settled first, on its own
+    // row. Nothing starts when by then the row has gone or its cell holds another text.
+    // With `holdRow`, the row holds nothing accepted yet (a row just added): RowHeldBack
+    // tells so until the edit ends.
+    void KeepRefusedEdit(int row, int column, std::string typed, bool holdRow = false);
+    // Whether a refused edit is waiting to start again or is open again, on a row still
+    // in the list.
+    bool RefusedEditPending() const;
+    // Whether the row is the one of a pending refused edit that holds it back.
+    bool RowHeldBack(int row) const;
+    // Gives up a pending refused edit: its cell keeps the text from before it.
+    void DropRefusedEdit();
 
     // --- drag and drop ----------------------------------------------------------------------
     bool EnableDragReorder() const { return enableDragReorder_; }
@@ -407,9 +418,21 @@ class Listbox : public Control, public TextStyle {
     int editRow_ = -1, editColumn_ = -1;
     int editTargetRow_ = -1;
     std::string editOriginal_;
-    // The cell and original text of the edit that ended last, for EditCellAgain.
+    // The cell and original text of the edit that ended last, for KeepRefusedEdit.
     int endedRow_ = -1, endedColumn_ = -1;
     std::string endedOriginal_;
+    // The refused edit waiting to start again or open again: its row, by identity, and
+    // column; `serial` tells the start that is waited for from an older one.
+    struct RefusedEdit {
+        uint64_t identity = 0;
+        int column = 0;
+        bool holdRow = false;
+        uint64_t serial = 0;
+    };
+    std::optional<RefusedEdit> refused_;
+    uint64_t refusedSerial_ = 0;
+    int RowOfIdentity(uint64_t identity) const;
+    void ClearRefused();
 
     bool enableDragReorder_ = false;
     int draggedRow_ = -1;

@@ -29,7 +29,8 @@ struct StoredList {
     std::string text;
     std::vector<uint64_t> revisions;
     std::vector<size_t> lineEnds;
-    std::string spare; // the text before last, whose memory the next text reuses
+    std::string spare;        // the text before last, whose memory the next text reuses
+    std::string heldBackText; // the text while a row is held back, made apart from the above
     // What the list last loaded from or saved to the file `cleanFile`: its rows then (by
     // revision), its columns, and the stamps of the file under both names the reader
     // knows. While all of them hold, a save would only write again what is there.
@@ -136,10 +137,28 @@ StoredList& StoredListOf(const Ref<Listbox>& list) {
     return stored;
 }
 
-// The list's file text: each row a line of its cells, each cell followed by "@@@".
+void AppendStoredLine(std::string& text, const Listbox& list, int row) {
+    for (int column = 0; column < list.ColumnCount(); ++column)
+        AppendStorableCell(text, StoredCell(list, row, column), "@@@");
+    text += '\n';
+}
+
+// The list's file text: each row a line of its cells, each cell followed by "@@@". A row
+// held back (added, its first text refused) has nothing to store yet.
 const std::string& StoredTextOf(const Ref<Listbox>& list) {
     StoredList& stored = StoredListOf(list);
     const int columns = list->ColumnCount();
+    if (list->RefusedEditPending()) {
+        bool held = false;
+        stored.heldBackText.clear();
+        for (int row = 0; row < list->ListCount(); ++row) {
+            if (list->RowHeldBack(row))
+                held = true;
+            else
+                AppendStoredLine(stored.heldBackText, *list, row);
+        }
+        if (held) return stored.heldBackText;
+    }
     if (stored.columns != columns) {
         stored.revisions.clear();
         stored.lineEnds.clear();
@@ -172,9 +191,7 @@ const std::string& StoredTextOf(const Ref<Listbox>& list) {
             text.append(stored.text, from, oldEnd - from);
         } else {
             if (row < oldRows) oldEnd = stored.lineEnds[row];
-            for (int column = 0; column < columns; ++column)
-                AppendStorableCell(text, StoredCell(*list, static_cast<int>(row), column), "@@@");
-            text += '\n';
+            AppendStoredLine(text, *list, static_cast<int>(row));
             stored.revisions[row] = list->RowRevision(static_cast<int>(row));
             stored.lineEnds[row] = text.size();
             ++row;

@@ -3,7 +3,9 @@
 #include "platform/Application.h"
 #include "platform/Interaction.h"
 #include "platform/Listbox.h"
+#include "platform/Text.h"
 
+#include <algorithm>
 #include <set>
 #include <string_view>
 
@@ -70,12 +72,14 @@ struct Refusal {
     const char* change = "";
 };
 
-Refusal CellRefusal(const std::string& text, StoredTextKind kind) {
+// `field` names what holds the text ("The description"), "" for a text of no one field.
+Refusal CellRefusal(const std::string& text, StoredTextKind kind, const std::string& field) {
+    const std::string subject = field.empty() ? "This text" : field;
     if (std::string obstacle = Obstacle(text, kind); !obstacle.empty())
-        return {"This text holds " + obstacle + ".", "Please remove it and try again."};
+        return {subject + " holds " + obstacle + ".", "Please remove it and try again."};
     if (text.size() > kShownCellBytes)
-        return {"This text is longer than " + std::to_string(kShownCellBytes) +
-                    " bytes, the most that Pennyloft shows whole in a list.",
+        return {subject + " is longer than " + std::to_string(kShownCellBytes) +
+                    " bytes, the most that Pennyloft keeps in one field, so that it shows whole.",
                 "Please shorten it and try again."};
     return {};
 }
@@ -91,55 +95,71 @@ std::string NotesRefusal(const std::string& text) {
     if (text.find('\0') != std::string::npos)
         return "Notes cannot contain a NUL character (code 0). The notes were not saved; please remove "
                "it.";
-    for (size_t begin = 0; begin < text.size();) {
-        size_t end = text.find_first_of("\r\n", begin);
-        if (end == std::string::npos) end = text.size();
-        if (end - begin > kShownNotesLineBytes)
-            return "A line of the notes is longer than " + std::to_string(kShownNotesLineBytes) +
-                   " bytes, the most that Pennyloft shows whole. The notes were not saved; please "
-                   "shorten that line or break it in two.";
-        begin = end + 1;
-    }
+    if (LongestNotesLine(text) > kShownNotesLineBytes)
+        return NotesLineTooLong() + " The notes were not saved.";
     return "";
 }
 } // namespace
 
-std::string StoredTextRefusal(const std::string& text, StoredTextKind kind) {
+size_t LongestNotesLine(std::string_view notes) {
+    size_t longest = 0;
+    for (size_t begin = 0; begin <= notes.size();) {
+        size_t end = notes.find_first_of("\r\n", begin);
+        if (end == std::string_view::npos) end = notes.size();
+        longest = std::max(longest, end - begin);
+        begin = end + 1;
+    }
+    return longest;
+}
+
+std::string NotesLineTooLong() {
+    return "A line of the budget's notes is longer than " + std::to_string(kShownNotesLineBytes) +
+           " bytes, the most that Pennyloft keeps in one line of the notes, so that it shows whole. "
+           "Please shorten that line or break it in two.";
+}
+
+std::string StoredTextRefusal(const std::string& text, StoredTextKind kind, const std::string& field) {
     if (kind == StoredTextKind::Note) return NotesRefusal(text);
-    const Refusal refusal = CellRefusal(text, kind);
+    const Refusal refusal = CellRefusal(text, kind, field);
     return refusal.why.empty() ? "" : refusal.why + " " + refusal.change;
 }
 
 // A name that fits its file names is far shorter than a cell may be: the file names decide.
 std::string StoredNameRefusal(const std::string& name, const std::vector<std::string>& fileNames) {
     if (auto obstacle = Obstacle(name, StoredTextKind::Cell); !obstacle.empty())
-        return StoredTextRefusal(name);
+        return StoredTextRefusal(name, StoredTextKind::Cell, "The name");
     for (const auto& fileName : fileNames)
         if (!FileNameFits(fileName))
-            return "That name is too long to be stored. Please enter a shorter name.";
-    return StoredTextRefusal(name);
+            return "That name is too long to be stored: Pennyloft keeps a budget in files named after "
+                   "the budget and its categories, and a file name may hold at most " +
+                   std::to_string(kMaxFileNameBytes) + " bytes. Please enter a shorter name.";
+    return StoredTextRefusal(name, StoredTextKind::Cell, "The name");
 }
 
-bool AcceptStoredText(const std::string& text, StoredTextKind kind) {
-    auto refusal = StoredTextRefusal(text, kind);
+bool AcceptStoredText(const std::string& text, StoredTextKind kind, const std::string& field) {
+    auto refusal = StoredTextRefusal(text, kind, field);
     if (!refusal.empty()) MsgBox(refusal);
     return refusal.empty();
 }
 
-bool AcceptTypedText(const std::string& text, const std::string& unchanged) {
-    return text == unchanged || AcceptStoredText(text);
+bool AcceptTypedText(const std::string& text, const std::string& unchanged, const std::string& field) {
+    return text == unchanged || AcceptStoredText(text, StoredTextKind::Cell, field);
 }
 
-bool AcceptTypedCell(Listbox& list, int row, int column) {
-    if (!AcceptStoredText(list.Cell(row, column))) {
-        list.EditCellAgain(row, column);
-        return false;
-    }
-    return true;
+bool AcceptTypedCell(Listbox& list, int row, int column, const std::string& field, bool newRow) {
+    const std::string typed = list.Cell(row, column);
+    const Refusal refusal = CellRefusal(typed, StoredTextKind::Cell, field);
+    if (refusal.why.empty()) return true;
+    // The text goes back before the user is told, so that nothing saved meanwhile takes it.
+    list.KeepRefusedEdit(row, column, typed, newRow);
+    MsgBox(refusal.why + " " + refusal.change +
+           (newRow ? " Until then, the new row is not saved."
+                   : " Until then, the list keeps what the cell held before."));
+    return false;
 }
 
 bool AcceptEditedCell(Listbox& list, int row, int column, const std::string& before) {
-    const Refusal refusal = CellRefusal(list.Cell(row, column), StoredTextKind::Cell);
+    const Refusal refusal = CellRefusal(list.Cell(row, column), StoredTextKind::Cell, "");
     if (refusal.why.empty()) return true;
     MsgBox(refusal.why + " The previous text was kept.");
     list.SetCell(row, column, before);
@@ -227,7 +247,10 @@ void SetShownCell(Listbox& list, int row, int column, std::string_view whole, bo
 }
 
 const std::string& StoredCell(const Listbox& list, int row, int column) {
-    const std::string& shown = list.Cell(row, column);
+    // A cell being edited holds what was typed, not yet accepted: its text before the edit
+    // is stored until the edit ends and is taken.
+    const bool editing = list.Editing() && list.EditRow() == row && list.EditColumn() == column;
+    const std::string& shown = editing ? list.TextBeforeEdit() : list.Cell(row, column);
     const std::string& whole = list.CellTag(row, column);
     bool shortened = false;
     return !whole.empty() && ShownPart(whole, kShownCellBytes, shortened) == shown ? whole : shown;

@@ -29,20 +29,29 @@ constexpr size_t kShownCellBytes = 4 * 1024;
 constexpr size_t kShownNotesLineBytes = 64 * 1024;
 
 // "" when the text can be stored; otherwise the plain message that says why not and what
-// to change, for a text that is still where it was typed (a dialog's field).
-std::string StoredTextRefusal(const std::string& text, StoredTextKind kind = StoredTextKind::Cell);
+// to change, for a text that is still where it was typed (a dialog's field). `field` names
+// what holds the text, as the message begins ("The description"); "" says "This text".
+std::string StoredTextRefusal(const std::string& text, StoredTextKind kind = StoredTextKind::Cell,
+                              const std::string& field = "");
 // As StoredTextRefusal, and each of the file names the name becomes part of must fit.
 std::string StoredNameRefusal(const std::string& name, const std::vector<std::string>& fileNames);
+// The length in bytes of the longest line of notes (lines end at "\r" or "\n"), and the
+// message for a line longer than kShownNotesLineBytes, where it is typed.
+size_t LongestNotesLine(std::string_view notes);
+std::string NotesLineTooLong();
 
 // Show the refusal, if there is one; true when the text can be stored.
-bool AcceptStoredText(const std::string& text, StoredTextKind kind = StoredTextKind::Cell);
+bool AcceptStoredText(const std::string& text, StoredTextKind kind = StoredTextKind::Cell,
+                      const std::string& field = "");
 // The same for a dialog's field filled from a list cell: a text still `unchanged` is kept
 // as it stands, as the file had it (shown shortened, or holding what typing may not).
-bool AcceptTypedText(const std::string& text, const std::string& unchanged);
+bool AcceptTypedText(const std::string& text, const std::string& unchanged, const std::string& field = "");
 // For a cell whose in-place edit has just ended: true when its text can be stored;
-// otherwise the user is told why, the text stays in the cell and its edit starts again
-// for the user to correct it (Escape there puts back the text before the edit).
-bool AcceptTypedCell(Listbox& list, int row, int column);
+// otherwise the cell gets back its text from before the edit, the user is told why, and
+// the edit starts again with the refused text for the user to correct it (Escape there
+// keeps the text before). With `newRow`, the row was just added and holds nothing
+// accepted: it is not stored until the edit is (Listbox::RowHeldBack).
+bool AcceptTypedCell(Listbox& list, int row, int column, const std::string& field = "", bool newRow = false);
 // The same for a cell that keeps its text before the edit, `before`, when the typed one is
 // refused (an amount: no other text may stand for it).
 bool AcceptEditedCell(Listbox& list, int row, int column, const std::string& before);

@@ -316,14 +316,18 @@ class MainWindow : public smartWindow {
     // How a name typed into the budget list ended.
     enum class RenameResult { Renamed, Refused, NotRenamed };
     RenameResult RenameBudget(int row, const std::string& typed);
-    // Writes the open budget's files under `newKey`, with the budget list, as one change, then
+    // Writes the open budget's files under `newKey`, with the budget list in which its row
+    // `row` then holds that key, as one change, then
     // deletes the old ones that no budget names; nothing changes when one of the new files
     // cannot be written.
-    bool MoveBudgetFiles(const std::string& oldKey, const std::string& newKey);
+    bool MoveBudgetFiles(int row, const std::string& oldKey, const std::string& newKey);
+    // Ends a rename in the budget list before another budget opens; a refused one is given up.
+    void SettleBudgetRename();
     // Deletes the files left under the names a budget had before its last rename.
     void DropFormerFiles();
-    // The budget list file's text: each budget's key on a line.
-    std::string BookListText() const;
+    // The budget list file's text: each budget's key on a line; the row `renamedRow` with
+    // `newKey` instead of its own.
+    std::string BookListText(int renamedRow = -1, const std::string& newKey = "") const;
     // The selected row of a list drawn as one bar, lighter at the top, with an edge line.
     static void DrawSelectionBar(Graphics& g, Color top, Color bottom, Color edge);
     // The text colour of the budget and link lists: white on a selected row but the first.

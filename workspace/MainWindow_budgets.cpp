@@ -106,6 +106,7 @@ void MainWindow::Timer1_Action() {
 
 void MainWindow::budgetList_Change() {
     if (removingBudget || keepingBudget) return;
+    SettleBudgetRename();
     int row = budgetList->ListIndex();
     if (row >= 0 && SameText(budgetList->Cell(row, 0), kHeader)) {
         // The header is never selected; the change this causes shows no budget.
@@ -211,8 +212,9 @@ void MainWindow::budgetList_DoubleClick() {
     if (budgetList->ListIndex() > 0) budgetList->SetColumnType(0, Listbox::TypeEditable);
 }
 
-void MainWindow::budgetList_CellGotFocus(int, int) {
-    oldBudget = theBudget;
+// The rename is of this row's budget, by the key its row holds, whatever opens meanwhile.
+void MainWindow::budgetList_CellGotFocus(int row, int) {
+    oldBudget = budgetList->Cell(row, 0);
 }
 
 // The open budget keeps its key until the new name is accepted when the edit ends, so
@@ -223,23 +225,34 @@ void MainWindow::budgetList_CellLostFocus(int row, int column) {
     budgetList->SetColumnType(0, Listbox::TypeDefault);
     if (row <= 0 || column != 0 || oldBudget.empty()) return;
     const std::string typed = budgetList->Cell(row, 0);
-    const RenameResult result = RenameBudget(row, typed);
-    if (result == RenameResult::Renamed) return;
-    // The budget list names the files the budget is kept under; a refused name stays only
-    // in the edit that opens again on it, for the user to correct (Escape gives up).
+    // The budget list names the files the budget is kept under: the old name is back in the
+    // cell before anything is checked, whatever fails, and the new one goes in only with
+    // its files. A refused name stays only in the edit that opens again on it, for the user
+    // to correct (Escape gives up).
     budgetList->SetCell(row, 0, oldBudget);
-    if (result == RenameResult::Refused) budgetList->EditCellAgain(row, 0, typed);
+    if (RenameBudget(row, typed) == RenameResult::Refused) budgetList->KeepRefusedEdit(row, 0, typed);
+}
+
+// A budget selected while a name typed into a budget's row is still open or refused: that
+// edit ends first, on its own row. A click in the list waits for a refused name to be
+// settled; a budget that opens by other means (a new one) gives it up, and the user is told.
+void MainWindow::SettleBudgetRename() {
+    // A name refused once and open again for correction is not checked again.
+    if (!budgetList->RefusedEditPending()) budgetList->EndEdit();
+    if (!budgetList->RefusedEditPending()) return;
+    const std::string kept = oldBudget;
+    budgetList->DropRefusedEdit();
+    MsgBox("The budget \"" + NameOf(kept) + "\" keeps its name: the new name was given up.");
 }
 
 MainWindow::RenameResult MainWindow::RenameBudget(int row, const std::string& typed) {
     const std::string key = typed.compare(0, 2, "  ") == 0 ? typed : "  " + typed;
     const std::string name = NameOf(key);
-    if (key == oldBudget) {
-        budgetList->SetCell(row, 0, key);
-        return RenameResult::Renamed;
-    }
+    if (key == oldBudget) return RenameResult::Renamed;
     // An emptied name is taken back as Escape would.
     if (Trim(name).empty()) return RenameResult::NotRenamed;
+    // Only the open budget's files are known here (its categories on show).
+    if (oldBudget != theBudget) return RenameResult::NotRenamed;
     if (budgetNameInUse(name, row)) {
         MsgBox(kNameInUse);
         return RenameResult::Refused;
@@ -252,9 +265,7 @@ MainWindow::RenameResult MainWindow::RenameBudget(int row, const std::string& ty
         return RenameResult::Refused;
     }
 
-    budgetList->SetCell(row, 0, key);
-    if (!MoveBudgetFiles(oldBudget, key)) return RenameResult::NotRenamed;
-    theBudget = key;
+    if (!MoveBudgetFiles(row, oldBudget, key)) return RenameResult::NotRenamed;
     if (notesKey == oldBudget) notesKey = key;
     StaticText2->SetText(name + " Categories");
     return RenameResult::Renamed;
@@ -265,7 +276,7 @@ MainWindow::RenameResult MainWindow::RenameBudget(int row, const std::string& ty
 // of the budget's lists ("Alpha" renamed "AlphaB" gives its category "X" the old file of its
 // category "BX"), and an interruption leaves the budget whole under one of its names. Only
 // then do the old files go that no budget names, nor that are one file with a kept one.
-bool MainWindow::MoveBudgetFiles(const std::string& oldKey, const std::string& newKey) {
+bool MainWindow::MoveBudgetFiles(int row, const std::string& oldKey, const std::string& newKey) {
     // The lists on show go to the old files first, so that what is read is current.
     SaveOpenLists();
     saveNotes(oldKey);
@@ -283,7 +294,7 @@ bool MainWindow::MoveBudgetFiles(const std::string& oldKey, const std::string& n
            Carry(carried, ListboxManager::LinksFolder(), oldKey + "Resources", newKey + "Resources");
     if (!read) return false;
 
-    const std::string books = BookListText();
+    const std::string books = BookListText(row, newKey);
     carried.Add(support, "BookList", books);
     carried.Add(support, BudgetFileNames::kFormerNamesFile,
                 BudgetFileNames::FormerNamesText({oldKey, categories}));
@@ -291,6 +302,7 @@ bool MainWindow::MoveBudgetFiles(const std::string& oldKey, const std::string& n
     // the new name, as the next start reads it: the window goes there with it.
     const ChangeOutcome outcome = ListboxManager::WriteChange(carried.files);
     if (outcome != ChangeOutcome::Done && outcome != ChangeOutcome::Pending) return false;
+    budgetList->SetCell(row, 0, newKey);
     booksStored = books;
     // The lists on show were saved before they were carried: their new files hold them.
     ListboxManager::MarkSaved(categoryBox, newKey + "CategoryData");

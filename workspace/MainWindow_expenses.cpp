@@ -111,14 +111,16 @@ bool MainWindow::expenseBox_CellKeyDown(int row, int column, const std::string& 
 
 // Leaving an amount recomputes the row's difference and every total, and saves. An amount is
 // taken as typed only when it is one ("$1,500"); other text is refused and the cell keeps
-// what it had. A description that cannot be stored stays in its cell, whose edit starts
-// again for the user to correct it.
+// what it had. A description that cannot be stored is refused the same way, and its edit
+// starts again with it for the user to correct; an item just added is not saved until its
+// description is taken.
 void MainWindow::expenseBox_CellLostFocus(int row, int column) {
     // The row may be gone by the time its edit ends.
     if (row < 0 || row >= expenseBox->ListCount()) return;
     const bool amount = column == 1 || column == 2;
-    const bool accepted = amount ? AcceptEditedAmountCell(*expenseBox, row, column, editedExpenseText)
-                                 : AcceptTypedCell(*expenseBox, row, column);
+    const bool accepted =
+        amount ? AcceptEditedAmountCell(*expenseBox, row, column, editedExpenseText)
+               : AcceptTypedCell(*expenseBox, row, column, "The description", row == addedExpenseRow);
     if (row == addedExpenseRow) {
         const bool stays = expenseBox->EditTargetRow() == row || (!amount && !accepted);
         if (!stays) addedExpenseRow = -1;

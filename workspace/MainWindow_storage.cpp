@@ -66,10 +66,10 @@ bool MainWindow::saveBooks() {
     return true;
 }
 
-std::string MainWindow::BookListText() const {
+std::string MainWindow::BookListText(int renamedRow, const std::string& newKey) const {
     std::string text;
     for (int row = 1; row < budgetList->ListCount(); ++row) {
-        text += StoredCell(*budgetList, row, 0);
+        text += row == renamedRow ? newKey : StoredCell(*budgetList, row, 0);
         text += '\n';
     }
     return text;

@@ -406,20 +406,27 @@ TEST_F(ListboxQtView, DoubleClickOnTheViewStartsARenameInAnEditor) {
     EXPECT_EQ(list->ListIndex(), 3);
 }
 
-// A handler that refuses the text of an ending edit has the editor open on it again once
-// the click that ended it has run, wherever its row went; Escape there puts back the text
-// from before the refused edit.
+// A handler that refuses the text of an ending edit has the cell's text from before at
+// once, and the editor open on the refused text again once the click that ended it has
+// run, wherever its row went; that click selects nothing else meanwhile. Escape there
+// keeps the text from before the refused edit.
 TEST_F(ListboxQtView, ARefusedEditOpensAgainOnItsCellAndEscapePutsBackTheTextBefore) {
     list->SetColumnType(0, Listbox::TypeEditable);
-    list->CellLostFocus = [this](int row, int column) {
-        if (list->Cell(row, column).find('!') != std::string::npos) list->EditCellAgain(row, column);
+    std::vector<std::string> cellsAtRefusal;
+    list->CellLostFocus = [&](int row, int column) {
+        const std::string typed = list->Cell(row, column);
+        if (typed.find('!') == std::string::npos) return;
+        list->KeepRefusedEdit(row, column, typed);
+        cellsAtRefusal.push_back(list->Cell(row, column));
     };
     Click(QPoint(20, 25));
     Click(QPoint(20, 25));
     ASSERT_TRUE(list->Editing());
     list->UserEditText("bad!");
     Click(QPoint(20, 65));
-    EXPECT_EQ(list->ListIndex(), 3);
+    EXPECT_EQ(cellsAtRefusal, std::vector<std::string>{"r1"});
+    EXPECT_EQ(list->ListIndex(), 1) << "the click waits for the refused edit";
+    EXPECT_TRUE(list->RefusedEditPending());
     list->InsertRow(0, "new");
     LayerTesting::ProcessEvents();
     ASSERT_TRUE(list->Editing());
@@ -428,10 +435,15 @@ TEST_F(ListboxQtView, ARefusedEditOpensAgainOnItsCellAndEscapePutsBackTheTextBef
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->text().toStdString(), "bad!");
+    EXPECT_EQ(list->TextBeforeEdit(), "r1");
     list->UserKey(Chr(27));
     LayerTesting::ProcessEvents();
     EXPECT_FALSE(list->Editing());
+    EXPECT_FALSE(list->RefusedEditPending());
     EXPECT_EQ(list->Cell(2, 0), "r1");
+    // Settled, the list takes clicks again.
+    Click(QPoint(20, 85));
+    EXPECT_EQ(list->ListIndex(), 4);
 }
 
 } // namespace

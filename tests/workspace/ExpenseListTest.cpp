@@ -1,6 +1,7 @@
 #include "ScriptedResponder.h"
 #include "WorkspaceFixture.h"
 
+#include "platform/Application.h"
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
 #include "platform/Testing.h"
@@ -301,4 +302,60 @@ TEST_F(ExpenseList, RowsAreBandedBlueAndWhite) {
         EXPECT_FALSE(main->expenseBox->CellBackgroundPaint(*g, row, row % 3));
         EXPECT_EQ(g->Pixel(20, 9), row % 2 == 0 ? RGB(217, 233, 255) : RGB(255, 255, 255)) << row;
     }
+}
+
+// A description refused as its edit ends never reaches the file: the file keeps the one
+// last taken, whatever ends the edit (a click on another category, quitting), and the list
+// shows it back there once the refused one is given up.
+TEST_F(ExpenseList, RefusedDescriptionNeverReachesTheFile) {
+    struct Case {
+        std::string typed;
+        bool quit;
+    };
+    for (const Case& c :
+         {Case{"Hotel@@@Spa", false}, Case{std::string(5000, 'h'), false}, Case{"Hotel@@@Spa", true}}) {
+        SCOPED_TRACE(c.typed.substr(0, 12) + (c.quit ? " quit" : ""));
+        Script().messages.clear();
+        Click(main->categoryBox, 1);
+        Click(main->expenseBox, 0);
+        main->expenseBox->SimulateClick(0, 0);
+        Type(c.typed);
+        if (c.quit) {
+            Quit();
+            ASSERT_TRUE(main->IsClosed());
+        } else {
+            // The click on another list takes the focus from this one first.
+            main->expenseBox->UserFocusOut();
+            Click(main->categoryBox, 2);
+        }
+        ASSERT_EQ(Script().messages.size(), 1u);
+        EXPECT_NE(Script().messages[0].message.find("The description "), std::string::npos);
+        EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), food);
+        if (c.quit) break;
+        LayerTesting::ProcessEvents();
+        EXPECT_FALSE(main->expenseBox->Editing());
+        Click(main->categoryBox, 1);
+        EXPECT_EQ(Item(0), (Rows{"Hotel", "100.00", "80.00", "20.00", "room 12"}));
+    }
+}
+
+// Until a refused description is settled on its own row, a click on another item waits;
+// Escape there keeps the description from before, and nothing reached the file meanwhile.
+TEST_F(ExpenseList, RefusedDescriptionIsSettledOnItsOwnRow) {
+    main->expenseBox->SimulateClick(0, 0);
+    main->expenseBox->SimulateClick(0, 0);
+    Type("Hotel@@@Spa");
+    Click(main->expenseBox, 3);
+    EXPECT_EQ(main->expenseBox->ListIndex(), 0);
+    EXPECT_EQ(main->expenseBox->Cell(0, 0), "Hotel");
+    main->expenseBox->UserFocusOut();
+    EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), food);
+    LayerTesting::ProcessEvents();
+    ASSERT_TRUE(main->expenseBox->Editing());
+    EXPECT_EQ(main->expenseBox->EditRow(), 0);
+    EXPECT_EQ(main->expenseBox->EditText(), "Hotel@@@Spa");
+    main->expenseBox->UserKey(Chr(27));
+    main->expenseBox->UserFocusOut();
+    EXPECT_EQ(Item(0), (Rows{"Hotel", "100.00", "80.00", "20.00", "room 12"}));
+    EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), food);
 }

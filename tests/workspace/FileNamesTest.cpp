@@ -794,3 +794,98 @@ TEST_F(FileNames, FormerNamesDeleteNothingOfABudgetWhoseFilesAreNotKnown) {
         EXPECT_EQ(TestEnv::Exists(record), c.recordStays);
     }
 }
+
+namespace {
+// What the user does once a name typed into Alpha's row was refused and another budget
+// clicked: gives up with Escape, types a name that is free, or presses Return again.
+enum class AfterRefusal { Escape, Corrected, ReturnAgain };
+
+void PrintTo(AfterRefusal then, std::ostream* out) {
+    *out << (then == AfterRefusal::Escape      ? "Escape"
+             : then == AfterRefusal::Corrected ? "Corrected"
+                                               : "ReturnAgain");
+}
+
+class RefusedRename : public FileNames, public ::testing::WithParamInterface<AfterRefusal> {};
+} // namespace
+
+// A name refused in Alpha's row belongs to that row: the click on Bravo that ended the edit
+// waits for it, and what the user does next acts on Alpha alone. After the next start each
+// budget still holds its own category and items, under two names.
+TEST_P(RefusedRename, BelongsToItsRowWhateverIsClickedMeanwhile) {
+    WriteBudget("Alpha", {{"X", Item("xitem")}});
+    WriteBudget("Bravo", {{"Y", Item("yitem")}});
+    Start();
+    Open("Alpha");
+    const int alpha = Row("Alpha"), bravo = Row("Bravo");
+    auto list = main->budgetList;
+    list->SimulateDoubleClick(alpha, 0);
+    ASSERT_TRUE(list->Editing());
+    list->UserEditText("Bravo");
+    Click(list, bravo);
+    EXPECT_EQ(Told(), Rows{"That budget name is already in use. Please enter a different name."});
+    EXPECT_EQ(main->theBudget, "  Alpha");
+    EXPECT_EQ(list->ListIndex(), alpha);
+    EXPECT_EQ(Column(list), (Rows{"BUDGETS", "  Alpha", "  Bravo"}));
+    LayerTesting::ProcessEvents();
+    ASSERT_TRUE(list->Editing());
+    EXPECT_EQ(list->EditRow(), alpha);
+    EXPECT_EQ(list->EditText(), "Bravo");
+
+    switch (GetParam()) {
+    case AfterRefusal::Escape:
+        list->UserKey(Chr(27));
+        break;
+    case AfterRefusal::Corrected:
+        list->UserEditText("Charlie");
+        list->UserKey(Chr(13));
+        break;
+    case AfterRefusal::ReturnAgain:
+        list->UserKey(Chr(13));
+        EXPECT_EQ(Told().size(), 2u) << "refused again";
+        LayerTesting::ProcessEvents();
+        ASSERT_TRUE(list->Editing());
+        list->UserKey(Chr(27));
+        break;
+    }
+    LayerTesting::ProcessEvents();
+    EXPECT_FALSE(list->Editing());
+    const std::string alphaNow = GetParam() == AfterRefusal::Corrected ? "Charlie" : "Alpha";
+    EXPECT_EQ(Column(list), (Rows{"BUDGETS", "  " + alphaNow, "  Bravo"}));
+    Click(list, Row("Bravo"));
+    EXPECT_EQ(main->theBudget, "  Bravo");
+
+    StartAgain();
+    EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  " + alphaNow, "  Bravo"}));
+    Open(alphaNow);
+    EXPECT_EQ(Column(main->categoryBox, 1), (Rows{"Totals", "X"}));
+    EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
+    Open("Bravo");
+    EXPECT_EQ(Column(main->categoryBox, 1), (Rows{"Totals", "Y"}));
+    EXPECT_EQ(ItemsOf("Y"), Rows{"yitem"});
+}
+
+INSTANTIATE_TEST_SUITE_P(FileNames, RefusedRename,
+                         ::testing::Values(AfterRefusal::Escape, AfterRefusal::Corrected,
+                                           AfterRefusal::ReturnAgain));
+
+// A budget that opens by other means than a click (a new one) while a refused name waits
+// in another row gives that name up; the row keeps its name and the user is told.
+TEST_F(FileNames, ARefusedRenameIsGivenUpWhenANewBudgetOpens) {
+    WriteBudget("Alpha", {{"X", Item("xitem")}});
+    WriteBudget("Bravo", {{"Y", Item("yitem")}});
+    Start();
+    Open("Alpha");
+    RenameBudgetInPlace(Row("Alpha"), "Bravo");
+    ASSERT_EQ(Told().size(), 1u);
+    NewBudget("Delta");
+    LayerTesting::ProcessEvents();
+    EXPECT_FALSE(main->budgetList->Editing());
+    EXPECT_EQ(main->theBudget, "  Delta");
+    EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Alpha", "  Bravo", "  Delta"}));
+    ASSERT_EQ(Told().size(), 2u) << ::testing::PrintToString(Told());
+    EXPECT_EQ(Told()[1], "The budget \"Alpha\" keeps its name: the new name was given up.");
+    StartAgain();
+    Open("Alpha");
+    EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
+}
