@@ -126,12 +126,12 @@ bool CategoryWindow::AcceptFields() {
         EditField1->SetFocus();
         return false;
     }
-    if (!AcceptTypedText(EditField3->Text(), CellBefore(2)) ||
+    if (!AcceptTypedText(EditField3->Text(), CellBefore(2), FieldNamed(StaticText4->Text())) ||
         !AcceptTypedAmount(EditField3->Text(), CellBefore(2))) {
         EditField3->SetFocus();
         return false;
     }
-    if (!AcceptTypedText(EditField4->Text(), CellBefore(6))) {
+    if (!AcceptTypedText(EditField4->Text(), CellBefore(6), FieldNamed(StaticText9->Text()))) {
         EditField4->SetFocus();
         return false;
     }

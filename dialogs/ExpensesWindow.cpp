@@ -8,6 +8,8 @@
 #include "storage/StoredText.h"
 #include "workspace/MainWindow.h"
 
+#include <tuple>
+
 Ref<class ExpensesWindow> ExpensesWindow() {
     return ImplicitInstance<class ExpensesWindow>();
 }
@@ -106,11 +108,13 @@ bool ExpensesWindow::AcceptFields() {
     auto list = MainWindow()->expenseBox;
     const int row = list->ListIndex();
     auto before = [&](int column) { return editingOn && row >= 0 ? list->Cell(row, column) : std::string(); };
-    const std::pair<Ref<TextField>, int> fields[] = {
-        {EditField3, 0}, {estField, 1}, {actualField, 2}, {EditField6, 4}};
-    for (const auto& [field, column] : fields) {
+    const std::tuple<Ref<TextField>, int, Ref<StaticText>> fields[] = {{EditField3, 0, StaticText5},
+                                                                       {estField, 1, StaticText4},
+                                                                       {actualField, 2, StaticText3},
+                                                                       {EditField6, 4, StaticText9}};
+    for (const auto& [field, column, label] : fields) {
         const bool amount = column == 1 || column == 2;
-        if (!AcceptTypedText(field->Text(), before(column)) ||
+        if (!AcceptTypedText(field->Text(), before(column), FieldNamed(label->Text())) ||
             (amount && !AcceptTypedAmount(field->Text(), before(column)))) {
             field->SetFocus();
             return false;

@@ -80,11 +80,11 @@ void LinkWindowBase::PushButton2_Action() {
 void LinkWindowBase::AddLink(const std::string& locator, const std::string& kind,
                              const Ref<Picture>& picture) {
     const std::string displayName = "  " + TextField1->Text();
-    if (!AcceptStoredText(displayName, StoredTextKind::LinkField)) {
+    if (!AcceptStoredText(displayName, StoredTextKind::LinkField, FieldNamed(design_.nameLabel))) {
         TextField1->SetFocus();
         return;
     }
-    if (!AcceptStoredText(locator, StoredTextKind::LinkField)) {
+    if (!AcceptStoredText(locator, StoredTextKind::LinkField, FieldNamed(design_.addressLabel))) {
         TextField2->SetFocus();
         return;
     }

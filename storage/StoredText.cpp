@@ -136,6 +136,12 @@ std::string StoredNameRefusal(const std::string& name, const std::vector<std::st
     return StoredTextRefusal(name, StoredTextKind::Cell, "The name");
 }
 
+std::string FieldNamed(const std::string& label) {
+    std::string name = Trim(label);
+    if (!name.empty() && name.back() == ':') name.pop_back();
+    return "The field \"" + name + "\"";
+}
+
 bool AcceptStoredText(const std::string& text, StoredTextKind kind, const std::string& field) {
     auto refusal = StoredTextRefusal(text, kind, field);
     if (!refusal.empty()) MsgBox(refusal);

@@ -40,6 +40,9 @@ std::string StoredNameRefusal(const std::string& name, const std::vector<std::st
 size_t LongestNotesLine(std::string_view notes);
 std::string NotesLineTooLong();
 
+// How a refusal names a field, from its label: The field "Memo".
+std::string FieldNamed(const std::string& label);
+
 // Show the refusal, if there is one; true when the text can be stored.
 bool AcceptStoredText(const std::string& text, StoredTextKind kind = StoredTextKind::Cell,
                       const std::string& field = "");

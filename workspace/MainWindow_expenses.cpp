@@ -120,7 +120,8 @@ void MainWindow::expenseBox_CellLostFocus(int row, int column) {
     const bool amount = column == 1 || column == 2;
     const bool accepted =
         amount ? AcceptEditedAmountCell(*expenseBox, row, column, editedExpenseText)
-               : AcceptTypedCell(*expenseBox, row, column, "The description", row == addedExpenseRow);
+               : AcceptTypedCell(*expenseBox, row, column, FieldNamed(expenseBox->Heading(column)),
+                                 row == addedExpenseRow);
     if (row == addedExpenseRow) {
         const bool stays = expenseBox->EditTargetRow() == row || (!amount && !accepted);
         if (!stays) addedExpenseRow = -1;

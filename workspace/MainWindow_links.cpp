@@ -76,7 +76,8 @@ bool MainWindow::addLink(const std::string& displayName, const std::string& loca
 // "###", an "@" or "#" at its end) is refused as a typed one would be.
 bool MainWindow::AddItemLink(const Ref<FolderItem>& item) {
     const std::string name = "   " + item->DisplayName();
-    if (!AcceptStoredText(name, StoredTextKind::LinkField)) return false;
+    if (!AcceptStoredText(name, StoredTextKind::LinkField, "The name of \"" + Trim(name) + "\""))
+        return false;
     AppendLinkRow(name, item->GetSaveInfo(item->Parent()), "", getIconSm(item));
     return true;
 }

@@ -329,7 +329,7 @@ TEST_F(ExpenseList, RefusedDescriptionNeverReachesTheFile) {
             Click(main->categoryBox, 2);
         }
         ASSERT_EQ(Script().messages.size(), 1u);
-        EXPECT_NE(Script().messages[0].message.find("The description "), std::string::npos);
+        EXPECT_NE(Script().messages[0].message.find("The field \"Expense Item\" "), std::string::npos);
         EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), food);
         if (c.quit) break;
         LayerTesting::ProcessEvents();

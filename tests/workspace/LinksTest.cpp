@@ -127,7 +127,8 @@ TEST_F(Links, AFileNameIsStoredAsShownOrRefused) {
         SCOPED_TRACE(name);
         const std::string path = TestEnv::Root() + "/docs/" + name;
         TestEnv::WriteFile(path, "odd");
-        const std::string refusal = StoredTextRefusal("   " + name, StoredTextKind::LinkField);
+        const std::string refusal =
+            StoredTextRefusal("   " + name, StoredTextKind::LinkField, "The name of \"" + name + "\"");
         ASSERT_NE(refusal, "");
 
         Script().messages.clear();

@@ -176,13 +176,18 @@ TEST_F(ShortenedText, TypedTextLongerThanTheWindowShowsWholeIsRefusedWhereItIsTy
     Click(main->categoryBox, 1);
     const std::string before = Read(BookFile("  TripFoodExpenseData"));
     // Refused one byte beyond the limit, taken at the limit.
-    auto refused = [&](auto& field, const std::string& start, const std::function<void()>& ok) {
+    // The message names the field by its label, and the limit.
+    auto refused = [&](auto& field, const std::string& start, const std::function<void()>& ok,
+                       const std::string& label) {
         const std::string tooLong = Long(start, kShownCellBytes + 1);
         Script().messages.clear();
         field.SetText(tooLong);
         ok();
         ASSERT_EQ(Script().messages.size(), 1u);
-        EXPECT_NE(Script().messages[0].message.find("longer than 4096 bytes"), std::string::npos);
+        EXPECT_EQ(
+            Script().messages[0].message.rfind("The field \"" + label + "\" is longer than 4096 bytes", 0),
+            0u)
+            << Script().messages[0].message;
         EXPECT_NE(Script().messages[0].message.find("Please shorten it and try again."), std::string::npos);
         EXPECT_EQ(field.Text(), tooLong);
         field.SetText(tooLong.substr(0, kShownCellBytes));
@@ -195,7 +200,8 @@ TEST_F(ShortenedText, TypedTextLongerThanTheWindowShowsWholeIsRefusedWhereItIsTy
     auto expense = ExistingImplicitInstance(typeid(class ExpensesWindow)).As<class ExpensesWindow>();
     ASSERT_TRUE(expense);
     expense->EditField3->SetText("Seeds");
-    refused(*expense->EditField6, "Typed ", [&] { expense->PushButton1->Push(); });
+    refused(
+        *expense->EditField6, "Typed ", [&] { expense->PushButton1->Push(); }, "Memo");
     EXPECT_FALSE(ExistingImplicitInstance(typeid(class ExpensesWindow)));
     EXPECT_EQ(main->expenseBox->Cell(2, 4), fits);
 
@@ -203,7 +209,8 @@ TEST_F(ShortenedText, TypedTextLongerThanTheWindowShowsWholeIsRefusedWhereItIsTy
     main->editAccount();
     auto category = ExistingImplicitInstance(typeid(class CategoryWindow)).As<class CategoryWindow>();
     ASSERT_TRUE(category);
-    refused(*category->EditField4, "Typed ", [&] { category->PushButton1->Push(); });
+    refused(
+        *category->EditField4, "Typed ", [&] { category->PushButton1->Push(); }, "Notes");
     EXPECT_EQ(main->categoryBox->Cell(2, 6), fits);
 
     Script().popUpAnswers.push_back("Web Address");
@@ -211,7 +218,8 @@ TEST_F(ShortenedText, TypedTextLongerThanTheWindowShowsWholeIsRefusedWhereItIsTy
     auto web = ExistingImplicitInstance(typeid(class webAddressWindow)).As<class webAddressWindow>();
     ASSERT_TRUE(web);
     web->TextField1->SetText("Shop");
-    refused(*web->TextField2, "https://shop.example/", [&] { web->PushButton1->Push(); });
+    refused(
+        *web->TextField2, "https://shop.example/", [&] { web->PushButton1->Push(); }, "Website Address");
     EXPECT_EQ(main->resourceList->Cell(1, 1), Long("https://shop.example/", kShownCellBytes));
 
     // A line of the notes, when the field is left.
