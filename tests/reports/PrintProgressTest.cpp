@@ -68,7 +68,7 @@ class PrintProgress : public WorkspaceFixture {
         return {
             {"FilePrintTransactions",
              [](PrintProgress& t) { EXPECT_TRUE(ChooseMenuItem(*t.main->MenuBar, "FilePrintTransactions")); },
-             "Item400", "Trip"},
+             "Item400", "Trip - Food Expenses"},
             {"ListboxPrinter", [](PrintProgress& t) { ListboxPrinter().print(t.list, false); }, "Row400",
              ""}};
     }
