@@ -25,6 +25,11 @@ void BeforeEachRename(std::function<void(const std::string& finalPath)> hook);
 // `error` gives for it (0: rename as usual; nothing when empty), as a disk that fails would,
 // also where a change is tried again or finished at the next start.
 void FailRenamesWith(std::function<int(const std::string& finalPath)> error);
+// Makes each sync of the data of a file written to become `finalPath` fail with the error
+// number `error` gives for it (0: sync as usual; nothing when empty), as a disk whose
+// write-back failed would. Linux tells such an error once to each open file, so a test that
+// plays a real disk answers with it once.
+void FailSyncsWith(std::function<int(const std::string& finalPath)> error);
 // Makes every lock a folder takes fail with `error` (0: lock as usual), as on a file
 // system that cannot lock.
 void FailLocksWith(int error);
