@@ -40,7 +40,7 @@ struct HeldFolder {
     bool byLockFileAlone = false; // the folder itself could not be locked
     int lockFd = -1;              // -1 without a lock file
     Identity lockFile{};
-    bool madeLockFile = false; // made by the Hold that took it
+    bool madeLockFile = false; // made by the claim that took it, until the claim is kept
 };
 
 std::vector<HeldFolder>& Held() {
