@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,7 +40,7 @@ struct HeldFolder {
     bool byLockFileAlone = false; // the folder itself could not be locked
     int lockFd = -1;              // -1 without a lock file
     Identity lockFile{};
-    bool madeLockFile = false; // made by the Hold that took it
+    bool madeLockFile = false; // made by the claim that took it, until the claim is kept
 };
 
 std::vector<HeldFolder>& Held() {
@@ -65,6 +66,12 @@ bool& LockingAsNfs() {
     return on;
 }
 
+// For tests: runs before each folder's lock is taken.
+std::function<void(const std::string&)>& BeforeLock() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
 void LetGo(HeldFolder& held) {
     for (int fd : {held.lockFd, held.folderFd})
         if (fd >= 0) ::close(fd);
@@ -83,6 +90,7 @@ const bool registered = [] {
         LastRefused().clear();
         InjectedLockError() = 0;
         LockingAsNfs() = false;
+        BeforeLock() = nullptr;
     });
     return true;
 }();
@@ -178,6 +186,7 @@ Result HoldOne(const Folder& wanted) {
             return unavailable(Step::OpenFolder, errno);
         if (IsHeld(IdentityOf(folderInfo))) return {};
         HeldFolder held{.path = wanted.path, .folder = IdentityOf(folderInfo)};
+        if (BeforeLock()) BeforeLock()(wanted.path);
         const int folderError = TryLock(folder.fd);
         if (folderError == EWOULDBLOCK) return heldElsewhere;
         held.byLockFileAlone = folderError != 0;
@@ -208,6 +217,9 @@ Result HoldOne(const Folder& wanted) {
             Held().push_back(std::move(held));
             return {};
         }
+        // The lock file made for a folder that moved meanwhile is no lock of anything: it goes,
+        // while still locked, before the next try.
+        if (held.madeLockFile) RemoveLockFile(folder.fd, held.lockFile);
     }
     return unavailable(Step::KeptChanging, EBUSY);
 }
@@ -221,17 +233,12 @@ void MakeMissing(const std::string& path, std::vector<std::string>& made) {
     }
 }
 
-// Gives back what one Hold made and took: its locks, lock files and folders.
-void TakeBack(size_t heldBefore, const std::vector<std::string>& madeFolders) {
-    auto& held = Held();
-    while (held.size() > heldBefore) {
-        // Removed while still locked, so that no other start locks a file that then goes.
-        if (held.back().madeLockFile) RemoveLockFile(held.back().folderFd, held.back().lockFile);
-        LetGo(held.back());
-        held.pop_back();
-    }
-    for (auto folder = madeFolders.rbegin(); folder != madeFolders.rend(); ++folder)
-        ::rmdir(folder->c_str());
+// Removes an empty folder made for a refused start, unless another copy locked it meanwhile:
+// a start that raced this one and now keeps its files there.
+void RemoveMadeFolder(const std::string& path) {
+    OpenFile folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.fd < 0 || TryLock(folder.fd) == EWOULDBLOCK) return;
+    ::rmdir(path.c_str());
 }
 
 bool Within(const std::string& path, const std::string& folder) {
@@ -252,20 +259,47 @@ const HeldFolder* NearestHeld(const std::string& path) {
 
 namespace DataFolderLock {
 
-Result Hold(const std::vector<Folder>& folders) {
-    const size_t heldBefore = Held().size();
-    std::vector<std::string> made;
+Claim::Claim() : heldBefore_(Held().size()) {}
+
+Claim::~Claim() {
+    if (!kept_) GiveBack();
+}
+
+Result Claim::Hold(const std::vector<Folder>& folders) {
     for (const Folder& folder : folders) {
-        if (folder.makeMissing) MakeMissing(folder.path, made);
+        if (folder.makeMissing) MakeMissing(folder.path, made_);
         Result result = HoldOne(folder);
         if (result.state != State::Held) {
-            TakeBack(heldBefore, made);
+            GiveBack();
             return result;
         }
     }
-    for (size_t i = heldBefore; i < Held().size(); ++i)
-        Held()[i].madeLockFile = false;
     return {};
+}
+
+void Claim::Made(const std::string& folder) {
+    made_.push_back(folder);
+}
+
+void Claim::Keep() {
+    kept_ = true;
+    for (size_t i = heldBefore_; i < Held().size(); ++i)
+        Held()[i].madeLockFile = false;
+}
+
+// The locks go last taken first, and the folders last made first, each emptied of what was
+// made in it before.
+void Claim::GiveBack() {
+    auto& held = Held();
+    while (held.size() > heldBefore_) {
+        // Removed while still locked, so that no other start locks a file that then goes.
+        if (held.back().madeLockFile) RemoveLockFile(held.back().folderFd, held.back().lockFile);
+        LetGo(held.back());
+        held.pop_back();
+    }
+    for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder)
+        RemoveMadeFolder(*folder);
+    made_.clear();
 }
 
 bool MayWriteIn(const std::string& folder) {
@@ -304,6 +338,10 @@ std::string WhyWritesAreRefused() {
 
 void LayerTesting::FailLocksWith(int error) {
     InjectedLockError() = error;
+}
+
+void LayerTesting::BeforeEachLock(std::function<void(const std::string& folder)> hook) {
+    BeforeLock() = std::move(hook);
 }
 
 void LayerTesting::LockAsNfsDoes(bool on) {

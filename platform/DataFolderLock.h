@@ -53,12 +53,36 @@ struct Folder {
     bool makeMissing = false;
 };
 
-// Takes every folder of `folders` for this process until it ends (the kernel lets go of a
-// killed process's locks), or none: when one is held by another process (HeldElsewhere) or
-// cannot be locked (Unavailable), the locks this call took are let go of and every lock file
-// and folder it made is removed again, so that a refused start leaves nothing behind.
-// Folders this process holds already count as held.
-Result Hold(const std::vector<Folder>& folders);
+// A start's hold of the folders its files are written in, taken in steps with folders made
+// between them (the data home and the budget folders there already, then those made just
+// now). Until Keep, a refused step gives back every lock the claim took and removes every
+// lock file and folder made for it, by its steps and by the caller, so that a refused start
+// leaves nothing behind; so does a claim dropped unkept. A folder made for it that another
+// copy holds by then (a start that raced this one) is left to that copy.
+class Claim {
+  public:
+    Claim();
+    ~Claim();
+    Claim(const Claim&) = delete;
+    Claim& operator=(const Claim&) = delete;
+
+    // Takes every folder of `folders` for this process until it ends (the kernel lets go of a
+    // killed process's locks). When one is held by another process (HeldElsewhere) or cannot
+    // be locked (Unavailable), the whole claim is given back. Folders this process holds
+    // already count as held.
+    Result Hold(const std::vector<Folder>& folders);
+    // A folder the caller made for the start: removed with the rest when the start is refused.
+    void Made(const std::string& folder);
+    // The start goes on: the locks stay this process's, and what was made stays.
+    void Keep();
+
+  private:
+    void GiveBack();
+
+    size_t heldBefore_;
+    std::vector<std::string> made_;
+    bool kept_ = false;
+};
 
 // Whether a file may be written in `folder`: always outside the held folders; inside them,
 // while the held folder it lies in most closely is still this copy's: its path reaches the

@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
 
+#include "platform/Testing.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 #include <utility>
 
@@ -28,6 +31,12 @@ bool EndsInRandomTail(std::string_view name) {
            std::all_of(name.end() - kTempRandomLength, name.end(), [](char c) {
                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
            });
+}
+
+// For tests: the error a sync of a file gives instead of syncing (0: sync as usual).
+std::function<int(const std::string&)>& SyncError() {
+    static std::function<int(const std::string&)> error;
+    return error;
 }
 
 // A digest that nobody can aim at: a hand-made name cannot share a long name's stem.
@@ -77,6 +86,12 @@ bool WriteFully(int fd, std::string_view bytes) {
         done += static_cast<size_t>(n);
     }
     return true;
+}
+
+int SyncFile(int fd, const std::string& finalPath) {
+    if (SyncError())
+        if (const int error = SyncError()(finalPath)) return error;
+    return ::fsync(fd) == 0 ? 0 : errno;
 }
 
 void SyncFolder(const std::string& folder) {
@@ -158,3 +173,7 @@ bool IsTemporaryFor(std::string_view temporaryName, std::string_view finalName) 
     return IsBareName(finalName) && HasUniqueTail(temporaryName, TemporaryStem(finalName));
 }
 } // namespace FileSystem
+
+void LayerTesting::FailSyncsWith(std::function<int(const std::string& finalPath)> error) {
+    FileSystem::SyncError() = std::move(error);
+}

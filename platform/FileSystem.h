@@ -36,6 +36,10 @@ bool WriteFully(int fd, std::string_view bytes);
 // Reads the rest of the open file into `contents`, but never more than `most` bytes:
 // 0, EFBIG when the file holds more, or the error number of the failed read.
 int ReadAtMost(int fd, size_t most, std::string& contents);
+// Syncs the data of the open file `fd`, which is to become `finalPath`: 0, or the error number.
+// Linux tells a failed write-back once to each open file, and a duplicate of a descriptor is
+// the same open file: whatever writes a file syncs it once and takes a failure for final.
+int SyncFile(int fd, const std::string& finalPath);
 // Syncs a folder's entries, so that a rename or a new file in it lasts ("" is the current
 // folder). A failure does not undo what was renamed, so it is not reported.
 void SyncFolder(const std::string& folder);

@@ -145,6 +145,12 @@ class PdfReplacement {
     // could not be, the folder then as it was.
     bool Commit() {
         if (!named_) {
+            // The unnamed file is synced here once, and a failure is final: the staged stream
+            // below syncs a duplicate of its descriptor, the same open file, to which Linux does
+            // not tell a failed write-back a second time.
+            if (FileSystem::SyncFile(fd_, finalPath_) != 0) return false;
+            // A file of the chosen name, there before or made meanwhile, is replaced the
+            // staged way.
             if (!keptMode_ && PlacedNew()) return true;
             named_ = Staged();
         }
@@ -156,10 +162,9 @@ class PdfReplacement {
 
     std::string UnnamedPath() const { return "/proc/self/fd/" + std::to_string(fd_); }
 
-    // Gives the unnamed file the chosen name, where no file has it yet.
+    // Gives the synced unnamed file the chosen name, where no file has it yet.
     bool PlacedNew() const {
-        if (::fsync(fd_) != 0 ||
-            ::linkat(AT_FDCWD, UnnamedPath().c_str(), AT_FDCWD, finalPath_.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        if (::linkat(AT_FDCWD, UnnamedPath().c_str(), AT_FDCWD, finalPath_.c_str(), AT_SYMLINK_FOLLOW) != 0)
             return false;
         FileSystem::SyncFolder(FileSystem::FolderOf(finalPath_));
         return true;

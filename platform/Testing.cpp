@@ -51,6 +51,7 @@ void Reset() {
     InstallResponder(nullptr);
     BeforeEachRename(nullptr);
     FailRenamesWith(nullptr);
+    FailSyncsWith(nullptr);
     ProcessEvents();
 }
 } // namespace LayerTesting

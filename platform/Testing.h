@@ -25,9 +25,18 @@ void BeforeEachRename(std::function<void(const std::string& finalPath)> hook);
 // `error` gives for it (0: rename as usual; nothing when empty), as a disk that fails would,
 // also where a change is tried again or finished at the next start.
 void FailRenamesWith(std::function<int(const std::string& finalPath)> error);
+// Makes each sync of the data of a file written to become `finalPath` fail with the error
+// number `error` gives for it (0: sync as usual; nothing when empty), as a disk whose
+// write-back failed would. Linux tells such an error once to each open file, so a test that
+// plays a real disk answers with it once.
+void FailSyncsWith(std::function<int(const std::string& finalPath)> error);
 // Makes every lock a folder takes fail with `error` (0: lock as usual), as on a file
 // system that cannot lock.
 void FailLocksWith(int error);
+// Runs `hook` before the lock of each folder a start holds is taken (nothing when empty), with
+// the path the folder is held by: a test may have another copy take the folder first,
+// replace it, or make its lock fail then.
+void BeforeEachLock(std::function<void(const std::string& folder)> hook);
 // Makes a lock through a descriptor not open for writing fail with EBADF, as on Linux's NFS
 // client, which carries a flock out as a lock of the file's bytes.
 void LockAsNfsDoes(bool on);

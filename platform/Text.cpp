@@ -238,20 +238,31 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 // ---- names as file systems fold them ---------------------------------------------------
 
-// NFKC_Casefold: ICU keeps bytes that are no UTF-8 as they are, so two different malformed
-// names never fold to one.
-std::string nfkcCaseFolded(const std::string& text) {
+// `text` through one of ICU's normalisers (NFD, NFKC_Casefold). ICU keeps bytes that are no
+// UTF-8 as they are, so two different malformed names never fold to one.
+std::string normalizedByICU(const std::string& text,
+                            const icu::Normalizer2* (*instance)(UErrorCode& status)) {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFKCCasefoldInstance(status);
-    std::string folded;
+    const icu::Normalizer2* normalizer = instance(status);
+    std::string normalized;
     if (U_SUCCESS(status)) {
-        icu::StringByteSink<std::string> sink(&folded, static_cast<int32_t>(text.size()));
+        icu::StringByteSink<std::string> sink(&normalized, static_cast<int32_t>(text.size()));
         normalizer->normalizeUTF8(0, text, sink, nullptr, status);
     }
     // Without ICU's data no name could be checked: better no change than a clash let through.
     if (U_FAILURE(status))
         throw std::runtime_error(std::string("Names cannot be compared: ") + u_errorName(status));
-    return folded;
+    return normalized;
+}
+
+// NFKC_Casefold of the canonical decomposition. NFKC_Casefold alone turns the combining
+// ypogegrammeni (U+0345) into a plain iota before it puts the marks in their canonical order,
+// so a mark after it would stay there: "\u03b1\u0345\u0301" would fold apart from "\u1fb4",
+// which is the same text. Decomposed first, the marks stand in their order before any is
+// folded, and names that are one text in Unicode always fold to one.
+std::string nfkcCaseFolded(const std::string& text) {
+    return normalizedByICU(normalizedByICU(text, icu::Normalizer2::getNFDInstance),
+                           icu::Normalizer2::getNFKCCasefoldInstance);
 }
 
 // Each character by its simple upper-case mapping, as the upper-case tables of FAT, exFAT

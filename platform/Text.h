@@ -50,12 +50,13 @@ std::string Chr(int codePoint);
 bool SameText(const std::string& a, const std::string& b);
 // The forms under which file systems that fold names compare a name, one per way of folding:
 // full case folding after compatibility normalisation with the characters that do not show
-// removed (NFKC_Casefold: as strict as Linux's case-folding file systems and stricter), and
+// removed (NFKC_Casefold of the canonical decomposition: as strict as Linux's case-folding
+// file systems and stricter, and one for every two names that are one text in Unicode), and
 // each character upper-cased on its own (FAT, exFAT and NTFS). Two names may be one file on
 // some disk when they agree in either form: compare the forms kind by kind, never across.
 // Bytes that are no UTF-8 are kept as they are.
 struct FoldedNames {
-    std::string folded; // NFKC_Casefold
+    std::string folded; // NFKC_Casefold after NFD
     std::string upper;  // upper-cased character by character
 };
 FoldedNames FoldedName(const std::string& text);

@@ -115,7 +115,8 @@ bool TextOutputStream::FinishWriting() {
     if (fd_ >= 0) {
         if (!failed_ && !buffer_.empty() && !WriteOut(buffer_)) failed_ = true;
         struct stat info {};
-        if (!failed_ && (::fsync(fd_) != 0 || ::fstat(fd_, &info) != 0)) failed_ = true;
+        if (!failed_ && (FileSystem::SyncFile(fd_, finalPath_) != 0 || ::fstat(fd_, &info) != 0))
+            failed_ = true;
         if (!failed_) identity_ = FileSystem::IdentityText(info);
         // close() can report a delayed write error (NFS); it counts like any other.
         if (::close(fd_) != 0) failed_ = true;

@@ -43,10 +43,14 @@ bool IsRealFolder(const Ref<FolderItem>& folder) {
     return folder && folder->Directory() && !folder->Alias();
 }
 
-DataSubfolder Subfolder(const DataSubfolder& parent, const char* name) {
+// The subfolder `name` of `parent`, made when missing for the start that `claim` holds the
+// data for, which removes it again if the start is refused.
+DataSubfolder Subfolder(const DataSubfolder& parent, const char* name, DataFolderLock::Claim& claim) {
     DataSubfolder sub{parent.folder ? parent.folder->Child(name) : nullptr, false};
     if (!sub.folder) return sub;
-    if (parent.own && !sub.folder->Exists() && !sub.folder->Alias()) sub.folder->CreateAsFolder();
+    if (parent.own && !sub.folder->Exists() && !sub.folder->Alias()) {
+        if (sub.folder->CreateAsFolder()) claim.Made(sub.folder->NativePath());
+    }
     sub.own = parent.own && IsRealFolder(sub.folder);
     return sub;
 }
@@ -178,19 +182,22 @@ bool App::OpenDataFolder() {
     // Two copies on the same budgets would overwrite each other's saves, and one would
     // sweep away the other's files in the middle of a save. Every folder the data is written
     // in is held before anything of it is made or touched, so a refused start leaves it as
-    // it was.
+    // it was: the claim gives back every lock and removes what was made for the start.
+    DataFolderLock::Claim claim;
     std::vector<DataFolderLock::Folder> folders{
         {.path = library->NativePath(), .lockFileAlways = true, .makeMissing = true}};
     for (auto& folder : BudgetFolders(library))
         folders.push_back(std::move(folder));
-    if (!Holds(DataFolderLock::Hold(folders))) return false;
+    if (!Holds(claim.Hold(folders))) return false;
     // The data folder itself may be a link the user made; below it, no link is followed.
     const DataSubfolder data{library, true};
-    const DataSubfolder preferences = Subfolder(data, "Preferences");
-    const DataSubfolder support = Subfolder(Subfolder(data, "Application Support"), "Pennyloft");
-    const DataSubfolder books = Subfolder(support, "Books");
+    const DataSubfolder preferences = Subfolder(data, "Preferences", claim);
+    const DataSubfolder support =
+        Subfolder(Subfolder(data, "Application Support", claim), "Pennyloft", claim);
+    const DataSubfolder books = Subfolder(support, "Books", claim);
     // The folders made just now are held as well.
-    if (!Holds(DataFolderLock::Hold(BudgetFolders(library)))) return false;
+    if (!Holds(claim.Hold(BudgetFolders(library)))) return false;
+    claim.Keep();
     if (books.folder) ListboxManager::ProgramDataFolder = books.folder;
     TidyInterruptedSaves(preferences, support);
     // Without the data folder every save would fail; say so once instead of silently.

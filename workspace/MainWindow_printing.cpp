@@ -124,16 +124,22 @@ void StartRow(LinePages& pages, Graphics& g, int row) {
     g.ForeColor = kBlack;
 }
 
-// The name of the open budget, for the print job and its PDF file.
-std::string BudgetName(const std::string& key) {
-    return Trim(key);
+// The name of the print job and of its PDF file: the budget's for both lists, and with what
+// is printed for one alone, as the budget summary is named, so that the categories and the
+// expenses of one budget suggest files of their own.
+std::string DocumentName(const std::string& budget, const std::string& request, const std::string& category) {
+    const std::string name = Trim(budget);
+    if (request == "accounts") return name + " - Categories";
+    if (request == "transactions")
+        return name + " - " + (Trim(category).empty() ? "" : Trim(category) + " ") + "Expenses";
+    return name;
 }
 } // namespace
 
 void MainWindow::printAll() {
     PrinterSetup setup;
     if (!Globals::ps.empty()) setup.SetSetupString(Globals::ps);
-    Ref<Graphics> pages = OpenPrinterDialog(setup, BudgetName(theBudget));
+    Ref<Graphics> pages = OpenPrinterDialog(setup, DocumentName(theBudget, printRequest, theCategory));
     if (!pages) return;
     Graphics& g = *pages;
     LinePages lines(g, setup.Height());

@@ -3,8 +3,10 @@
 
 #include "platform/Text.h"
 
+#include <QString>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,54 @@ TEST(FoldedName, FormsAreThoseTheFileSystemsCompare) {
               "B\xc3");
     EXPECT_EQ(FoldedName("").folded, "");
     EXPECT_EQ(FoldedName("").upper, "");
+}
+
+// The combining ypogegrammeni (U+0345) folds to a plain iota, after which no mark moves past
+// it: names that are one text in Unicode, its marks written in another order, must still fold
+// to one, as a normalising disk stores them as one file.
+TEST(FoldedName, CanonicallyEquivalentNamesFoldToOne) {
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"\u1fb4", "\u03b1\u0345\u0301"},           // alpha with oxia and ypogegrammeni
+        {"\u1fb4", "\u03b1\u0301\u0345"},           // the same, marks in canonical order
+        {"\u03ac\u0345", "\u03b1\u0345\u0301"},     // precomposed alpha with tonos
+        {"\u1f80", "\u03b1\u0345\u0313"},           // with psili
+        {"\u1f84", "\u03b1\u0345\u0313\u0301"},     // with psili and oxia
+        {"\u1ff2", "\u03c9\u0345\u0300"},           // omega with varia
+        {"Trip \u1fb4", "TRIP \u0391\u0345\u0301"}, // in a name, in upper case
+    };
+    for (const auto& [a, b] : pairs) {
+        SCOPED_TRACE(testing::PrintToString(a) + " and " + testing::PrintToString(b));
+        EXPECT_EQ(FoldedName(a).folded, FoldedName(b).folded);
+        EXPECT_TRUE(NamesFoldTogether(a, b));
+    }
+}
+
+// Every letter with up to two marks from a set that includes U+0345: texts with the same
+// canonical decomposition (Qt's, not ICU's) fold to the same form.
+TEST(FoldedName, EveryCanonicalEquivalenceAmongLettersAndMarksFoldsToOne) {
+    const std::vector<char32_t> letters = {U'a',      U'e',      U'\u03b1', U'\u0391', U'\u03b7', U'\u03c9',
+                                           U'\u03b9', U'\u03ac', U'\u1f00', U'\u1f70', U'\u1fb3', U'\u1fb4',
+                                           U'\u1f80', U'\u1f84', U'\u1fb2', U'\u1ff3'};
+    const std::vector<char32_t> marks = {0, U'\u0345', U'\u0301', U'\u0313', U'\u0300'};
+    std::map<QString, std::string> foldedByDecomposition;
+    int equivalences = 0;
+    for (char32_t letter : letters)
+        for (char32_t first : marks)
+            for (char32_t second : marks) {
+                if (first == 0 && second != 0) continue;
+                std::u32string text{letter};
+                for (char32_t mark : {first, second})
+                    if (mark) text += mark;
+                const QString qtext = QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+                const std::string name = qtext.toStdString();
+                const std::string folded = FoldedName(name).folded;
+                const auto [known, added] =
+                    foldedByDecomposition.emplace(qtext.normalized(QString::NormalizationForm_D), folded);
+                if (added) continue;
+                ++equivalences;
+                EXPECT_EQ(folded, known->second) << testing::PrintToString(name);
+            }
+    EXPECT_GT(equivalences, 50) << "the set holds equivalent texts to compare";
 }
 
 } // namespace

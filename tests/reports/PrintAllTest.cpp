@@ -5,6 +5,7 @@
 #include "WorkspaceFixture.h"
 
 #include "platform/MenuBar.h"
+#include "platform/Printing.h"
 #include "shell/Globals.h"
 
 #include <algorithm>
@@ -204,4 +205,37 @@ TEST_F(PrintAll, ACancelledPrintDialogPrintsNothing) {
     EXPECT_EQ(Script().printDialogs.size(), 1u);
     EXPECT_TRUE(Script().messages.empty());
     EXPECT_TRUE(std::filesystem::is_empty(TestEnv::Root() + "/tmp"));
+}
+
+// Each printout is named after what it holds, as the budget summary is, so that printing
+// the categories and then the expenses to PDF suggests two files, not one the second
+// would overwrite.
+TEST_F(PrintAll, EachPrintIsNamedAfterWhatItHolds) {
+    struct Case {
+        const char* command;
+        int categoryRow;
+        std::string documentName;
+    } cases[] = {
+        {"FilePrint", 1, "Trip"},
+        {"FilePirntCategories", 1, "Trip - Categories"},
+        {"FilePrintTransactions", 1, "Trip - Food Expenses"},
+        {"FilePrintTransactions", 2, "Trip - Rent Expenses"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.documentName);
+        // A click on the selected row would edit its name.
+        if (main->categoryBox->ListIndex() != c.categoryRow) Click(main->categoryBox, c.categoryRow);
+        ShowItems(1);
+        Script().printDocumentNames.clear();
+        Print(c.command);
+        EXPECT_EQ(Script().printDocumentNames, std::vector<std::string>{c.documentName});
+        EXPECT_EQ(std::filesystem::path(SuggestedPDFPath(c.documentName)).filename(),
+                  c.documentName + ".pdf");
+    }
+    // With the totals row selected no category's items are on show (the File menu then
+    // offers no expense print, the spare pop-up menu still does).
+    Click(main->categoryBox, 0);
+    Script().printDocumentNames.clear();
+    main->ContextualMenu1_Action("Print/Save Expenses");
+    EXPECT_EQ(Script().printDocumentNames, std::vector<std::string>{"Trip - Expenses"});
 }

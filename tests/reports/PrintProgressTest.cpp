@@ -13,6 +13,7 @@
 #include "shell/Globals.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -68,7 +69,7 @@ class PrintProgress : public WorkspaceFixture {
         return {
             {"FilePrintTransactions",
              [](PrintProgress& t) { EXPECT_TRUE(ChooseMenuItem(*t.main->MenuBar, "FilePrintTransactions")); },
-             "Item400", "Trip"},
+             "Item400", "Trip - Food Expenses"},
             {"ListboxPrinter", [](PrintProgress& t) { ListboxPrinter().print(t.list, false); }, "Row400",
              ""}};
     }
@@ -207,6 +208,33 @@ TEST_F(PrintProgress, TheOutcomeIsToldOnceThePrintIsDone) {
     EXPECT_GT(pagesWhenTold, 4) << "every page was made before";
     EXPECT_EQ(filesWhenTold, std::vector<std::string>{"list.pdf"})
         << "nothing is left beside the chosen name";
+}
+
+// The disk fails to write the pages back: the sync says so once (as Linux tells each open
+// file once), and the print is told as failed, not taken for done by a second sync that
+// no longer sees the error.
+TEST_F(PrintProgress, PagesThatCannotBeSyncedAreToldAsNotPrinted) {
+    const std::string folder = TestEnv::Root() + "/out";
+    std::filesystem::create_directories(folder);
+    const std::string kept = folder + "/kept.pdf";
+    TestEnv::WriteFile(kept, "the printout of last week");
+    for (const std::string& pdf : {folder + "/fresh.pdf", kept}) {
+        SCOPED_TRACE(pdf);
+        Script().messages.clear();
+        bool told = false;
+        LayerTesting::FailSyncsWith([&](const std::string& finalPath) {
+            if (finalPath != pdf || told) return 0;
+            told = true;
+            return EIO;
+        });
+        Script().pdfAnswers = {pdf};
+        ListboxPrinter().print(list, false);
+        EXPECT_TRUE(told);
+        EXPECT_EQ(Script().MessageTexts(),
+                  std::vector<std::string>{"The pages could not be printed to the file \"" + pdf + "\"."});
+        EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"kept.pdf"});
+        EXPECT_EQ(TestEnv::ReadFile(kept), "the printout of last week");
+    }
 }
 
 TEST_F(PrintProgress, AnErrorMidPrintWritesNothingAndLeavesTheTellingToTheError) {

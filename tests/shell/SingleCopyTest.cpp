@@ -416,3 +416,87 @@ TEST(SingleCopy, LockFileTheUserCannotWriteStillLocks) {
     EXPECT_TRUE(MainWindow()->Visible());
     EXPECT_FALSE(OtherCopy().Holds());
 }
+
+// The folders a start makes are held in a second step; a start refused there gives back the
+// locks of the first step and removes every lock file and folder it made, "Preferences" too.
+TEST(SingleCopy, StartRefusedAfterMakingItsFoldersRemovesThemAndItsLocks) {
+    for (const Rule& rule : kRules) {
+        for (bool firstStart : {true, false}) {
+            SCOPED_TRACE(std::string(rule.label) +
+                         (firstStart ? ", first start" : ", no budget folders yet"));
+            fs::remove_all(DataFolder());
+            if (!firstStart) fs::create_directories(DataFolder());
+            LayerTesting::LockAsNfsDoes(rule.nfs);
+            // The support folder, made just now, lies on a disk that cannot lock.
+            LayerTesting::BeforeEachLock([](const std::string& folder) {
+                if (folder == Support()) LayerTesting::FailLocksWith(ENOLCK);
+            });
+            const Tree before = TreeOf(TestEnv::Root());
+            StartUp();
+            ExpectRefusedStart(kCannotLock, before);
+            NextCase();
+        }
+    }
+}
+
+// Two starts at once on one set of budget files, the second through a linked "Application
+// Support": the other takes the folders this one made before this one locks them. This one
+// is refused, gives back its lock and removes what it made, but leaves the folders the other
+// copy now holds.
+TEST(SingleCopy, StartThatLosesARaceForTheFoldersItMadeLeavesThemToTheOtherCopy) {
+    const std::string linking = TestEnv::Root() + "/second home";
+    for (const Rule& rule : kRules) {
+        SCOPED_TRACE(rule.label);
+        fs::remove_all(DataFolder());
+        fs::remove_all(DataFolder(linking));
+        fs::create_directories(DataFolder(linking));
+        fs::create_directory_symlink(DataFolder() + "/Application Support",
+                                     DataFolder(linking) + "/Application Support");
+        LayerTesting::LockAsNfsDoes(rule.nfs);
+        std::unique_ptr<OtherCopy> other;
+        LayerTesting::BeforeEachLock([&](const std::string& folder) {
+            if (folder == Support() && !other) other = std::make_unique<OtherCopy>(linking);
+        });
+        StartUp();
+        ASSERT_TRUE(other && other->Holds());
+        ASSERT_EQ(Script().MessageTexts(), std::vector<std::string>{kAlreadyRunning});
+        EXPECT_FALSE(fs::exists(LockFile()));
+        EXPECT_FALSE(fs::exists(DataFolder() + "/Preferences"));
+        EXPECT_TRUE(fs::is_directory(Books())) << "the other copy's";
+        other.reset();
+        NextCase();
+    }
+}
+
+// The data folder replaced between its open and its lock: the lock file made in the folder
+// that moved is removed before the next try, whether the start then holds the folder now in
+// its place or gives up on one that keeps being replaced.
+TEST(SingleCopy, LockFileMadeInAFolderReplacedWhileItWasLockedIsRemoved) {
+    for (bool everyTime : {false, true}) {
+        SCOPED_TRACE(everyTime ? "replaced at every try" : "replaced once");
+        fs::remove_all(TestEnv::Root() + "/moved");
+        fs::create_directories(TestEnv::Root() + "/moved");
+        fs::remove_all(DataFolder());
+        fs::create_directories(DataFolder() + "/Preferences");
+        int replaced = 0;
+        LayerTesting::BeforeEachLock([&](const std::string& folder) {
+            if (folder != DataFolder() || (replaced > 0 && !everyTime)) return;
+            fs::rename(folder, TestEnv::Root() + "/moved/" + std::to_string(++replaced));
+            fs::create_directory(folder);
+        });
+        StartUp();
+        EXPECT_EQ(replaced, everyTime ? 3 : 1);
+        for (const auto& moved : fs::directory_iterator(TestEnv::Root() + "/moved"))
+            EXPECT_FALSE(fs::exists(moved.path() / ".pennyloft.lock")) << moved.path();
+        if (everyTime) {
+            ASSERT_EQ(Script().MessageTexts().size(), 1u);
+            EXPECT_THAT(Script().MessageTexts()[0], HasSubstr("kept being replaced"));
+            EXPECT_FALSE(fs::exists(LockFile()));
+        } else {
+            EXPECT_TRUE(Script().messages.empty());
+            EXPECT_TRUE(MainWindow()->Visible());
+            EXPECT_FALSE(OtherCopy().Holds());
+        }
+        NextCase();
+    }
+}
