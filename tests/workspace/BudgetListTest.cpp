@@ -266,8 +266,9 @@ TEST_F(BudgetList, RefusedRenameStaysOpenForCorrectionAndTouchesNoFile) {
                       "That budget name is already in use. Please enter a different name.");
         }
         // A name too long for its files says what the limit is.
-        if (c.typed.size() == 300)
+        if (c.typed.size() == 300) {
             EXPECT_NE(Script().messages[0].message.find("at most 255 bytes"), std::string::npos);
+        }
         EXPECT_EQ(main->budgetList->Editing(), c.told) << c.typed;
         if (c.told) {
             EXPECT_EQ(main->budgetList->EditText(), c.typed);
