@@ -116,6 +116,15 @@ QWidget* TextArea::MakeWidget(QWidget* content) {
     QObject::connect(editor, &QPlainTextEdit::textChanged, editor, [weak] {
         if (auto area = weak.lock()) area->EditorChanged();
     });
+    // Where the text changed, in bytes of the text as the area gives it.
+    QObject::connect(editor->document(), &QTextDocument::contentsChange, editor,
+                     [weak, editor](int position, int, int added) {
+                         auto area = weak.lock();
+                         if (!area || position < 0 || added < 0) return;
+                         const QString raw = RawText(*editor);
+                         area->EditorChangedAt(static_cast<size_t>(raw.left(position).toUtf8().size()),
+                                               static_cast<size_t>(raw.mid(position, added).toUtf8().size()));
+                     });
     return editor;
 }
 

@@ -6,7 +6,9 @@
 #include "platform/Event.h"
 #include "platform/TextStyle.h"
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 class TextControl : public Control, public TextStyle {
@@ -17,6 +19,14 @@ class TextControl : public Control, public TextStyle {
     void SetReadOnly(bool v);
     bool Border() const { return border_; }
     void SetBorder(bool v);
+
+    // Where the text changed last, as TextChange reports: from byte `position` on,
+    // `removed` bytes of the text before gave way to `inserted` bytes of the text now. A
+    // change the editor cannot place is the whole text.
+    struct Change {
+        size_t position = 0, removed = 0, inserted = 0;
+    };
+    const Change& LastChange() const { return lastChange_; }
 
     Event<void()> TextChange;
     // Raised before the key changes the text; True keeps the key from the text.
@@ -36,11 +46,22 @@ class TextControl : public Control, public TextStyle {
     // Sets the editor's text without raising anything.
     void SetEditorQuietly(const std::function<void()>& set);
 
+    // The editor tells where its text changes, before the change is read: the position and
+    // length of what was put there, in bytes of the text now. Several changes before one
+    // read are the whole text.
+    void EditorChangedAt(size_t position, size_t inserted);
+
     std::string text_;
     bool readOnly_ = false, border_ = true;
 
   private:
     void TextStyleChanged() override { SyncWidget(); }
 
+    // Takes the text now, after `before`, with where it changed.
+    void Changed(std::string before);
+
     bool changingByCode_ = false;
+    std::optional<Change> editorChange_;
+    int editorChanges_ = 0;
+    Change lastChange_;
 };

@@ -198,32 +198,50 @@ void AppendStorableCell(std::string& out, const std::string& text, const std::st
     out += separator;
 }
 
+void FollowNotesChange(std::vector<WholeNotesLine>& wholeLines, size_t position, size_t removed,
+                       size_t inserted) {
+    bool shortened = false;
+    for (WholeNotesLine& line : wholeLines) {
+        if (line.start == std::string::npos) continue;
+        const size_t shownEnd = line.start + ShownPart(line.whole, kShownNotesLineBytes, shortened).size();
+        if (position + removed <= line.start)
+            line.start = line.start - removed + inserted;
+        else if (position < shownEnd)
+            line.start = std::string::npos;
+    }
+}
+
 void AppendStorableNotes(std::string& out, const std::string& notes,
-                         const std::vector<std::string>& wholeLines) {
+                         const std::vector<WholeNotesLine>& wholeLines) {
     // Each line of the notes is a cell ended by "@@@", the last one by the end of the line.
-    // The whole lines are met in their order; a line shown shortened that the user changed
-    // or removed is passed over.
-    size_t nextWhole = 0;
-    auto append = [&](std::string_view line, char next) {
-        for (size_t i = nextWhole; i < wholeLines.size(); ++i) {
-            bool shortened = false;
-            if (line.size() + 4 > kShownNotesLineBytes &&
-                line == ShownPart(wholeLines[i], kShownNotesLineBytes, shortened)) {
-                nextWhole = i + 1;
-                return AppendBrokenUp(out, wholeLines[i], "@", next);
-            }
+    std::vector<bool> used(wholeLines.size(), false);
+    auto append = [&](size_t start, std::string_view line, char next) {
+        // Only a line as long as a shown part can be one.
+        if (!wholeLines.empty() && line.size() + 4 > kShownNotesLineBytes) {
+            auto shows = [&](size_t i) {
+                bool shortened = false;
+                return !used[i] && line == ShownPart(wholeLines[i].whole, kShownNotesLineBytes, shortened);
+            };
+            for (const bool placed : {true, false})
+                for (size_t i = 0; i < wholeLines.size(); ++i) {
+                    const size_t at = wholeLines[i].start;
+                    if ((placed ? at == start : at == std::string::npos) && shows(i)) {
+                        used[i] = true;
+                        return AppendBrokenUp(out, wholeLines[i].whole, "@", next);
+                    }
+                }
         }
         AppendBrokenUp(out, line, "@", next);
     };
     size_t begin = 0;
     for (size_t i = 0; i < notes.size(); ++i) {
         if (!IsBreakAt(notes, i)) continue;
-        append(std::string_view(notes).substr(begin, i - begin), '@');
+        append(begin, std::string_view(notes).substr(begin, i - begin), '@');
         out += "@@@";
         if (notes[i] == '\r' && i + 1 < notes.size() && notes[i + 1] == '\n') ++i;
         begin = i + 1;
     }
-    append(std::string_view(notes).substr(begin), 0);
+    append(begin, std::string_view(notes).substr(begin), 0);
 }
 
 std::string_view ShownPart(std::string_view text, size_t limit, bool& shortened) {

@@ -70,12 +70,24 @@ bool FileNameFits(const std::string& fileName);
 // blank for a line break).
 void AppendStorableCell(std::string& line, const std::string& text, const std::string& separator = "@@@",
                         StoredTextKind kind = StoredTextKind::Cell);
+// A line of a notes file that the notes show shortened: the whole line, and where the line
+// that shows its part begins in the notes, followed through every change of them (npos
+// once that line was changed or taken out).
+struct WholeNotesLine {
+    std::string whole;
+    size_t start = std::string::npos;
+};
+// Follows a change of the notes (from byte `position`, `removed` bytes gave way to
+// `inserted` ones): lines after it move, a line it touches loses its place.
+void FollowNotesChange(std::vector<WholeNotesLine>& wholeLines, size_t position, size_t removed,
+                       size_t inserted);
 // Appends the notes of a budget to the one line of its notes file: each line break
 // ("\r", "\n" or "\r\n") as "@@@", each line broken up as a cell would be where needed. A
-// line that is still the shown part of one of `wholeLines` (lines of the file shown
-// shortened, in their order) goes in as that whole line.
+// line that still shows the part of one of `wholeLines`, where that one's shown line is,
+// goes in as that whole line; so does a line put back whole (cut and pasted) that shows
+// the part of one that lost its place, in the order of the file.
 void AppendStorableNotes(std::string& line, const std::string& notes,
-                         const std::vector<std::string>& wholeLines = {});
+                         const std::vector<WholeNotesLine>& wholeLines = {});
 
 // The text, or its first bytes up to `limit` ending on a whole character, when it is
 // longer; `shortened` is set then and left as it was otherwise.

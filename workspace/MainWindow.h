@@ -23,6 +23,7 @@
 #include "shell/Toolbar1.h"
 #include "shell/smartWindow.h"
 #include "storage/BudgetFileNames.h"
+#include "storage/StoredText.h"
 
 #include <string>
 
@@ -304,9 +305,13 @@ class MainWindow : public smartWindow {
     // The notes as last read from or written to the file of notesKey: only notes that
     // differ are written, so notes the user did not change stay on disk as they are.
     std::string notesStored;
-    // The lines of that file that the field shows shortened, whole and in their order: each
-    // goes back whole while the field still shows its shortened part.
-    std::vector<std::string> notesWholeLines;
+    // The lines of that file that the field shows shortened, whole and in their order, with
+    // where each is shown: each goes back whole while its line still shows its part.
+    std::vector<WholeNotesLine> notesWholeLines;
+    // The notes field's text before its last change, and whether the field is being given
+    // back that text (a change refused where it was typed).
+    std::string notesShown;
+    bool restoringNotes = false;
     // Whether the field holds notes other than notesStored.
     bool NotesEdited() const;
     // Enables or disables the budget delete and add-link buttons, with their pictures.

@@ -212,8 +212,23 @@ void MainWindow::SaveReorderedLinks() {
 
 // --- notes -----------------------------------------------------------------------------------
 
+// A line longer than the notes keep whole is refused where it is typed or pasted: the field
+// gets back its text from before, and the window stays where it is. The lines shown
+// shortened follow every other change to where they are shown.
 void MainWindow::notesFld_TextChange() {
+    if (restoringNotes) return;
     notesChanged = true;
+    const std::string now = notesFld->Text();
+    if (LongestNotesLine(now) > kShownNotesLineBytes) {
+        restoringNotes = true;
+        notesFld->SetText(notesShown);
+        restoringNotes = false;
+        MsgBox(NotesLineTooLong());
+        return;
+    }
+    const TextControl::Change& change = notesFld->LastChange();
+    FollowNotesChange(notesWholeLines, change.position, change.removed, change.inserted);
+    notesShown = now;
 }
 
 void MainWindow::notesFld_LostFocus() {

@@ -22,7 +22,7 @@ std::optional<std::string> notesTold;
 // "@@@" in it ends a line of the notes. A line too long to show is shortened, and kept
 // whole in `wholeLines`.
 std::string NotesAsShown(TextInputStream& stream, const std::string& path,
-                         std::vector<std::string>& wholeLines) {
+                         std::vector<WholeNotesLine>& wholeLines) {
     std::string notes;
     bool shortened = false;
     for (bool first = true; !stream.EndOfFile(); first = false) {
@@ -33,7 +33,7 @@ std::string NotesAsShown(TextInputStream& stream, const std::string& path,
             const std::string_view part =
                 line.substr(begin, end == std::string_view::npos ? end : end - begin);
             const std::string_view shown = ShownPart(part, kShownNotesLineBytes, shortened);
-            if (shown.size() < part.size()) wholeLines.emplace_back(part);
+            if (shown.size() < part.size()) wholeLines.push_back({std::string(part), notes.size()});
             notes += shown;
             if (end == std::string_view::npos) break;
             notes += '\r';
@@ -190,8 +190,11 @@ void MainWindow::getNotes(const std::string& key) {
     auto file = folder ? folder->Child(key + "Notes") : nullptr;
     auto stream = file && file->Exists() ? file->OpenAsTextFile() : nullptr;
     if (stream) {
-        notesFld->SetText(NotesAsShown(*stream, file->NativePath(), notesWholeLines));
+        std::vector<WholeNotesLine> wholeLines;
+        notesFld->SetText(NotesAsShown(*stream, file->NativePath(), wholeLines));
         stream->Close();
+        // Their places are those of the text just set.
+        notesWholeLines = std::move(wholeLines);
     }
     notesStored = notesFld->Text();
 }

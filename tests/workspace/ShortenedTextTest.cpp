@@ -222,7 +222,7 @@ TEST_F(ShortenedText, TypedTextLongerThanTheWindowShowsWholeIsRefusedWhereItIsTy
         *web->TextField2, "https://shop.example/", [&] { web->PushButton1->Push(); }, "Website Address");
     EXPECT_EQ(main->resourceList->Cell(1, 1), Long("https://shop.example/", kShownCellBytes));
 
-    // A line of the notes, when the field is left.
+    // A line of the notes, where it is typed.
     Script().messages.clear();
     const std::string notesBefore = Read(NotesFile());
     main->notesFld->SetText("Bulbs\r" + Long("Typed ", kShownNotesLineBytes + 1));
@@ -231,4 +231,94 @@ TEST_F(ShortenedText, TypedTextLongerThanTheWindowShowsWholeIsRefusedWhereItIsTy
     EXPECT_NE(Script().messages[0].message.find("longer than 65536 bytes"), std::string::npos);
     EXPECT_EQ(Read(NotesFile()), notesBefore);
     EXPECT_NE(Read(BookFile("  TripFoodExpenseData")), before) << "the accepted item was saved";
+}
+
+namespace {
+// Characters, as the notes field counts its selection.
+int Chars(const std::string& text) {
+    int count = 0;
+    for (unsigned char c : text)
+        count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+// Replaces the characters [from, from + length) of the notes field as a person does with a
+// selection: cut (nothing typed) or paste.
+void Replace(TextArea& field, int from, int length, const std::string& typed) {
+    field.SetSelStart(from);
+    field.SetSelLength(length);
+    field.SetSelText(typed);
+}
+} // namespace
+
+// A line pasted into the notes that is longer than they keep whole is refused at once: the
+// field gets back what it held, the window stays on the notes, and the message names the
+// notes and their limit. Nothing reaches the file.
+TEST_F(ShortenedText, NotesLineLongerThanTheLimitIsRefusedWherePasted) {
+    const std::string before = main->notesFld->Text(), onDisk = Read(NotesFile());
+    const int page = main->PagePanel1->Value();
+    Replace(*main->notesFld, Chars("Shopping list"), 0, " " + Long("Pasted ", kShownNotesLineBytes));
+    ASSERT_EQ(Script().messages.size(), 1u);
+    EXPECT_EQ(
+        Script().messages[0].message.rfind(
+            "A line of the budget's notes is longer than 65536 bytes, the most that Pennyloft keeps", 0),
+        0u);
+    EXPECT_EQ(main->notesFld->Text(), before);
+    EXPECT_EQ(main->PagePanel1->Value(), page);
+    main->notesFld->LostFocus();
+    EXPECT_EQ(Read(NotesFile()), onDisk);
+    EXPECT_EQ(Script().messages.size(), 1u);
+    // At the limit the line is taken.
+    Replace(*main->notesFld, Chars("Shopping list"), 0, Long(" Pasted ", kShownNotesLineBytes - 13));
+    main->notesFld->LostFocus();
+    EXPECT_EQ(Script().messages.size(), 1u);
+    EXPECT_TRUE(Holds(NotesFile(), "Shopping list Pasted "));
+}
+
+// Each line of the notes shown shortened goes back whole from its own line of the file,
+// wherever lines were moved or deleted around it, also where two lines share what they
+// show.
+TEST_F(ShortenedText, EachNotesLineIsWrittenFromItsOwnWholeLine) {
+    const std::string shared = Long("Shared: ", 70000);
+    const std::string first = shared + " first", second = shared + " second";
+    struct Case {
+        std::string what, onDisk;
+        std::function<void(TextArea&, const std::vector<std::string>& lines)> edit;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"second moved above the first", "Shopping list@@@" + notesLine + "@@@" + otherNotesLine,
+         [](TextArea& field, const std::vector<std::string>& lines) {
+             const int head = Chars(lines[0]) + 1, secondAt = head + Chars(lines[1]);
+             Replace(field, secondAt, 1 + Chars(lines[2]), "");
+             Replace(field, head, 0, lines[2] + "\r");
+         },
+         "Shopping list@@@" + otherNotesLine + "@@@" + notesLine + "\n"},
+        {"first of two alike deleted", "Shopping list@@@" + first + "@@@" + second,
+         [](TextArea& field, const std::vector<std::string>& lines) {
+             Replace(field, Chars(lines[0]) + 1, Chars(lines[1]) + 1, "");
+         },
+         "Shopping list@@@" + second + "\n"},
+        {"second of two alike deleted", "Shopping list@@@" + first + "@@@" + second,
+         [](TextArea& field, const std::vector<std::string>& lines) {
+             Replace(field, Chars(lines[0]) + 1 + Chars(lines[1]), 1 + Chars(lines[2]), "");
+         },
+         "Shopping list@@@" + first + "\n"},
+        {"a line typed above both", "Shopping list@@@" + first + "@@@" + second,
+         [](TextArea& field, const std::vector<std::string>&) { Replace(field, 0, 0, "Seeds\r"); },
+         "Seeds@@@Shopping list@@@" + first + "@@@" + second + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestEnv::WriteFile(NotesFile(), c.onDisk);
+        // The notes are read again as the budget opens again.
+        Click(main->budgetList, 2);
+        Click(main->budgetList, 1);
+        Script().messages.clear();
+        const std::vector<std::string> lines = Split(main->notesFld->Text(), "\r");
+        ASSERT_EQ(lines.size(), 3u);
+        c.edit(*main->notesFld, lines);
+        main->notesFld->LostFocus();
+        EXPECT_EQ(Read(NotesFile()), c.expected);
+    }
 }
