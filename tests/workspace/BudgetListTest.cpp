@@ -9,6 +9,8 @@
 #include "shell/Pictures.h"
 
 #include <filesystem>
+#include <memory>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -425,4 +427,40 @@ TEST_F(BudgetList, SpareMenuChoosesWhatToPrint) {
     }
     main->ContextualMenu1_Action("Something else");
     EXPECT_EQ(main->printRequest, "accounts");
+}
+
+namespace {
+// A responder whose first showing of a message with `text` fails by an error, as a check
+// behind it may (the Unicode library, the disk).
+struct FailingOnce : ScriptedResponder {
+    std::string text;
+    int Message(const MessageRequest& request) override {
+        if (!text.empty() && request.message.find(text) != std::string::npos) {
+            text.clear();
+            throw std::runtime_error("the check failed");
+        }
+        return ScriptedResponder::Message(request);
+    }
+};
+} // namespace
+
+// A rename whose check fails by an error leaves the old name in the row, so that the budget
+// list saved next names no budget without files.
+TEST_F(BudgetList, RenameWhoseCheckFailsByAnErrorKeepsTheOldName) {
+    WriteBudgets();
+    auto failing = std::make_shared<FailingOnce>();
+    failing->text = "already in use";
+    failing->errorReportsExpected = true;
+    InstallResponder(failing);
+    Start();
+    Click(main->budgetList, Row("Trip"));
+    Rename("Trip", "Home");
+    LayerTesting::ProcessEvents();
+    EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Trip", "  Home"}));
+    EXPECT_FALSE(main->budgetList->Editing());
+    // The list saved next names both budgets as their files do.
+    EXPECT_TRUE(main->saveBooks());
+    EXPECT_EQ(Read(Support() + "/BookList"), "  Trip\n  Home\n");
+    ASSERT_EQ(failing->MessageTexts().size(), 1u);
+    EXPECT_NE(failing->MessageTexts()[0].find("the check failed"), std::string::npos);
 }
