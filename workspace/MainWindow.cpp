@@ -51,9 +51,13 @@ void MainWindow::Event_EnableMenuItems() {
 // takes its new name) before the window saves and goes. The window stays while its notes
 // cannot be stored (the user is told), so that they are not lost.
 bool MainWindow::Event_CancelClose(bool) {
+    EndEdits();
+    return !OpenBudgetNotesCanBeStored();
+}
+
+void MainWindow::EndEdits() {
     for (const Ref<Listbox>& list : {budgetList, categoryBox, expenseBox, resourceList})
         list->EndEdit();
-    return !OpenBudgetNotesCanBeStored();
 }
 
 void MainWindow::Event_Activate() {

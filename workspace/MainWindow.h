@@ -282,6 +282,8 @@ class MainWindow : public smartWindow {
     // Asks whether to delete, with "This action cannot be undone." and the buttons
     // "Delete" and "Cancel"; true for "Delete".
     static bool ConfirmDeletion(const std::string& question);
+    // Ends the in-place edit of each list, as its own handler takes or refuses it.
+    void EndEdits();
     // Shows the notice and returns true while no budget is selected.
     bool RefusedWithoutBudget(const std::string& notice);
     // The toolbar's "Delete": the selected category, its items and their file.

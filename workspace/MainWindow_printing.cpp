@@ -137,6 +137,8 @@ std::string DocumentName(const std::string& budget, const std::string& request, 
 } // namespace
 
 void MainWindow::printAll() {
+    // The pages show what the lists hold, not a text still being typed (or refused).
+    EndEdits();
     PrinterSetup setup;
     if (!Globals::ps.empty()) setup.SetSetupString(Globals::ps);
     Ref<Graphics> pages = OpenPrinterDialog(setup, DocumentName(theBudget, printRequest, theCategory));

@@ -239,3 +239,19 @@ TEST_F(PrintAll, EachPrintIsNamedAfterWhatItHolds) {
     main->ContextualMenu1_Action("Print/Save Expenses");
     EXPECT_EQ(Script().printDocumentNames, std::vector<std::string>{"Trip - Expenses"});
 }
+
+// A print chosen while a description is still being typed ends that edit first, as its list
+// takes or refuses it: the pages show what the list holds, never a text that was refused.
+TEST_F(PrintAll, APrintEndsTheEditFirstAndShowsWhatTheListHolds) {
+    ShowItems(2);
+    main->expenseBox->SimulateClick(0, 1);
+    main->expenseBox->SimulateClick(0, 0);
+    ASSERT_TRUE(main->expenseBox->Editing());
+    main->expenseBox->UserEditText("Typed@@@Text");
+    PdfPages pages = Print("FilePrintTransactions");
+    EXPECT_FALSE(main->expenseBox->Editing());
+    EXPECT_TRUE(pages.Find(0, "Item1"));
+    EXPECT_FALSE(pages.Find(0, "Typed@@@Text"));
+    ASSERT_EQ(Script().messages.size(), 1u);
+    EXPECT_NE(Script().messages[0].message.find("\"@@@\""), std::string::npos);
+}
