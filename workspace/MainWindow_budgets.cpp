@@ -8,6 +8,7 @@
 
 #include "dialogs/newBudgetWindow.h"
 #include "platform/Interaction.h"
+#include "platform/MessageDialog.h"
 #include "platform/Text.h"
 #include "platform/TextStream.h"
 #include "shell/Pictures.h"
@@ -23,6 +24,17 @@ const char* const kNameInUse = "That budget name is already in use. Please enter
 
 std::string NameOf(const std::string& key) {
     return Mid(key, 3);
+}
+
+// A name refused in a budget's row: why, and below it what becomes of the rename, which
+// stays open on that row while the budget keeps its name.
+void TellRefusedName(const std::string& why, const std::string& oldKey) {
+    MessageDialog dialog;
+    dialog.Message = why;
+    dialog.Explanation = "The budget keeps the name \"" + NameOf(oldKey) +
+                         "\" until you enter another one; press Escape to keep it. Another budget "
+                         "opens once this is settled.";
+    dialog.ShowModal();
 }
 
 // The files of a renamed budget under their new names, with the texts they take along
@@ -254,14 +266,14 @@ MainWindow::RenameResult MainWindow::RenameBudget(int row, const std::string& ty
     // Only the open budget's files are known here (its categories on show).
     if (oldBudget != theBudget) return RenameResult::NotRenamed;
     if (budgetNameInUse(name, row)) {
-        MsgBox(kNameInUse);
+        TellRefusedName(kNameInUse, oldBudget);
         return RenameResult::Refused;
     }
     // The budget's own old names are no refusal: its files are all read before any is
     // written, so a new name that is an old one of its own takes nothing it does not carry.
     const BudgetFileNames::Budget renamed{key, BudgetFileNames::CategoryNamesOf(*categoryBox)};
     if (auto refusal = BudgetFileNames::NameRefusal(name, {renamed}, knownBudgets(row)); !refusal.empty()) {
-        MsgBox(refusal);
+        TellRefusedName(refusal, oldBudget);
         return RenameResult::Refused;
     }
 

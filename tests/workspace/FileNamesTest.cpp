@@ -824,6 +824,10 @@ TEST_P(RefusedRename, BelongsToItsRowWhateverIsClickedMeanwhile) {
     list->UserEditText("Bravo");
     Click(list, bravo);
     EXPECT_EQ(Told(), Rows{"That budget name is already in use. Please enter a different name."});
+    // Below it, what becomes of the rename.
+    EXPECT_NE(
+        Script().messages.back().explanation.find("keeps the name \"Alpha\" until you enter another one"),
+        std::string::npos);
     EXPECT_EQ(main->theBudget, "  Alpha");
     EXPECT_EQ(list->ListIndex(), alpha);
     EXPECT_EQ(Column(list), (Rows{"BUDGETS", "  Alpha", "  Bravo"}));
