@@ -239,7 +239,7 @@ int FolderItem::DeleteLeftoverTemporaries() {
     // never reaches into another folder.
     OpenFile folder(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     lastError_ = folder.fd < 0 ? errno : 0;
-    if (folder.fd < 0) return 0;
+    if (folder.fd < 0 || ChangeJournal::SweepWaitsIn(path_)) return 0;
     std::vector<std::string> names;
     if (DIR* listing = ::fdopendir(::fcntl(folder.fd, F_DUPFD_CLOEXEC, 0))) {
         while (const dirent* entry = ::readdir(listing))

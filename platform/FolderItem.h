@@ -48,8 +48,8 @@ class FolderItem {
     bool Delete();
     // Deletes the temporary files that a save killed before its Close left in this folder
     // (CreateTextFile's own names, see there); every other entry stays, and so do the
-    // temporaries of a change still pending. A folder that is a
-    // link is not swept. Gives the number.
+    // temporaries of a change still pending. A folder that is a link is not swept, nor one
+    // beside a change record set aside (ChangeJournal::SweepWaitsIn). Gives the number.
     int DeleteLeftoverTemporaries();
     // Finishes the changes of several files that a process killed half-way left recorded
     // in this folder (see CreateTextFile and TextOutputStream::CloseTogether); to run before

@@ -25,6 +25,9 @@ void BeforeEachRename(std::function<void(const std::string& finalPath)> hook);
 // `error` gives for it (0: rename as usual; nothing when empty), as a disk that fails would,
 // also where a change is tried again or finished at the next start.
 void FailRenamesWith(std::function<int(const std::string& finalPath)> error);
+// Makes every read of a change record fail with `error` (0: read as usual), as a bad block
+// under the record would.
+void FailRecordReadsWith(int error);
 // Makes every lock a folder takes fail with `error` (0: lock as usual), as on a file
 // system that cannot lock.
 void FailLocksWith(int error);
