@@ -146,7 +146,31 @@ class FileNames : public WorkspaceFixture {
         return names;
     }
 
+    // Alpha (X: xitem, BX: bxitem) with notes, alone on a fresh disk, and a start over it;
+    // `arrange` sets up the data home first.
+    void StartOverAlpha(const std::function<void()>& arrange = {}) {
+        std::filesystem::remove_all(TestEnv::DataHome());
+        if (arrange) arrange();
+        bookList.clear();
+        WriteBudget("Alpha", {{"X", Item("xitem")}, {"BX", Item("bxitem")}});
+        TestEnv::WriteFile(Support() + "/Notes/  AlphaNotes", "pack light\n");
+        StartAgain();
+    }
+    // Rename number `failing` (from 0) of the next change fails with an I/O error, once or
+    // each time its file is renamed over again; failingPath tells which file it was.
+    void FailRenameNumber(int failing, bool once) {
+        failingPath.clear();
+        LayerTesting::FailRenamesWith(
+            [this, failing, once, renames = 0, failures = 0](const std::string& path) mutable {
+                if (renames++ == failing) failingPath = path;
+                const bool fails = path == failingPath && (!once || failures == 0);
+                failures += fails;
+                return fails ? EIO : 0;
+            });
+    }
+
     std::string bookList;
+    std::string failingPath;
     std::shared_ptr<ScriptedResponder> responder;
 };
 
@@ -634,20 +658,8 @@ TEST_F(FileNames, RenameFailingAtAnyFileLeavesEachCategoryItsOwnItems) {
     for (const bool once : {true, false}) {
         for (int failing = 0;; ++failing) {
             SCOPED_TRACE("rename " + std::to_string(failing) + (once ? " fails once" : " keeps failing"));
-            std::filesystem::remove_all(TestEnv::DataHome());
-            bookList.clear();
-            WriteBudget("Alpha", {{"X", Item("xitem")}, {"BX", Item("bxitem")}});
-            TestEnv::WriteFile(Support() + "/Notes/  AlphaNotes", "pack light\n");
-            StartAgain();
-            int renames = 0;
-            std::string failingPath;
-            int failures = 0;
-            LayerTesting::FailRenamesWith([&](const std::string& path) {
-                if (renames++ == failing) failingPath = path;
-                const bool fails = path == failingPath && (!once || failures == 0);
-                failures += fails;
-                return fails ? EIO : 0;
-            });
+            StartOverAlpha();
+            FailRenameNumber(failing, once);
             RenameBudget("Alpha", "AlphaB");
             if (failingPath.empty()) {
                 ASSERT_GT(failing, 4) << "every rename of the change was made";
@@ -902,17 +914,8 @@ TEST_F(FileNames, ChangeThatTurnsVoidIsSetAsideWithEveryFileItWrote) {
         for (int failing = 1;; ++failing) {
             SCOPED_TRACE("kept after rename " + std::to_string(failing) + ", turned void by " +
                          std::to_string(static_cast<int>(turn)));
-            std::filesystem::remove_all(TestEnv::DataHome());
-            bookList.clear();
-            WriteBudget("Alpha", {{"X", Item("xitem")}, {"BX", Item("bxitem")}});
-            TestEnv::WriteFile(Support() + "/Notes/  AlphaNotes", "pack light\n");
-            StartAgain();
-            int renames = 0;
-            std::string failingPath;
-            LayerTesting::FailRenamesWith([&](const std::string& path) {
-                if (renames++ == failing) failingPath = path;
-                return path == failingPath ? EIO : 0;
-            });
+            StartOverAlpha();
+            FailRenameNumber(failing, false);
             RenameBudget("Alpha", "AlphaB");
             if (failingPath.empty()) break;
             std::set<std::string> kept = KeptFiles(Support());
@@ -977,16 +980,13 @@ TEST_F(FileNames, RenameCutShortUnderALinkedApplicationSupportIsFinishedAtTheNex
     const std::string elsewhere = TestEnv::Root() + "/elsewhere";
     for (int killedBefore = 0;; ++killedBefore) {
         SCOPED_TRACE("killed before rename " + std::to_string(killedBefore));
-        std::filesystem::remove_all(TestEnv::DataHome());
-        std::filesystem::remove_all(elsewhere);
-        std::filesystem::create_directories(elsewhere + "/Pennyloft/Books");
-        std::filesystem::create_directories(TestEnv::DataHome() + "/pennyloft");
-        std::filesystem::create_directory_symlink(elsewhere,
-                                                  TestEnv::DataHome() + "/pennyloft/Application Support");
-        bookList.clear();
-        WriteBudget("Alpha", {{"X", Item("xitem")}, {"BX", Item("bxitem")}});
-        TestEnv::WriteFile(Support() + "/Notes/  AlphaNotes", "pack light\n");
-        StartAgain();
+        StartOverAlpha([&] {
+            std::filesystem::remove_all(elsewhere);
+            std::filesystem::create_directories(elsewhere + "/Pennyloft/Books");
+            std::filesystem::create_directories(TestEnv::DataHome() + "/pennyloft");
+            std::filesystem::create_directory_symlink(elsewhere,
+                                                      TestEnv::DataHome() + "/pennyloft/Application Support");
+        });
         int renames = 0;
         // The kill stops the rename where it stands: nothing after it runs, no stream cleans
         // up. The layer reports it as an error of the action, which the next start forgets.
