@@ -119,6 +119,11 @@ bool IsSetAsideName(std::string_view name) {
     return FileSystem::HasUniqueTail(name, kSetAsidePrefix);
 }
 
+// A record set aside, or one in its place that the start could not deal with.
+bool IsKeptRecordName(std::string_view name) {
+    return IsSetAsideName(name) || IsRecordName(name);
+}
+
 // A check of the record's own bytes: a record cut short by a kill, or holding what a
 // power cut left in its blocks, is told from a whole one.
 uint64_t Checksum(std::string_view bytes) {
@@ -277,12 +282,24 @@ bool IsCutShort(std::string_view text) {
     const std::string_view header = text.starts_with(kHeaderWithDevice) ? kHeaderWithDevice : kHeader;
     if (text.size() <= header.size()) return header.starts_with(text);
     if (!text.starts_with(header)) return false;
+    // Its end line written whole, a record was not cut short: one changed since then may
+    // read as a field running past the end, but it is damaged.
+    constexpr size_t kEndLine = kTrailer.size() + 16 + 1;
+    constexpr std::string_view kHexDigits = "0123456789abcdef";
+    auto hexUpTo = [&](std::string_view digits) {
+        return digits.find_first_not_of(kHexDigits) == digits.npos;
+    };
+    if (text.size() >= kEndLine) {
+        const std::string_view end = text.substr(text.size() - kEndLine);
+        if (end.starts_with(kTrailer) && end.back() == '\n' && hexUpTo(end.substr(kTrailer.size(), 16)))
+            return false;
+    }
     std::string_view rest = text.substr(header.size());
     while (!rest.empty()) {
         if (rest.front() == kTrailer.front()) {
             const size_t checksum = std::min(rest.size(), kTrailer.size());
-            return rest.size() < kTrailer.size() + 16 && kTrailer.starts_with(rest.substr(0, checksum)) &&
-                   rest.substr(checksum).find_first_not_of("0123456789abcdef") == std::string_view::npos;
+            return rest.size() < kEndLine && kTrailer.starts_with(rest.substr(0, checksum)) &&
+                   hexUpTo(rest.substr(checksum));
         }
         const size_t newline = rest.find('\n');
         const std::string_view length = rest.substr(0, std::min(newline, rest.size()));
@@ -781,16 +798,15 @@ void TemporariesUnder(const std::string& folder, int folderFd, Unfinished& unfin
     }
 }
 
-// What a record set aside stands for: a change whose temporaries are gone, as the record
-// still tells, or one whose record cannot be read, whose files only the temporaries around
-// it tell.
+// What a record set aside (or one that could not be) stands for: a change whose
+// temporaries are gone, as the record still tells; else one whose files only the
+// temporaries around it tell, its record unreadable or damaged now or when it was found.
 Unfinished DescribedSetAside(const std::string& folder, int folderFd, const std::string& name) {
     Unfinished unfinished{Unfinished::Why::RecordDamaged, JoinPath(folder, name), {}, {}, 0};
     std::string contents;
     Change change{folder, name, 0, {}};
     unfinished.error = ReadRecord(folderFd, name, contents);
     if (unfinished.error == 0 && Parse(contents, change)) {
-        unfinished.why = Unfinished::Why::FilesGone;
         Folders folders(folderFd);
         for (const Entry& entry : change.entries) {
             const int fd = folders.Of(entry.names.subfolder);
@@ -800,9 +816,14 @@ Unfinished DescribedSetAside(const std::string& folder, int folderFd, const std:
             else if (progress == Progress::NotYetRenamed)
                 unfinished.kept.push_back(PathOf(folder, entry.names, entry.names.temporaryName));
         }
-        return unfinished;
+        if (!unfinished.files.empty()) {
+            unfinished.why = Unfinished::Why::FilesGone;
+            return unfinished;
+        }
+        unfinished = {Unfinished::Why::RecordUnreadableBefore, unfinished.record, {}, {}, 0};
+    } else if (unfinished.error != 0) {
+        unfinished.why = Unfinished::Why::RecordUnreadable;
     }
-    if (unfinished.error != 0) unfinished.why = Unfinished::Why::RecordUnreadable;
     TemporariesUnder(folder, folderFd, unfinished);
     return unfinished;
 }
@@ -815,8 +836,9 @@ std::vector<Unfinished> UnfinishedIn(const std::string& folder) {
         if (change.folder == normal) found.push_back(Described(change));
     OpenFile folderFd = OpenFolder(folder, O_NOFOLLOW);
     if (folderFd.fd < 0) return found;
-    for (const std::string& name : NamesIn(folderFd.fd, IsSetAsideName))
-        found.push_back(DescribedSetAside(normal, folderFd.fd, name));
+    // A record that could not be set aside stands as one set aside.
+    for (const std::string& name : NamesIn(folderFd.fd, IsKeptRecordName))
+        if (!IsPendingRecord(normal, name)) found.push_back(DescribedSetAside(normal, folderFd.fd, name));
     return found;
 }
 
@@ -834,10 +856,8 @@ bool SweepWaitsIn(const std::string& folder) {
     for (const std::string& holder : {Normal(folder), Normal(FileSystem::FolderOf(folder))}) {
         OpenFile holderFd = OpenFolder(holder);
         if (holderFd.fd < 0) continue;
-        for (const std::string& name : NamesIn(holderFd.fd, [](std::string_view name) {
-                 return IsSetAsideName(name) || IsRecordName(name);
-             }))
-            if (IsSetAsideName(name) || !IsPendingRecord(holder, name)) return true;
+        for (const std::string& name : NamesIn(holderFd.fd, IsKeptRecordName))
+            if (!IsPendingRecord(holder, name)) return true;
     }
     return false;
 }

@@ -71,10 +71,11 @@ int FinishRecordedChanges(const std::string& folder);
 // A change that is not finished, as the user is told of it.
 struct Unfinished {
     enum class Why {
-        RenameRefused,    // pending: the system refuses a rename (`error`)
-        RecordUnreadable, // set aside: its record cannot be read (`error`)
-        RecordDamaged,    // set aside: its record was changed since it was written
-        FilesGone,        // set aside: temporaries it had still to rename are gone (`files`)
+        RenameRefused,          // pending: the system refuses a rename (`error`)
+        RecordUnreadable,       // set aside: its record cannot be read (`error`)
+        RecordDamaged,          // set aside: its record was changed since it was written
+        FilesGone,              // set aside: temporaries it had still to rename are gone (`files`)
+        RecordUnreadableBefore, // set aside when its record could not be read; it can now
     };
     Why why = Why::RenameRefused;
     // Where its record lies (one set aside is under a name of its own).
@@ -87,7 +88,8 @@ struct Unfinished {
     int error = 0;
 };
 // The changes of records in `folder` that are not finished: those pending, and those set
-// aside now or at an earlier start, which stay until the user deletes them.
+// aside now or at an earlier start (or that could not be), which stay until the user
+// deletes them.
 std::vector<Unfinished> UnfinishedIn(const std::string& folder);
 // The pending change that has still to replace the file at `finalPath`, if one has.
 std::optional<Unfinished> PendingChangeOf(const std::string& finalPath);

@@ -218,9 +218,10 @@ std::string UnfinishedNotice(const ChangeJournal::Unfinished& change) {
         why = "what it had still to put in place is gone (the new " + NamedWithPlace(change.files) + ")";
     else
         why = "its record " + change.record +
-              (change.why == Why::RecordDamaged
-                   ? " is damaged"
-                   : " cannot be read (the system says: " + std::string(std::strerror(change.error)) + ")");
+              (change.why == Why::RecordDamaged ? " is damaged"
+               : change.why == Why::RecordUnreadable
+                   ? " cannot be read (the system says: " + std::string(std::strerror(change.error)) + ")"
+                   : " could not be read when Pennyloft found it");
     const std::string folder = std::filesystem::path(change.record).parent_path().string();
     const std::string kept =
         change.kept.empty()
