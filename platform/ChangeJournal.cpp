@@ -257,9 +257,8 @@ class Folders {
     std::map<std::string, OpenFile> open_;
 };
 
-OpenFile OpenFolder(const std::string& folder, int flags = 0) {
-    return OpenFile(
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags));
+OpenFile OpenFolder(const std::string& folder) {
+    return OpenFile(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 bool IsAllowedFinal(const std::string& name) {
@@ -688,7 +687,7 @@ ChangeOutcome Commit(const std::string& folder, const std::vector<Replacement>& 
 }
 
 int FinishRecordedChanges(const std::string& folder) {
-    OpenFile folderFd = OpenFolder(folder, O_NOFOLLOW);
+    OpenFile folderFd = OpenFolder(folder);
     if (folderFd.fd < 0) return 0;
     const std::vector<std::string> names = NamesIn(folderFd.fd, IsRecordName);
     std::vector<Change> changes;
@@ -834,7 +833,7 @@ std::vector<Unfinished> UnfinishedIn(const std::string& folder) {
     const std::string normal = Normal(folder);
     for (const Change& change : PendingChanges())
         if (change.folder == normal) found.push_back(Described(change));
-    OpenFile folderFd = OpenFolder(folder, O_NOFOLLOW);
+    OpenFile folderFd = OpenFolder(folder);
     if (folderFd.fd < 0) return found;
     // A record that could not be set aside stands as one set aside.
     for (const std::string& name : NamesIn(folderFd.fd, IsKeptRecordName))

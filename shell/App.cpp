@@ -116,8 +116,8 @@ bool Holds(const DataFolderLock::Result& result) {
     return false;
 }
 
-// The folders the budget files are written in that exist now: the support folder and its
-// Books, Notes and Resources, each the folder it is, wherever a link leads (another data
+// The folders the budget files are written in that exist now: the support folder first,
+// then its Books, Notes and Resources, each the folder it is, wherever a link leads (another data
 // home may reach the same files through a linked "Application Support").
 std::vector<Ref<FolderItem>> BudgetFolderItems(const Ref<FolderItem>& library) {
     std::vector<Ref<FolderItem>> folders;
@@ -141,14 +141,16 @@ std::vector<DataFolderLock::Folder> BudgetFolders(const Ref<FolderItem>& library
 // files killed between two renames leaves its record: the recorded changes are finished
 // first, then the temporaries nothing will rename are removed, and the user hears of every
 // change that could not be finished. The folders tidied are the ones the budgets are
-// written in, as the lock holds them, reached through a link or not: a change cut short
-// there is finished there. Inside them no link is followed (a Books, Notes or Resources
-// that is a link to elsewhere is left alone), and only the writer's own names are touched.
+// written in, as the lock holds them: the support folder, reached through a link or not (a
+// linked "Application Support", or "Pennyloft" a link itself), so that a change cut short
+// there is finished there. Inside it no link is followed (a Books, Notes or Resources that
+// is a link to elsewhere is left alone), and only the writer's own names are touched.
 void TidyInterruptedSaves(const DataSubfolder& preferences, const Ref<FolderItem>& library) {
     std::vector<Ref<FolderItem>> folders;
     if (preferences.own) folders.push_back(preferences.folder);
-    for (const auto& folder : BudgetFolderItems(library))
-        if (!folder->Alias()) folders.push_back(folder);
+    const std::vector<Ref<FolderItem>> budgetFolders = BudgetFolderItems(library);
+    for (size_t i = 0; i < budgetFolders.size(); ++i)
+        if (i == 0 || !budgetFolders[i]->Alias()) folders.push_back(budgetFolders[i]);
     std::vector<std::string> paths;
     for (const auto& folder : folders) {
         folder->FinishInterruptedChanges();

@@ -971,40 +971,44 @@ TEST_F(FileNames, ChangeThatTurnsVoidIsSetAsideWithEveryFileItWrote) {
     }
 }
 
-// "Application Support" is a link to a folder elsewhere, as a user may keep the budgets on
-// another disk. A rename of Alpha (X, BX) to AlphaB killed before any one of its renames is
-// finished by the next start there, and the start after finds each category with its own
-// items and nothing left over.
-TEST_F(FileNames, RenameCutShortUnderALinkedApplicationSupportIsFinishedAtTheNextStart) {
+// "Application Support", or the support folder "Pennyloft" itself, is a link to a folder
+// elsewhere, as a user may keep the budgets on another disk. A rename of Alpha (X, BX) to
+// AlphaB killed before any one of its renames is finished by the next start there, and the
+// start after finds each category with its own items and nothing left over.
+TEST_F(FileNames, RenameCutShortUnderALinkedSupportFolderIsFinishedAtTheNextStart) {
     struct Killed {};
     const std::string elsewhere = TestEnv::Root() + "/elsewhere";
-    for (int killedBefore = 0;; ++killedBefore) {
-        SCOPED_TRACE("killed before rename " + std::to_string(killedBefore));
-        StartOverAlpha([&] {
-            std::filesystem::remove_all(elsewhere);
-            std::filesystem::create_directories(elsewhere + "/Pennyloft/Books");
-            std::filesystem::create_directories(TestEnv::DataHome() + "/pennyloft");
-            std::filesystem::create_directory_symlink(elsewhere,
-                                                      TestEnv::DataHome() + "/pennyloft/Application Support");
-        });
-        int renames = 0;
-        // The kill stops the rename where it stands: nothing after it runs, no stream cleans
-        // up. The layer reports it as an error of the action, which the next start forgets.
-        responder->errorReportsExpected = true;
-        LayerTesting::BeforeEachRename([&](const std::string&) {
-            if (renames++ == killedBefore) throw Killed();
-        });
-        RenameBudget("Alpha", "AlphaB");
-        if (renames <= killedBefore) break;
+    for (const std::string linked : {"Application Support", "Application Support/Pennyloft"})
+        for (int killedBefore = 0;; ++killedBefore) {
+            SCOPED_TRACE(linked + " linked, killed before rename " + std::to_string(killedBefore));
+            StartOverAlpha([&] {
+                std::filesystem::remove_all(elsewhere);
+                const std::string target =
+                    linked == "Application Support" ? elsewhere : elsewhere + "/Pennyloft";
+                std::filesystem::create_directories(elsewhere + "/Pennyloft/Books");
+                std::filesystem::create_directories(TestEnv::DataHome() + "/pennyloft/Application Support");
+                std::filesystem::remove(TestEnv::DataHome() + "/pennyloft/" + linked);
+                std::filesystem::create_directory_symlink(target,
+                                                          TestEnv::DataHome() + "/pennyloft/" + linked);
+            });
+            int renames = 0;
+            // The kill stops the rename where it stands: nothing after it runs, no stream cleans
+            // up. The layer reports it as an error of the action, which the next start forgets.
+            responder->errorReportsExpected = true;
+            LayerTesting::BeforeEachRename([&](const std::string&) {
+                if (renames++ == killedBefore) throw Killed();
+            });
+            RenameBudget("Alpha", "AlphaB");
+            if (renames <= killedBefore) break;
 
-        StartAgain();
-        StartAgain();
-        EXPECT_EQ(Read(Support() + "/BookList"), "  AlphaB\n");
-        Open("AlphaB");
-        EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
-        EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
-        EXPECT_EQ(Read(Support() + "/Notes/  AlphaBNotes"), "pack light\n");
-        EXPECT_EQ(Leftovers(), std::vector<std::string>{});
-        EXPECT_TRUE(Told().empty());
-    }
+            StartAgain();
+            StartAgain();
+            EXPECT_EQ(Read(Support() + "/BookList"), "  AlphaB\n");
+            Open("AlphaB");
+            EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
+            EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
+            EXPECT_EQ(Read(Support() + "/Notes/  AlphaBNotes"), "pack light\n");
+            EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+            EXPECT_TRUE(Told().empty());
+        }
 }
