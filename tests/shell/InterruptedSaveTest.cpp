@@ -140,7 +140,7 @@ TEST(InterruptedSave, RecordOfFilesChangedSinceIsDroppedUnreplayed) {
 
 // A record cut short at any byte, as a kill while it was written leaves it (no rename was
 // made yet), is removed without a word, and the old files stay. A whole record changed in
-// any one byte may be of a change half made: it is set aside, and its folder keeps every
+// one byte anywhere may be of a change half made: it is set aside, and its folder keeps every
 // temporary of the change, which may hold the only copy of a file.
 TEST(InterruptedSave, RecordCutShortIsRemovedAndOneChangedInAnyByteIsSetAside) {
     WriteOldFiles();
@@ -158,9 +158,11 @@ TEST(InterruptedSave, RecordCutShortIsRemovedAndOneChangedInAnyByteIsSetAside) {
         books->FinishInterruptedChanges();
         ASSERT_EQ(Entries(), before) << "cut at " << length;
     }
-    for (size_t at = 0; at < whole.size(); ++at) {
+    // Each byte with its lowest bit turned, and each made a "9" (a length that runs past the end).
+    for (size_t at = 0; at < 2 * whole.size(); ++at) {
         std::string changed = whole;
-        changed[at] ^= 1;
+        char& byte = changed[at % whole.size()];
+        byte = at < whole.size() ? static_cast<char>(byte ^ 1) : byte == '9' ? '8' : '9';
         TestEnv::WriteFile(record, changed);
         books->FinishInterruptedChanges();
         EXPECT_EQ(books->DeleteLeftoverTemporaries(), 0);
