@@ -33,6 +33,11 @@ using FileSystem::StampText;
 // ".pennyloft-change-" and six letters or digits. The sweep of temporaries does not take
 // these names: a record must outlive the sweep until its change is finished.
 constexpr std::string_view kRecordPrefix = ".pennyloft-change-";
+// ".pennyloft-set-aside-change-" and six letters or digits: a record of a change that can no
+// longer be finished (damaged, unreadable, or some of its temporaries gone). Neither the
+// reader of records nor the sweep takes it, and while one lies in a folder or in the folder
+// above it, that folder keeps its temporaries: they may hold the only copy of the user's data.
+constexpr std::string_view kSetAsidePrefix = ".pennyloft-set-aside-change-";
 // The program's own entries (its lock file, these records) are never a file of a change.
 constexpr std::string_view kReservedPrefix = ".pennyloft";
 constexpr std::string_view kHeader = "pennyloft change 3\n";
@@ -69,6 +74,11 @@ std::function<int(const std::string&)>& RenameError() {
     static std::function<int(const std::string&)> hook;
     return hook;
 }
+// Set by tests: the error each read of a record fails with (0 for none).
+int& RecordReadError() {
+    static int error = 0;
+    return error;
+}
 
 struct Entry {
     Replacement names;
@@ -82,6 +92,8 @@ struct Change {
     std::string recordName;
     uint64_t stamp = 0;
     std::vector<Entry> entries;
+    // Why its last rename failed, for a change kept pending.
+    int error = 0;
 };
 
 // The changes of this process, or found at its start, that are not finished yet, oldest
@@ -92,12 +104,24 @@ std::vector<Change>& PendingChanges() {
 }
 
 const bool registered = [] {
-    OnReleaseModuleState([] { PendingChanges().clear(); });
+    OnReleaseModuleState([] {
+        PendingChanges().clear();
+        RecordReadError() = 0;
+    });
     return true;
 }();
 
 bool IsRecordName(std::string_view name) {
     return FileSystem::HasUniqueTail(name, kRecordPrefix);
+}
+
+bool IsSetAsideName(std::string_view name) {
+    return FileSystem::HasUniqueTail(name, kSetAsidePrefix);
+}
+
+// A record set aside, or one in its place that the start could not deal with.
+bool IsKeptRecordName(std::string_view name) {
+    return IsSetAsideName(name) || IsRecordName(name);
 }
 
 // A check of the record's own bytes: a record cut short by a kill, or holding what a
@@ -191,6 +215,19 @@ bool NamesAnyOf(const Change& change, const std::set<std::string>& paths) {
     });
 }
 
+// The names in the folder open at `folderFd` that `wanted` takes.
+std::vector<std::string> NamesIn(int folderFd, bool (*wanted)(std::string_view)) {
+    std::vector<std::string> names;
+    if (DIR* listing = ::fdopendir(::fcntl(folderFd, F_DUPFD_CLOEXEC, 0))) {
+        // The copy shares where the folder was last read to.
+        ::rewinddir(listing);
+        while (const dirent* entry = ::readdir(listing))
+            if (wanted(entry->d_name)) names.emplace_back(entry->d_name);
+        ::closedir(listing);
+    }
+    return names;
+}
+
 // A direct subfolder of the folder open at `folderFd` (or that folder itself for ""),
 // opened without following a link; -1 when it is no folder.
 int OpenSubfolder(int folderFd, const std::string& subfolder) {
@@ -220,14 +257,61 @@ class Folders {
     std::map<std::string, OpenFile> open_;
 };
 
-OpenFile OpenFolder(const std::string& folder, int flags = 0) {
-    return OpenFile(
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags));
+OpenFile OpenFolder(const std::string& folder) {
+    return OpenFile(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 bool IsAllowedFinal(const std::string& name) {
     return FileSystem::IsBareName(name) && name.size() <= kLongestName &&
            !name.starts_with(kReservedPrefix) && !FileSystem::IsTemporaryName(name);
+}
+
+// Whether the text is a record in one of the formats, ending in the check of its own bytes.
+bool IsWhole(std::string_view text) {
+    const size_t trailer = text.rfind(kTrailer);
+    return (text.starts_with(kHeader) || text.starts_with(kHeaderWithDevice)) &&
+           trailer != std::string_view::npos &&
+           text.substr(trailer) == std::string(kTrailer) + Hex(Checksum(text.substr(0, trailer))) + "\n";
+}
+
+// Whether the text is the start of a record that a kill stopped while it was written: each
+// of its fields whole but the last, which the text ends in, and no end yet. Renames begin
+// only after a record is whole, so such a record renamed nothing.
+bool IsCutShort(std::string_view text) {
+    const std::string_view header = text.starts_with(kHeaderWithDevice) ? kHeaderWithDevice : kHeader;
+    if (text.size() <= header.size()) return header.starts_with(text);
+    if (!text.starts_with(header)) return false;
+    // Its end line written whole, a record was not cut short: one changed since then may
+    // read as a field running past the end, but it is damaged.
+    constexpr size_t kEndLine = kTrailer.size() + 16 + 1;
+    constexpr std::string_view kHexDigits = "0123456789abcdef";
+    auto hexUpTo = [&](std::string_view digits) {
+        return digits.find_first_not_of(kHexDigits) == digits.npos;
+    };
+    if (text.size() >= kEndLine) {
+        const std::string_view end = text.substr(text.size() - kEndLine);
+        if (end.starts_with(kTrailer) && end.back() == '\n' && hexUpTo(end.substr(kTrailer.size(), 16)))
+            return false;
+    }
+    std::string_view rest = text.substr(header.size());
+    while (!rest.empty()) {
+        if (rest.front() == kTrailer.front()) {
+            const size_t checksum = std::min(rest.size(), kTrailer.size());
+            return rest.size() < kEndLine && kTrailer.starts_with(rest.substr(0, checksum)) &&
+                   hexUpTo(rest.substr(checksum));
+        }
+        const size_t newline = rest.find('\n');
+        const std::string_view length = rest.substr(0, std::min(newline, rest.size()));
+        if (length.size() > 3 || length.find_first_not_of("0123456789") != std::string_view::npos)
+            return false;
+        if (newline == std::string_view::npos) return true;
+        const size_t size = std::strtoul(std::string(length).c_str(), nullptr, 10);
+        rest.remove_prefix(newline + 1);
+        if (rest.size() <= size) return true;
+        if (rest[size] != '\n') return false;
+        rest.remove_prefix(size + 1);
+    }
+    return true;
 }
 
 // False for a record that is not whole or names anything but bare names of its folder
@@ -236,9 +320,7 @@ bool IsAllowedFinal(const std::string& name) {
 bool Parse(std::string_view text, Change& change) {
     const size_t trailer = text.rfind(kTrailer);
     const bool olderFormat = text.starts_with(kHeaderWithDevice);
-    if ((!text.starts_with(kHeader) && !olderFormat) || trailer == std::string_view::npos ||
-        text.substr(trailer) != std::string(kTrailer) + Hex(Checksum(text.substr(0, trailer))) + "\n")
-        return false;
+    if (!IsWhole(text)) return false;
     std::string_view rest = text.substr(kHeader.size(), trailer - kHeader.size());
     std::string field;
     if (!ReadField(rest, field) || field.empty() || field.size() > 20 ||
@@ -269,13 +351,29 @@ bool Parse(std::string_view text, Change& change) {
     return !change.entries.empty();
 }
 
-// Reads at most the largest whole record; false for anything else than a plain file of at
-// most that size.
-bool ReadRecord(int folderFd, const std::string& name, std::string& contents) {
+// Reads at most the largest whole record: 0, or the error for anything else than a plain
+// file of at most that size.
+int ReadRecord(int folderFd, const std::string& name, std::string& contents) {
+    if (RecordReadError()) return RecordReadError();
     OpenFile file(::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
-    return file.fd >= 0 && ::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode) &&
-           FileSystem::ReadAtMost(file.fd, kLargestRecord, contents) == 0;
+    if (file.fd < 0 || ::fstat(file.fd, &info) != 0) return errno;
+    if (!S_ISREG(info.st_mode)) return EINVAL;
+    return FileSystem::ReadAtMost(file.fd, kLargestRecord, contents);
+}
+
+// What a file under a record's name holds.
+enum class RecordState {
+    Whole,    // a record to finish
+    CutShort, // killed while written: nothing was renamed
+    Void,     // whole, but names anything but its own files: no writer of the program made it
+    Damaged,  // changed since it was written (a bad block, a hand): what it renamed is unknown
+};
+
+RecordState Classify(std::string_view text, Change& change) {
+    if (Parse(text, change)) return RecordState::Whole;
+    if (IsWhole(text)) return RecordState::Void;
+    return IsCutShort(text) ? RecordState::CutShort : RecordState::Damaged;
 }
 
 uint64_t Now() {
@@ -340,7 +438,7 @@ bool Describe(Folders& folders, const std::vector<Replacement>& replacements, st
     return true;
 }
 
-enum class Progress { NotYetRenamed, AlreadyRenamed, Changed };
+enum class Progress { NotYetRenamed, AlreadyRenamed, Changed, TemporaryGone };
 
 // Where one file of a recorded change stands now.
 Progress Where(int subfolderFd, const Entry& entry) {
@@ -358,8 +456,11 @@ Progress Where(int subfolderFd, const Entry& entry) {
                        StampText(hasFinal ? &replaced : nullptr) == entry.finalStamp
                    ? Progress::NotYetRenamed
                    : Progress::Changed;
-    return hasFinal && IdentityText(replaced) == entry.names.temporaryIdentity ? Progress::AlreadyRenamed
-                                                                               : Progress::Changed;
+    if (hasFinal && IdentityText(replaced) == entry.names.temporaryIdentity) return Progress::AlreadyRenamed;
+    // The file is as the change found it, yet what the change was to put there is gone:
+    // no save came between (it would have replaced the file), something took the temporary.
+    return StampText(hasFinal ? &replaced : nullptr) == entry.finalStamp ? Progress::TemporaryGone
+                                                                         : Progress::Changed;
 }
 
 // Renames the temporary of `entry` over its file, but only while it is still the file the
@@ -380,17 +481,20 @@ int RenameOne(int subfolderFd, const std::string& folder, const Entry& entry) {
                : errno;
 }
 
-enum class Result { Finished, Stale, Failed };
+// Gone: a change begun whose temporaries are not all there any more can never be finished.
+enum class Result { Finished, Stale, Failed, Gone };
 
 // Renames the change's entries `indexes` in turn, up to the first that fails, and marks
-// each renamed in `renamed`.
-Result RenameInTurn(Folders& folders, const Change& change, const std::vector<size_t>& indexes,
+// each renamed in `renamed`; the change keeps the error of a rename that failed.
+Result RenameInTurn(Folders& folders, Change& change, const std::vector<size_t>& indexes,
                     std::vector<bool>& renamed) {
     Result result = Result::Finished;
     for (size_t i : indexes) {
         const Entry& entry = change.entries[i];
         const int fd = folders.Of(entry.names.subfolder);
-        if (fd < 0 || RenameOne(fd, change.folder, entry) != 0) {
+        const int error = fd < 0 ? errno : RenameOne(fd, change.folder, entry);
+        if (error != 0) {
+            change.error = error;
             result = Result::Failed;
             break;
         }
@@ -401,17 +505,22 @@ Result RenameInTurn(Folders& folders, const Change& change, const std::vector<si
 }
 
 // Finishes the change when every file of it is where the record left it; a change of
-// which any file changed since is stale and renames nothing.
-Result Finish(int folderFd, const Change& change, std::vector<bool>& renamed) {
+// which any file changed since is stale and renames nothing, and so does one whose
+// temporaries are gone.
+Result Finish(int folderFd, Change& change, std::vector<bool>& renamed) {
     renamed.assign(change.entries.size(), false);
     Folders folders(folderFd);
     std::vector<size_t> toRename;
+    bool stale = false;
     for (size_t i = 0; i < change.entries.size(); ++i) {
         const int fd = folders.Of(change.entries[i].names.subfolder);
         if (fd < 0) return Result::Stale;
         switch (Where(fd, change.entries[i])) {
+        case Progress::TemporaryGone:
+            return Result::Gone;
         case Progress::Changed:
-            return Result::Stale;
+            stale = true;
+            break;
         case Progress::AlreadyRenamed:
             renamed[i] = true;
             break;
@@ -419,7 +528,32 @@ Result Finish(int folderFd, const Change& change, std::vector<bool>& renamed) {
             toRename.push_back(i);
         }
     }
-    return RenameInTurn(folders, change, toRename, renamed);
+    return stale ? Result::Stale : RenameInTurn(folders, change, toRename, renamed);
+}
+
+// Puts the record of a change that can no longer be finished aside, under a name of its
+// own that no reader of records takes: it and the temporaries that its folder then keeps
+// are the user's to look at. Where it cannot be renamed it stays as it is, and the next
+// start finds it again.
+void SetAside(const std::string& folder, const std::string& recordName) {
+    // A file of a new name is made first, so that the record takes no other's name.
+    std::string path = JoinPath(folder, FileSystem::UniqueNamePattern(kSetAsidePrefix));
+    OpenFile made(FileSystem::CreateUnique(path));
+    if (made.fd < 0) return;
+    if (::rename(JoinPath(folder, recordName).c_str(), path.c_str()) != 0) {
+        ::unlink(path.c_str());
+        return;
+    }
+    FileSystem::SyncFolder(folder);
+}
+
+// Ends the record of a change that is over: removed, or set aside where the change can never
+// be finished.
+void End(const Change& change, Result result) {
+    if (result == Result::Gone && !change.recordName.empty())
+        SetAside(change.folder, change.recordName);
+    else
+        Drop(change);
 }
 
 // Leaves in a pending change only the files it has still to replace, its record written
@@ -427,7 +561,7 @@ Result Finish(int folderFd, const Change& change, std::vector<bool>& renamed) {
 // the record cannot be written anew, the change keeps them all.
 void Shrink(int folderFd, Change& change, const std::vector<bool>& renamed) {
     if (std::find(renamed.begin(), renamed.end(), true) == renamed.end()) return;
-    Change rest{change.folder, "", change.stamp, {}};
+    Change rest{change.folder, "", change.stamp, {}, change.error};
     for (size_t i = 0; i < change.entries.size(); ++i)
         if (!renamed[i]) rest.entries.push_back(change.entries[i]);
     // Till the old record goes, both hold: the old one finds its other files renamed.
@@ -452,12 +586,13 @@ void RetryPending() {
             ++change;
             continue;
         }
-        if (Finish(folder.fd, *change, renamed) == Result::Failed) {
+        const Result result = Finish(folder.fd, *change, renamed);
+        if (result == Result::Failed) {
             Shrink(folder.fd, *change, renamed);
             ++change;
             continue;
         }
-        Drop(*change);
+        End(*change, result);
         change = pending.erase(change);
     }
 }
@@ -546,28 +681,29 @@ ChangeOutcome Commit(const std::string& folder, const std::vector<Replacement>& 
         KeepPending(folderFd.fd, std::move(change), renamed);
         return ChangeOutcome::Pending;
     }
-    Drop(change);
+    End(change, result);
     if (result == Result::Finished) return ChangeOutcome::Done;
     return begun ? ChangeOutcome::Interrupted : ChangeOutcome::NotChanged;
 }
 
 int FinishRecordedChanges(const std::string& folder) {
-    OpenFile folderFd = OpenFolder(folder, O_NOFOLLOW);
+    OpenFile folderFd = OpenFolder(folder);
     if (folderFd.fd < 0) return 0;
-    std::vector<std::string> names;
-    if (DIR* listing = ::fdopendir(::fcntl(folderFd.fd, F_DUPFD_CLOEXEC, 0))) {
-        while (const dirent* entry = ::readdir(listing))
-            if (IsRecordName(entry->d_name)) names.emplace_back(entry->d_name);
-        ::closedir(listing);
-    }
+    const std::vector<std::string> names = NamesIn(folderFd.fd, IsRecordName);
     std::vector<Change> changes;
     for (const std::string& name : names) {
         Change change{Normal(folder), name, 0, {}};
         // A record of this run's own pending change is left to it.
         if (IsPendingRecord(change.folder, name)) continue;
         std::string contents;
-        if (ReadRecord(folderFd.fd, name, contents) && Parse(contents, change))
+        // A record that cannot be read or was damaged may be of a change half made, whose
+        // temporaries hold what no other file does: it is kept, and so are they.
+        const RecordState state =
+            ReadRecord(folderFd.fd, name, contents) == 0 ? Classify(contents, change) : RecordState::Damaged;
+        if (state == RecordState::Whole)
             changes.push_back(std::move(change));
+        else if (state == RecordState::Damaged)
+            SetAside(change.folder, name);
         else
             ::unlinkat(folderFd.fd, name.c_str(), 0);
     }
@@ -578,11 +714,13 @@ int FinishRecordedChanges(const std::string& folder) {
     for (Change& change : changes) {
         std::vector<bool> renamed;
         // A change of a file that an earlier change still holds waits for that one.
-        if (!Settle(FinalPathsOf(change)) || Finish(folderFd.fd, change, renamed) == Result::Failed) {
+        const Result result =
+            Settle(FinalPathsOf(change)) ? Finish(folderFd.fd, change, renamed) : Result::Failed;
+        if (result == Result::Failed) {
             KeepPending(folderFd.fd, std::move(change), renamed);
             continue;
         }
-        ::unlinkat(folderFd.fd, change.recordName.c_str(), 0);
+        End(change, result);
     }
     if (!names.empty()) ::fsync(folderFd.fd);
     return static_cast<int>(names.size());
@@ -620,6 +758,108 @@ bool SettlePendingOf(const std::string& finalPath) {
 bool AnyPending() {
     return !PendingChanges().empty();
 }
+
+namespace {
+// What a pending change has still to do, for the user.
+Unfinished Described(const Change& change) {
+    Unfinished unfinished{
+        Unfinished::Why::RenameRefused, JoinPath(change.folder, change.recordName), {}, {}, change.error};
+    for (const Entry& entry : change.entries) {
+        unfinished.files.push_back(PathOf(change.folder, entry.names, entry.names.finalName));
+        unfinished.kept.push_back(PathOf(change.folder, entry.names, entry.names.temporaryName));
+    }
+    return unfinished;
+}
+
+bool IsTemporary(std::string_view name) {
+    return FileSystem::IsTemporaryName(name);
+}
+
+bool IsFolderEntry(std::string_view name) {
+    return name != "." && name != "..";
+}
+
+// The temporaries that lie in the folder and in its direct subfolders (none through a
+// link), and the file each replaces where its name tells.
+void TemporariesUnder(const std::string& folder, int folderFd, Unfinished& unfinished) {
+    auto add = [&](const std::string& subfolder, int fd) {
+        for (const std::string& name : NamesIn(fd, IsTemporary)) {
+            const std::string in = subfolder.empty() ? folder : JoinPath(folder, subfolder);
+            unfinished.kept.push_back(JoinPath(in, name));
+            if (const std::string final = FileSystem::FinalNameOf(name); !final.empty())
+                unfinished.files.push_back(JoinPath(in, final));
+        }
+    };
+    add("", folderFd);
+    for (const std::string& name : NamesIn(folderFd, IsFolderEntry)) {
+        OpenFile subfolder(OpenSubfolder(folderFd, name));
+        if (subfolder.fd >= 0) add(name, subfolder.fd);
+    }
+}
+
+// What a record set aside (or one that could not be) stands for: a change whose
+// temporaries are gone, as the record still tells; else one whose files only the
+// temporaries around it tell, its record unreadable or damaged now or when it was found.
+Unfinished DescribedSetAside(const std::string& folder, int folderFd, const std::string& name) {
+    Unfinished unfinished{Unfinished::Why::RecordDamaged, JoinPath(folder, name), {}, {}, 0};
+    std::string contents;
+    Change change{folder, name, 0, {}};
+    unfinished.error = ReadRecord(folderFd, name, contents);
+    if (unfinished.error == 0 && Parse(contents, change)) {
+        Folders folders(folderFd);
+        for (const Entry& entry : change.entries) {
+            const int fd = folders.Of(entry.names.subfolder);
+            const Progress progress = fd < 0 ? Progress::Changed : Where(fd, entry);
+            if (progress == Progress::TemporaryGone)
+                unfinished.files.push_back(PathOf(folder, entry.names, entry.names.finalName));
+            else if (progress == Progress::NotYetRenamed)
+                unfinished.kept.push_back(PathOf(folder, entry.names, entry.names.temporaryName));
+        }
+        if (!unfinished.files.empty()) {
+            unfinished.why = Unfinished::Why::FilesGone;
+            return unfinished;
+        }
+        unfinished = {Unfinished::Why::RecordUnreadableBefore, unfinished.record, {}, {}, 0};
+    } else if (unfinished.error != 0) {
+        unfinished.why = Unfinished::Why::RecordUnreadable;
+    }
+    TemporariesUnder(folder, folderFd, unfinished);
+    return unfinished;
+}
+} // namespace
+
+std::vector<Unfinished> UnfinishedIn(const std::string& folder) {
+    std::vector<Unfinished> found;
+    const std::string normal = Normal(folder);
+    for (const Change& change : PendingChanges())
+        if (change.folder == normal) found.push_back(Described(change));
+    OpenFile folderFd = OpenFolder(folder);
+    if (folderFd.fd < 0) return found;
+    // A record that could not be set aside stands as one set aside.
+    for (const std::string& name : NamesIn(folderFd.fd, IsKeptRecordName))
+        if (!IsPendingRecord(normal, name)) found.push_back(DescribedSetAside(normal, folderFd.fd, name));
+    return found;
+}
+
+std::optional<Unfinished> PendingChangeOf(const std::string& finalPath) {
+    if (PendingChanges().empty()) return std::nullopt;
+    const std::string wanted = Normal(finalPath);
+    const std::vector<Change>& pending = PendingChanges();
+    for (auto change = pending.rbegin(); change != pending.rend(); ++change)
+        if (NamesAnyOf(*change, {wanted})) return Described(*change);
+    return std::nullopt;
+}
+
+bool SweepWaitsIn(const std::string& folder) {
+    // Records lie in the folder of their change's files or in the folder above it.
+    for (const std::string& holder : {Normal(folder), Normal(FileSystem::FolderOf(folder))}) {
+        OpenFile holderFd = OpenFolder(holder);
+        if (holderFd.fd < 0) continue;
+        for (const std::string& name : NamesIn(holderFd.fd, IsKeptRecordName))
+            if (!IsPendingRecord(holder, name)) return true;
+    }
+    return false;
+}
 } // namespace ChangeJournal
 
 void LayerTesting::BeforeEachRename(std::function<void(const std::string& finalPath)> hook) {
@@ -628,4 +868,8 @@ void LayerTesting::BeforeEachRename(std::function<void(const std::string& finalP
 
 void LayerTesting::FailRenamesWith(std::function<int(const std::string& finalPath)> error) {
     ChangeJournal::RenameError() = std::move(error);
+}
+
+void LayerTesting::FailRecordReadsWith(int error) {
+    ChangeJournal::RecordReadError() = error;
 }

@@ -23,6 +23,7 @@
 
 #include "platform/TextStream.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,12 +59,43 @@ ChangeOutcome Commit(const std::string& folder, const std::vector<Replacement>& 
 // change is finished only where each of its files is as the record saw it: its temporary
 // still there and its file unchanged since the record was written, or the temporary
 // already renamed over the file. A record of which any file was changed since (a later
-// save, a copy restored by hand) is stale and removed unreplayed, as is a record that is
-// not whole (killed while written), too large for any change, of another format, or that
-// names anything but the writer's temporaries of files beside them. Their temporaries
-// are left to the sweep. A change whose renames fail stays pending with its record.
-// Gives the number of records found.
+// save, a copy restored by hand) is stale and removed unreplayed, as is a record cut short
+// while it was written (it renamed nothing), or a whole one that names anything but the
+// writer's temporaries of files beside them. Their temporaries are left to the sweep. A
+// change whose renames fail stays pending with its record. A record that cannot be read,
+// is damaged, or whose change lost temporaries it had still to rename is set aside (see
+// UnfinishedIn) with every temporary around it: what it did rename is not known, and its
+// temporaries may hold the only copy of a file. Gives the number of records found.
 int FinishRecordedChanges(const std::string& folder);
+
+// A change that is not finished, as the user is told of it.
+struct Unfinished {
+    enum class Why {
+        RenameRefused,          // pending: the system refuses a rename (`error`)
+        RecordUnreadable,       // set aside: its record cannot be read (`error`)
+        RecordDamaged,          // set aside: its record was changed since it was written
+        FilesGone,              // set aside: temporaries it had still to rename are gone (`files`)
+        RecordUnreadableBefore, // set aside when its record could not be read; it can now
+    };
+    Why why = Why::RenameRefused;
+    // Where its record lies (one set aside is under a name of its own).
+    std::string record;
+    // The files it has still to replace, the first the one whose rename failed; for
+    // FilesGone those that can no longer be replaced; else those the kept temporaries tell.
+    std::vector<std::string> files;
+    // The temporaries kept for it: they hold what it was to put in place.
+    std::vector<std::string> kept;
+    int error = 0;
+};
+// The changes of records in `folder` that are not finished: those pending, and those set
+// aside now or at an earlier start (or that could not be), which stay until the user
+// deletes them.
+std::vector<Unfinished> UnfinishedIn(const std::string& folder);
+// The pending change that has still to replace the file at `finalPath`, if one has.
+std::optional<Unfinished> PendingChangeOf(const std::string& finalPath);
+// Whether the sweep must leave the temporaries of `folder`: a record set aside, or one not
+// dealt with, lies in it or in the folder above, and they may be its only copy of a file.
+bool SweepWaitsIn(const std::string& folder);
 
 // The temporary that a pending change is still to rename over the file at `finalPath`;
 // "" when none is.

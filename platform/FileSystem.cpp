@@ -172,6 +172,14 @@ bool IsTemporaryName(std::string_view name) {
 bool IsTemporaryFor(std::string_view temporaryName, std::string_view finalName) {
     return IsBareName(finalName) && HasUniqueTail(temporaryName, TemporaryStem(finalName));
 }
+
+std::string FinalNameOf(std::string_view temporaryName) {
+    // "." + the name + ".tmp-" + six letters or digits, for a name short enough to be whole.
+    constexpr size_t kAround = 1 + 5 + 6;
+    if (temporaryName.size() <= kAround) return {};
+    const std::string_view final = temporaryName.substr(1, temporaryName.size() - kAround);
+    return IsTemporaryFor(temporaryName, final) ? std::string(final) : std::string();
+}
 } // namespace FileSystem
 
 void LayerTesting::FailSyncsWith(std::function<int(const std::string& finalPath)> error) {

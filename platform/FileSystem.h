@@ -74,4 +74,7 @@ std::string TemporaryNamePattern(std::string_view finalName); // ends in "XXXXXX
 bool IsTemporaryName(std::string_view name);
 // Whether `temporaryName` is a temporary the writer makes for exactly `finalName`.
 bool IsTemporaryFor(std::string_view temporaryName, std::string_view finalName);
+// The file the writer's temporary `temporaryName` replaces, where its name tells it whole;
+// "" where it does not (a long name's digest, or no temporary).
+std::string FinalNameOf(std::string_view temporaryName);
 } // namespace FileSystem

@@ -235,11 +235,11 @@ bool FolderItem::Delete() {
 }
 
 int FolderItem::DeleteLeftoverTemporaries() {
-    // Opened without following a link, and every entry taken relative to it: the sweep
-    // never reaches into another folder.
-    OpenFile folder(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    // The folder is the caller's choice (a link to it is followed); every entry is taken
+    // relative to it and none through a link, so the sweep never reaches into another folder.
+    OpenFile folder(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     lastError_ = folder.fd < 0 ? errno : 0;
-    if (folder.fd < 0) return 0;
+    if (folder.fd < 0 || ChangeJournal::SweepWaitsIn(path_)) return 0;
     std::vector<std::string> names;
     if (DIR* listing = ::fdopendir(::fcntl(folder.fd, F_DUPFD_CLOEXEC, 0))) {
         while (const dirent* entry = ::readdir(listing))

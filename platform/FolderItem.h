@@ -48,12 +48,15 @@ class FolderItem {
     bool Delete();
     // Deletes the temporary files that a save killed before its Close left in this folder
     // (CreateTextFile's own names, see there); every other entry stays, and so do the
-    // temporaries of a change still pending. A folder that is a
-    // link is not swept. Gives the number.
+    // temporaries of a change still pending. A folder beside a change record set aside
+    // (ChangeJournal::SweepWaitsIn) is not swept. The folder may be reached through a link
+    // (the caller decides which folders are the program's); nothing in it is reached through
+    // one. Gives the number.
     int DeleteLeftoverTemporaries();
     // Finishes the changes of several files that a process killed half-way left recorded
     // in this folder (see CreateTextFile and TextOutputStream::CloseTogether); to run before
-    // the sweep of temporaries, whose files the records name. Gives the number of records.
+    // the sweep of temporaries, whose files the records name. The folder may be reached
+    // through a link, as for the sweep. Gives the number of records.
     int FinishInterruptedChanges();
     // Text that stays the same while the file is not replaced, written or removed
     // (FileSystem::StampText); "" when there is no file.

@@ -30,6 +30,9 @@ void FailRenamesWith(std::function<int(const std::string& finalPath)> error);
 // write-back failed would. Linux tells such an error once to each open file, so a test that
 // plays a real disk answers with it once.
 void FailSyncsWith(std::function<int(const std::string& finalPath)> error);
+// Makes every read of a change record fail with `error` (0: read as usual), as a bad block
+// under the record would.
+void FailRecordReadsWith(int error);
 // Makes every lock a folder takes fail with `error` (0: lock as usual), as on a file
 // system that cannot lock.
 void FailLocksWith(int error);

@@ -5,12 +5,14 @@
 # one start of the program, and counts what the starts find: category and expense files
 # from different changes, a category holding another's items, torn files, and files left
 # over (temporaries, change records, files of the budget's other name).
-# Usage: scripts/kill-test.sh <save_kill_driver> [kills] [work folder] [longest wait in ms] [loop]
-# The work folder (by default a new one under TMPDIR) decides the file system tested. With
-# "loop" (as root, with losetup), the data lies on an ext4 image mounted through a loop
-# device, and before each start the image is mounted again through another loop device:
-# every start then finds the disk under another device number, as after a restart that
-# numbered the disks anew.
+# Usage: scripts/kill-test.sh <save_kill_driver> [kills] [work folder] [longest wait in ms] [options]
+# The work folder (by default a new one under TMPDIR) decides the file system tested. The
+# options, separated by commas: with "loop" (as root, with losetup), the data lies on an
+# ext4 image mounted through a loop device, and before each start the image is mounted
+# again through another loop device: every start then finds the disk under another device
+# number, as after a restart that numbered the disks anew. With "linked", the data home's
+# "Application Support" is a link to a folder beside it, as where a user keeps the budgets
+# on another disk: the program saves, and each start finishes and tidies, through the link.
 set -uo pipefail
 driver=$1
 kills=${2:-1000}
@@ -21,7 +23,9 @@ if [[ -z $work ]]; then
     own_work=1
 fi
 longest=${4:-60}
-remount=${5:-}
+options=,${5:-},
+remount=
+[[ $options == *,loop,* ]] && remount=loop
 mkdir -p "$work"
 data=$work/data references=$work/references ready=$work/ready
 loop=
@@ -41,6 +45,13 @@ mount_again() {
     umount "$work/disk" && losetup -d "$loop" && loop=$next && mount "$loop" "$work/disk"
 }
 rm -rf "$data" "$references"
+if [[ $options == *,linked,* ]]; then
+    # Nothing is made at start through the link: the budgets' folder is there already.
+    elsewhere=$(dirname "$data")/elsewhere
+    rm -rf "$elsewhere"
+    mkdir -p "$elsewhere/Pennyloft/Books" "$data/pennyloft"
+    ln -s "$elsewhere" "$data/pennyloft/Application Support"
+fi
 "$driver" prepare "$data" "$references" >/dev/null 2>&1 || { echo "kill test: prepare failed"; exit 2; }
 
 mixed=0 swapped=0 torn=0 leftovers=0 locked=0 failed=0
@@ -84,7 +95,7 @@ for ((i = 1; i <= kills; i++)); do
     esac
 done
 fs=$(stat -f -c %T "$data" 2>/dev/null || echo unknown)
-echo "kills=$kills mixed_pairs=$mixed swapped_items=$swapped torn=$torn with_leftovers=$leftovers still_locked=$locked failed_starts=$failed filesystem=$fs${loop:+ device_numbers=${#devices[@]}}"
+echo "kills=$kills${5:+ options=$5} mixed_pairs=$mixed swapped_items=$swapped torn=$torn with_leftovers=$leftovers still_locked=$locked failed_starts=$failed filesystem=$fs${loop:+ device_numbers=${#devices[@]}}"
 if [[ -n $loop ]]; then
     umount "$work/disk" && losetup -d "$loop"
     loop=

@@ -55,24 +55,6 @@ DataSubfolder Subfolder(const DataSubfolder& parent, const char* name, DataFolde
     return sub;
 }
 
-// A save killed before it ended leaves its temporary files behind, and a change of several
-// files killed between two renames leaves its record: the recorded changes are finished
-// first, then the temporaries nothing will rename are removed. Only the program's own
-// folders are tidied (never through a link), and only of the writer's own names.
-void TidyInterruptedSaves(const DataSubfolder& preferences, const DataSubfolder& support) {
-    std::vector<Ref<FolderItem>> folders;
-    if (preferences.own) folders.push_back(preferences.folder);
-    if (support.own) {
-        folders.push_back(support.folder);
-        for (const char* name : {"Books", "Notes", "Resources"})
-            if (auto folder = support.folder->Child(name); IsRealFolder(folder)) folders.push_back(folder);
-    }
-    for (const auto& folder : folders)
-        folder->FinishInterruptedChanges();
-    for (const auto& folder : folders)
-        folder->DeleteLeftoverTemporaries();
-}
-
 std::string CannotLock(const std::string& whatToDo) {
     return "Pennyloft cannot lock the folder where it keeps your budgets, so it will quit: without its "
            "lock a second copy of Pennyloft could overwrite your changes. " +
@@ -138,19 +120,49 @@ bool Holds(const DataFolderLock::Result& result) {
     return false;
 }
 
-// The folders the budget files are written in that exist now: the support folder and its
-// Books, Notes and Resources, each held as the folder it is, wherever a link leads (another
-// data home may reach the same files through a linked "Application Support").
-std::vector<DataFolderLock::Folder> BudgetFolders(const Ref<FolderItem>& library) {
-    std::vector<DataFolderLock::Folder> folders;
+// The folders the budget files are written in that exist now: the support folder first,
+// then its Books, Notes and Resources, each the folder it is, wherever a link leads (another data
+// home may reach the same files through a linked "Application Support").
+std::vector<Ref<FolderItem>> BudgetFolderItems(const Ref<FolderItem>& library) {
+    std::vector<Ref<FolderItem>> folders;
     auto parent = library->Child("Application Support");
     auto support = parent ? parent->Child("Pennyloft") : nullptr;
     if (!support || !support->Directory()) return folders;
-    folders.push_back({.path = support->NativePath()});
+    folders.push_back(support);
     for (const char* name : {"Books", "Notes", "Resources"})
-        if (auto folder = support->Child(name); folder && folder->Directory())
-            folders.push_back({.path = folder->NativePath()});
+        if (auto folder = support->Child(name); folder && folder->Directory()) folders.push_back(folder);
     return folders;
+}
+
+std::vector<DataFolderLock::Folder> BudgetFolders(const Ref<FolderItem>& library) {
+    std::vector<DataFolderLock::Folder> folders;
+    for (const auto& folder : BudgetFolderItems(library))
+        folders.push_back({.path = folder->NativePath()});
+    return folders;
+}
+
+// A save killed before it ended leaves its temporary files behind, and a change of several
+// files killed between two renames leaves its record: the recorded changes are finished
+// first, then the temporaries nothing will rename are removed, and the user hears of every
+// change that could not be finished. The folders tidied are the ones the budgets are
+// written in, as the lock holds them: the support folder, reached through a link or not (a
+// linked "Application Support", or "Pennyloft" a link itself), so that a change cut short
+// there is finished there. Inside it no link is followed (a Books, Notes or Resources that
+// is a link to elsewhere is left alone), and only the writer's own names are touched.
+void TidyInterruptedSaves(const DataSubfolder& preferences, const Ref<FolderItem>& library) {
+    std::vector<Ref<FolderItem>> folders;
+    if (preferences.own) folders.push_back(preferences.folder);
+    const std::vector<Ref<FolderItem>> budgetFolders = BudgetFolderItems(library);
+    for (size_t i = 0; i < budgetFolders.size(); ++i)
+        if (i == 0 || !budgetFolders[i]->Alias()) folders.push_back(budgetFolders[i]);
+    std::vector<std::string> paths;
+    for (const auto& folder : folders) {
+        folder->FinishInterruptedChanges();
+        paths.push_back(folder->NativePath());
+    }
+    for (const auto& folder : folders)
+        folder->DeleteLeftoverTemporaries();
+    ListboxManager::TellUnfinishedChanges(paths);
 }
 } // namespace
 
@@ -199,7 +211,7 @@ bool App::OpenDataFolder() {
     if (!Holds(claim.Hold(BudgetFolders(library)))) return false;
     claim.Keep();
     if (books.folder) ListboxManager::ProgramDataFolder = books.folder;
-    TidyInterruptedSaves(preferences, support);
+    TidyInterruptedSaves(preferences, library);
     // Without the data folder every save would fail; say so once instead of silently.
     if (!books.folder || !books.folder->Directory()) {
         MsgBox(

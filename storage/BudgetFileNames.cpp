@@ -1,6 +1,7 @@
 #include "storage/BudgetFileNames.h"
 
 #include "platform/DataFolderLock.h"
+#include "platform/FileSystem.h"
 #include "platform/FolderItem.h"
 #include "platform/Listbox.h"
 #include "platform/Text.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <filesystem>
 #include <map>
 #include <tuple>
 
@@ -165,11 +167,14 @@ std::string FormerNamesText(const Budget& former) {
 }
 
 FormerNamesRead ReadFormerNames(Budget& former) {
+    auto support = ListboxManager::SupportFolder();
+    return ReadFormerNames(former, support ? support->Child(kFormerNamesFile) : nullptr);
+}
+
+FormerNamesRead ReadFormerNames(Budget& former, const Ref<FolderItem>& file) {
     // A key and more categories than one change can carry, each name at most the 255
     // bytes of a folder entry: a larger file is no record of ours, and is not read whole.
     constexpr size_t kLargestRecord = 4097 * 256;
-    auto support = ListboxManager::SupportFolder();
-    auto file = support ? support->Child(kFormerNamesFile) : nullptr;
     if (!file || !file->Exists()) return FormerNamesRead::Absent;
     auto stream = file->OpenAsTextFile(kLargestRecord);
     if (!stream)
@@ -180,6 +185,38 @@ FormerNamesRead ReadFormerNames(Budget& former) {
             former.categories.push_back(category);
     const bool isKey = former.key.compare(0, 2, "  ") == 0 && !Trim(Mid(former.key, 3)).empty();
     return isKey ? FormerNamesRead::Read : FormerNamesRead::NotARecord;
+}
+
+std::set<std::string> BudgetsOfFiles(const std::vector<std::string>& paths) {
+    std::vector<std::string> keys;
+    Budget former;
+    if (ReadFormerNames(former) == FormerNamesRead::Read) keys.push_back(former.key);
+    auto support = ListboxManager::SupportFolder();
+    auto list = support ? support->Child("BookList") : nullptr;
+    if (auto stream = list && list->Exists() ? list->OpenAsTextFile() : nullptr)
+        while (!stream->EndOfFile())
+            if (std::string key = stream->ReadLine(); key.starts_with("  ")) keys.push_back(std::move(key));
+    std::set<std::string> budgets;
+    for (const std::string& path : paths) {
+        const std::string entry = std::filesystem::path(path).filename().string();
+        // A temporary stands for the file it replaces; one of the record of former names
+        // tells the budget its change renames.
+        const bool temporary = FileSystem::IsTemporaryName(entry);
+        const std::string name = temporary ? FileSystem::FinalNameOf(entry) : entry;
+        Budget renamed;
+        if (name == kFormerNamesFile && temporary &&
+            ReadFormerNames(renamed, New<FolderItem>(path)) == FormerNamesRead::Read)
+            budgets.insert(renamed.key);
+        for (const std::string_view suffix : {"CategoryData", "Notes", "Resources"})
+            if (name.starts_with("  ") && name.ends_with(suffix) && name.size() > suffix.size() + 2)
+                budgets.insert(name.substr(0, name.size() - suffix.size()));
+        if (!name.ends_with("ExpenseData")) continue;
+        const std::string* longest = nullptr;
+        for (const std::string& key : keys)
+            if (name.starts_with(key) && (!longest || key.size() > longest->size())) longest = &key;
+        if (longest) budgets.insert(*longest);
+    }
+    return budgets;
 }
 
 std::string NameRefusal(const std::string& name, const Naming& naming, const std::vector<Budget>& others) {

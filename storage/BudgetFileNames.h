@@ -5,6 +5,9 @@
 // under the name without the key's two leading blanks: different names can make the same
 // file, so names are compared as the files they make, never as they are shown.
 
+#include "platform/FolderItem.h"
+#include "platform/Ref.h"
+
 #include <compare>
 #include <set>
 #include <string>
@@ -68,6 +71,8 @@ enum class FormerNamesRead {
     NotARecord,
 };
 FormerNamesRead ReadFormerNames(Budget& former);
+// The same of the record `file` (a temporary of it that a change wrote).
+FormerNamesRead ReadFormerNames(Budget& former, const Ref<FolderItem>& file);
 
 // What a name being chosen would make: the files of `budget` under its key (a new or
 // renamed budget), or only those of its categories (a category being named).
@@ -82,6 +87,13 @@ struct Naming {
 // system a home folder may lie on would compare them, whatever lies on disk yet, and a file
 // that already lies under a new name is also compared as the file it is.
 std::string NameRefusal(const std::string& name, const Naming& naming, const std::vector<Budget>& others);
+
+// The keys of the budgets that the files at `paths` (or the writer's temporaries of them)
+// belong to, as far as their names tell: a category file, notes or links name their
+// budget, an expense file the longest key of the budget list or of the record of former
+// names that it begins with, and a temporary of the record of former names the budget its
+// change renames. A file may lie under the key a change gives it.
+std::set<std::string> BudgetsOfFiles(const std::vector<std::string>& paths);
 
 // Deletes those of `files` that exist, but none that a budget of `others` names, nor one
 // that is the same file as one of theirs (device and inode: a file system that folds case

@@ -1,7 +1,9 @@
 #include "storage/ListboxManager.h"
 
 #include "platform/Application.h"
+#include "platform/ChangeJournal.h"
 #include "platform/DataFolderLock.h"
+#include "platform/Dispatch.h"
 #include "platform/Interaction.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
@@ -11,13 +13,18 @@
 #include "workspace/MainWindow.h"
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace ListboxManager {
 Ref<FolderItem> ProgramDataFolder;
 
 namespace {
+// The failures told in the action of the user that runs now: a save that fails fails again
+// at every keystroke of it, and one notice tells them all. The next action tells anew.
 std::set<std::string> reportedFailures;
 
 // The text a list was last saved with, and where each row's line ends in it: a row whose
@@ -58,26 +65,32 @@ std::string FolderPath(const Ref<FolderItem>& folder) {
 // The most files a notice names; the rest it counts.
 constexpr size_t kMostNamed = 3;
 
-std::string Quoted(const std::vector<FolderFileText>& files) {
-    const size_t named = files.size() > kMostNamed + 1 ? kMostNamed : files.size();
-    std::string names;
+std::string Quoted(const std::vector<std::string>& names) {
+    const size_t named = names.size() > kMostNamed + 1 ? kMostNamed : names.size();
+    std::string text;
     for (size_t i = 0; i < named; ++i) {
-        if (i > 0) names += i + 1 == files.size() ? " and " : ", ";
-        names += "\"" + Trim(files[i].name) + "\"";
+        if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+        text += "\"" + Trim(names[i]) + "\"";
     }
-    if (named < files.size()) names += " and " + std::to_string(files.size() - named) + " more files";
-    return names;
+    if (named < names.size()) text += " and " + std::to_string(names.size() - named) + " more files";
+    return text;
+}
+
+std::string Quoted(const std::vector<FolderFileText>& files) {
+    std::vector<std::string> names;
+    for (const auto& file : files)
+        names.push_back(file.name);
+    return Quoted(names);
 }
 
 std::string FailureKey(const FolderFileText& file) {
     return FolderPath(file.folder) + "/" + file.name;
 }
 
-// Where the files of a change lie: their folder, or the one that holds all their folders.
-std::string PlaceOf(const std::vector<FolderFileText>& files) {
-    std::string place = files.empty() ? std::string() : FolderPath(files.front().folder);
-    for (const auto& file : files) {
-        const std::string folder = FolderPath(file.folder);
+// The folder that holds every one of `folders`, itself or below it.
+std::string PlaceOf(const std::vector<std::string>& folders) {
+    std::string place = folders.empty() ? std::string() : folders.front();
+    for (const std::string& folder : folders) {
         while (!place.empty() && folder != place && folder.rfind(place + "/", 0) != 0) {
             const size_t slash = place.rfind('/');
             place = slash == std::string::npos ? std::string() : place.substr(0, slash);
@@ -86,33 +99,89 @@ std::string PlaceOf(const std::vector<FolderFileText>& files) {
     return place.empty() ? "/" : place;
 }
 
+// Where the files of a change lie: their folder, or the one that holds all their folders.
+std::string PlaceOf(const std::vector<FolderFileText>& files) {
+    std::vector<std::string> folders;
+    for (const auto& file : files)
+        folders.push_back(FolderPath(file.folder));
+    return PlaceOf(folders);
+}
+
+// The files at `paths` by their names within the folder that holds them all, and that folder.
+std::string NamedWithPlace(const std::vector<std::string>& paths) {
+    std::vector<std::string> folders;
+    for (const std::string& path : paths)
+        folders.push_back(std::filesystem::path(path).parent_path().string());
+    const std::string place = PlaceOf(folders);
+    std::vector<std::string> names;
+    for (const std::string& path : paths)
+        names.push_back(std::filesystem::path(path).lexically_relative(place).string());
+    return Quoted(names) + " in " + place;
+}
+
+std::string SystemSays(int error) {
+    return error != 0 ? " The system says: " + std::string(std::strerror(error)) + "." : std::string();
+}
+
+// Why a change kept unfinished stands, and what the user can do about it.
+std::string WhyKeptAndWhatToDo(const ChangeJournal::Unfinished& change) {
+    if (change.files.empty()) return "";
+    const std::string stuck = NamedWithPlace({change.files.front()});
+    return " Pennyloft could not replace " + stuck + "." + SystemSays(change.error) + " Make " + stuck +
+           " writable again (a file marked as not to be changed, a disk that is full or can only be read): "
+           "Pennyloft finishes the change before it next saves these files, or when it next starts.";
+}
+
 void ForgetSaveFailure(const std::vector<FolderFileText>& files) {
     for (const auto& file : files)
         if (!reportedFailures.empty()) reportedFailures.erase(FailureKey(file));
 }
 
-// One notice for each failure of a file: a save that fails fails again at every keystroke,
-// until the file is written well once more. A change of several files names them and says
-// what became of them: none replaced, the rest to be finished (a rename that failed
-// half-way), or some replaced and the rest not (files changed from outside meanwhile).
+// Whether `key` is yet to be told in this action of the user; it is then told.
+bool UntoldInThisAction(const std::string& key) {
+    if (reportedFailures.empty()) WhenNoHandlerRuns([] { reportedFailures.clear(); });
+    return reportedFailures.insert(key).second;
+}
+
+// The pending change that keeps one of the files from being saved, if one does.
+std::optional<ChangeJournal::Unfinished> HoldingChange(const std::vector<FolderFileText>& files) {
+    for (const auto& file : files)
+        if (auto change = ChangeJournal::PendingChangeOf(FailureKey(file))) return change;
+    return std::nullopt;
+}
+
+// One notice for each failure in each action of the user. A change of several files names
+// them and says what became of them: none replaced, the rest to be finished (a rename that
+// failed half-way), or some replaced and the rest not (files changed from outside
+// meanwhile). A save refused because a change kept unfinished has still to replace one of
+// its files says why that change stands and what to do.
 void ReportSaveFailure(const std::vector<FolderFileText>& files, const std::vector<bool>& replaced,
                        ChangeOutcome outcome) {
     std::vector<FolderFileText> saved, unsaved;
     for (size_t i = 0; i < files.size(); ++i)
         (replaced[i] ? saved : unsaved).push_back(files[i]);
     ForgetSaveFailure(saved);
+    const std::optional<ChangeJournal::Unfinished> holding = HoldingChange(unsaved);
     bool unreported = false;
     for (const auto& file : unsaved)
-        unreported |= reportedFailures.insert(FailureKey(file)).second;
+        unreported |= UntoldInThisAction(FailureKey(file));
+    // However many saves the kept change refuses in one action, it is told of once.
+    if (holding) unreported = UntoldInThisAction(holding->record) && unreported;
     if (!unreported) return;
     std::string where = "Pennyloft could not save " + Quoted(files) + " in " + PlaceOf(files) + ".";
     if (const std::string why = DataFolderLock::WhyWritesAreRefused(); !why.empty()) where += " " + why;
     const bool one = unsaved.size() == 1;
+    const std::string notOnDisk =
+        " Your latest changes to " + std::string(files.size() == 1 ? "it" : "them") + " are not on disk.";
     if (outcome == ChangeOutcome::Pending) {
         MsgBox("Pennyloft could not finish saving " + Quoted(files) + " in " + PlaceOf(files) + ": " +
                Quoted(unsaved) + (one ? " is" : " are") +
                " still to be replaced. The change is kept whole and is finished before these files are "
-               "saved again, or when Pennyloft next starts; until then they cannot be saved.");
+               "saved again, or when Pennyloft next starts; until then they cannot be saved." +
+               (holding ? WhyKeptAndWhatToDo(*holding) : std::string()));
+    } else if (holding) {
+        MsgBox(where + " An earlier change of your budgets is not finished, and these files wait for it." +
+               notOnDisk + WhyKeptAndWhatToDo(*holding));
     } else if (files.size() == 1) {
         MsgBox(where + " Your latest changes to it are not on disk.");
     } else if (saved.empty()) {
@@ -122,6 +191,51 @@ void ReportSaveFailure(const std::vector<FolderFileText>& files, const std::vect
                Quoted(unsaved) + (one ? " was" : " were") + " not changed: your latest changes to " +
                (one ? "it are" : "them are") + " not on disk.");
     }
+}
+
+// "the budget "Alpha"", for the budgets the files of a change belong to.
+std::string BudgetsConcerned(const ChangeJournal::Unfinished& change) {
+    std::vector<std::string> paths = change.files;
+    paths.insert(paths.end(), change.kept.begin(), change.kept.end());
+    const std::set<std::string> keys = BudgetFileNames::BudgetsOfFiles(paths);
+    const std::vector<std::string> budgets(keys.begin(), keys.end());
+    if (budgets.empty()) return "your budgets";
+    return (budgets.size() == 1 ? "the budget " : "the budgets ") + Quoted(budgets);
+}
+
+// What the start tells of a change it could not finish.
+std::string UnfinishedNotice(const ChangeJournal::Unfinished& change) {
+    using Why = ChangeJournal::Unfinished::Why;
+    const std::string concerned = BudgetsConcerned(change);
+    if (change.why == Why::RenameRefused)
+        return "Pennyloft could not finish a change of " + concerned +
+               " kept from before: " + NamedWithPlace(change.files) +
+               (change.files.size() == 1 ? " is" : " are") +
+               " still to be replaced. Until the change is finished, these files cannot be saved, and "
+               "Pennyloft shows them as the change leaves them." +
+               WhyKeptAndWhatToDo(change);
+    std::string why;
+    if (change.why == Why::FilesGone)
+        why = "what it had still to put in place is gone (the new " + NamedWithPlace(change.files) + ")";
+    else
+        why = "its record " + change.record +
+              (change.why == Why::RecordDamaged ? " is damaged"
+               : change.why == Why::RecordUnreadable
+                   ? " cannot be read (the system says: " + std::string(std::strerror(change.error)) + ")"
+                   : " could not be read when Pennyloft found it");
+    const std::string folder = std::filesystem::path(change.record).parent_path().string();
+    const std::string kept =
+        change.kept.empty()
+            ? " Nothing it wrote is left."
+            : " Pennyloft keeps what it wrote for it, which may be the only copy of your data: " +
+                  NamedWithPlace(change.kept) + ".";
+    return "Pennyloft cannot finish a change of " + concerned + ": " + why +
+           ". Some of its files may still hold what they held before it, and a category may show the items "
+           "of another." +
+           kept + " While the record " + change.record +
+           " is there, Pennyloft deletes no temporary file in " + folder +
+           " or the folders in it. Check the budget; take what you need from the kept files (they are "
+           "text), then delete that record.";
 }
 
 Ref<class MainWindow> ExistingMainWindow() {
@@ -295,6 +409,12 @@ bool WriteFilesTogether(const Ref<FolderItem>& folder, const std::vector<FileTex
 ChangeOutcome WriteChange(const std::vector<FolderFileText>& files) {
     std::vector<bool> replaced;
     return ReplaceFiles(files, replaced);
+}
+
+void TellUnfinishedChanges(const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders)
+        for (const auto& change : ChangeJournal::UnfinishedIn(folder))
+            MsgBox(UnfinishedNotice(change));
 }
 
 Ref<FolderItem> SupportFolder() {

@@ -138,6 +138,49 @@ TEST(InterruptedSave, RecordOfFilesChangedSinceIsDroppedUnreplayed) {
     }
 }
 
+// A record cut short at any byte, as a kill while it was written leaves it (no rename was
+// made yet), is removed without a word, and the old files stay. A whole record changed in
+// one byte anywhere may be of a change half made: it is set aside, and its folder keeps every
+// temporary of the change, which may hold the only copy of a file.
+TEST(InterruptedSave, RecordCutShortIsRemovedAndOneChangedInAnyByteIsSetAside) {
+    WriteOldFiles();
+    SaveKilledBeforeRename(0);
+    std::set<std::string> before = Entries();
+    std::string record;
+    for (const auto& name : before)
+        if (name.starts_with(".pennyloft-change-")) record = Books() + "/" + name;
+    ASSERT_FALSE(record.empty());
+    before.erase(fs::path(record).filename().string());
+    const std::string whole = TestEnv::ReadFile(record);
+    auto books = New<FolderItem>(Books());
+    for (size_t length = 0; length < whole.size(); ++length) {
+        TestEnv::WriteFile(record, whole.substr(0, length));
+        books->FinishInterruptedChanges();
+        ASSERT_EQ(Entries(), before) << "cut at " << length;
+    }
+    // Each byte with its lowest bit turned, and each made a "9" (a length that runs past the end).
+    for (size_t at = 0; at < 2 * whole.size(); ++at) {
+        std::string changed = whole;
+        char& byte = changed[at % whole.size()];
+        byte = at < whole.size() ? static_cast<char>(byte ^ 1) : byte == '9' ? '8' : '9';
+        TestEnv::WriteFile(record, changed);
+        books->FinishInterruptedChanges();
+        EXPECT_EQ(books->DeleteLeftoverTemporaries(), 0);
+        std::set<std::string> after = Entries();
+        ASSERT_EQ(std::erase_if(after,
+                                [](const std::string& name) {
+                                    return name.starts_with(".pennyloft-set-aside-change-");
+                                }),
+                  1u)
+            << "changed at " << at;
+        EXPECT_EQ(after, before) << "changed at " << at;
+        for (const auto& name : Entries())
+            if (name.starts_with(".pennyloft-set-aside-change-")) fs::remove(Books() + "/" + name);
+    }
+    for (const auto& name : kNames)
+        EXPECT_EQ(TestEnv::ReadFile(Books() + "/" + name), "old\n");
+}
+
 // A file of the change whose attributes alone changed since (its mode, a flag set and
 // taken away again) holds what the record saw: the change is finished.
 TEST(InterruptedSave, ChangeIsFinishedWhenOnlyTheAttributesOfItsFilesChanged) {

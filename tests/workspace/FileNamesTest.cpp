@@ -17,6 +17,7 @@
 #include "shell/App.h"
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -121,9 +122,10 @@ class FileNames : public WorkspaceFixture {
 
     // The next start of the program, after this run ended without a word (killed, or the
     // power cut): nothing more of the run is written, and the start tidies the data folder
-    // as the program's does.
-    void StartAgain() {
+    // as the program's does. `meanwhile` sets the scene the start finds (a disk that fails).
+    void StartAgain(const std::function<void()>& meanwhile = {}) {
         LayerTesting::Reset();
+        if (meanwhile) meanwhile();
         responder = std::make_shared<ScriptedResponder>();
         InstallResponder(responder);
         ASSERT_TRUE(App::OpenDataFolder());
@@ -144,7 +146,31 @@ class FileNames : public WorkspaceFixture {
         return names;
     }
 
+    // Alpha (X: xitem, BX: bxitem) with notes, alone on a fresh disk, and a start over it;
+    // `arrange` sets up the data home first.
+    void StartOverAlpha(const std::function<void()>& arrange = {}) {
+        std::filesystem::remove_all(TestEnv::DataHome());
+        if (arrange) arrange();
+        bookList.clear();
+        WriteBudget("Alpha", {{"X", Item("xitem")}, {"BX", Item("bxitem")}});
+        TestEnv::WriteFile(Support() + "/Notes/  AlphaNotes", "pack light\n");
+        StartAgain();
+    }
+    // Rename number `failing` (from 0) of the next change fails with an I/O error, once or
+    // each time its file is renamed over again; failingPath tells which file it was.
+    void FailRenameNumber(int failing, bool once) {
+        failingPath.clear();
+        LayerTesting::FailRenamesWith(
+            [this, failing, once, renames = 0, failures = 0](const std::string& path) mutable {
+                if (renames++ == failing) failingPath = path;
+                const bool fails = path == failingPath && (!once || failures == 0);
+                failures += fails;
+                return fails ? EIO : 0;
+            });
+    }
+
     std::string bookList;
+    std::string failingPath;
     std::shared_ptr<ScriptedResponder> responder;
 };
 
@@ -632,20 +658,8 @@ TEST_F(FileNames, RenameFailingAtAnyFileLeavesEachCategoryItsOwnItems) {
     for (const bool once : {true, false}) {
         for (int failing = 0;; ++failing) {
             SCOPED_TRACE("rename " + std::to_string(failing) + (once ? " fails once" : " keeps failing"));
-            std::filesystem::remove_all(TestEnv::DataHome());
-            bookList.clear();
-            WriteBudget("Alpha", {{"X", Item("xitem")}, {"BX", Item("bxitem")}});
-            TestEnv::WriteFile(Support() + "/Notes/  AlphaNotes", "pack light\n");
-            StartAgain();
-            int renames = 0;
-            std::string failingPath;
-            int failures = 0;
-            LayerTesting::FailRenamesWith([&](const std::string& path) {
-                if (renames++ == failing) failingPath = path;
-                const bool fails = path == failingPath && (!once || failures == 0);
-                failures += fails;
-                return fails ? EIO : 0;
-            });
+            StartOverAlpha();
+            FailRenameNumber(failing, once);
             RenameBudget("Alpha", "AlphaB");
             if (failingPath.empty()) {
                 ASSERT_GT(failing, 4) << "every rename of the change was made";
@@ -892,4 +906,208 @@ TEST_F(FileNames, ARefusedRenameIsGivenUpWhenANewBudgetOpens) {
     StartAgain();
     Open("Alpha");
     EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
+}
+
+namespace {
+bool Says(const std::string& told, const std::string& part) {
+    return told.find(part) != std::string::npos;
+}
+
+// The writer's temporaries and the program's records under the support folder, by path.
+std::set<std::string> KeptFiles(const std::string& support) {
+    std::set<std::string> kept;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(support)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(".") && name != ".pennyloft.lock") kept.insert(entry.path().string());
+    }
+    return kept;
+}
+} // namespace
+
+// Every rename onto the budget list fails (a file marked unchangeable): the rename of Alpha
+// is kept unfinished with one notice. After it, each save it refuses is told with the
+// system's reason, what is not on disk and what to do: a budget renamed in its row keeps
+// its old name, a new budget is not in the list on disk. Each start that still cannot
+// finish the change says so; the first on a disk that takes it finishes the rename.
+TEST_F(FileNames, ChangeKeptUnfinishedIsToldAtEverySaveItRefusesAndEveryStart) {
+    WriteBudget("Alpha", {{"X", Item("xitem")}, {"BX", Item("bxitem")}});
+    WriteBudget("Gamma", {{"Food", Item("Bread")}});
+    const std::string bookList = Support() + "/BookList";
+    const std::string reason = std::strerror(EPERM);
+    auto refuseBookList = [&] {
+        LayerTesting::FailRenamesWith([&](const std::string& path) { return path == bookList ? EPERM : 0; });
+    };
+    StartAgain(refuseBookList);
+    RenameBudget("Alpha", "AlphaB");
+    std::vector<std::string> told = Told();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(Says(told[0], "The change is kept whole") && Says(told[0], reason)) << told[0];
+
+    struct Refused {
+        std::string what;
+        std::function<void()> act;
+    } refused[] = {{"another budget renamed in its row", [&] { RenameBudget("Gamma", "Delta"); }},
+                   {"the same rename again", [&] { RenameBudget("Gamma", "Delta"); }},
+                   {"a new budget", [&] { NewBudget("Omega"); }}};
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.what);
+        // The event loop runs between two actions of the user.
+        LayerTesting::ProcessEvents();
+        responder->messages.clear();
+        r.act();
+        told = Told();
+        ASSERT_EQ(told.size(), 1u);
+        for (const std::string& part :
+             {std::string("\"BookList\""), reason, std::string("not on disk"), std::string("writable again")})
+            EXPECT_TRUE(Says(told[0], part)) << part << " in: " << told[0];
+        EXPECT_EQ(Column(main->budgetList)[2], "  Gamma");
+    }
+    EXPECT_EQ(Read(bookList), "  Alpha\n  Gamma\n");
+
+    for (int start = 0; start < 2; ++start) {
+        StartAgain(refuseBookList);
+        told = Told();
+        ASSERT_EQ(told.size(), 1u);
+        for (const std::string& part : {std::string("budget \"Alpha\""), std::string("\"BookList\""), reason})
+            EXPECT_TRUE(Says(told[0], part)) << part << " in: " << told[0];
+    }
+
+    StartAgain();
+    EXPECT_TRUE(Told().empty());
+    EXPECT_EQ(Read(bookList), "  AlphaB\n  Gamma\n");
+    Open("AlphaB");
+    EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
+    EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+// The rename is kept unfinished at X's new file, which was BX's: each edit of BX, whose file
+// the change holds, is told in its own action, not once for the session.
+TEST_F(FileNames, EachEditRefusedByAChangeKeptUnfinishedIsTold) {
+    WriteBudget("Alpha", {{"X", Item("xitem")}, {"BX", Item("bxitem")}});
+    Start();
+    LayerTesting::FailRenamesWith(
+        [&](const std::string& path) { return path == BookFile("  AlphaBXExpenseData") ? EIO : 0; });
+    RenameBudget("Alpha", "AlphaB");
+    ASSERT_EQ(Script().messages.size(), 1u);
+    for (const std::string item : {"one", "two"}) {
+        SCOPED_TRACE(item);
+        LayerTesting::ProcessEvents();
+        Script().messages.clear();
+        AddItem("BX", item);
+        const std::vector<std::string> told = Script().MessageTexts();
+        ASSERT_FALSE(told.empty());
+        for (const std::string& message : told)
+            EXPECT_TRUE(Says(message, "not on disk") && Says(message, std::strerror(EIO))) << message;
+    }
+}
+
+// A rename of Alpha (X, BX) to AlphaB kept unfinished after each of its renames, whose
+// change then turns void before the next start: its temporaries deleted by hand, its record
+// damaged in one byte, or its record unreadable. The start renames nothing more and removes
+// nothing: the record is set aside, every temporary that held what the change wrote stays,
+// and every start names the budget, the set-aside record and the kept files.
+TEST_F(FileNames, ChangeThatTurnsVoidIsSetAsideWithEveryFileItWrote) {
+    enum class Void { TemporariesDeleted, RecordDamaged, RecordUnreadable };
+    for (const Void turn : {Void::TemporariesDeleted, Void::RecordDamaged, Void::RecordUnreadable}) {
+        for (int failing = 1;; ++failing) {
+            SCOPED_TRACE("kept after rename " + std::to_string(failing) + ", turned void by " +
+                         std::to_string(static_cast<int>(turn)));
+            StartOverAlpha();
+            FailRenameNumber(failing, false);
+            RenameBudget("Alpha", "AlphaB");
+            if (failingPath.empty()) break;
+            std::set<std::string> kept = KeptFiles(Support());
+            std::string record;
+            for (const std::string& path : kept)
+                if (Says(path, ".pennyloft-change-")) record = path;
+            ASSERT_FALSE(record.empty());
+            kept.erase(record);
+            if (turn == Void::TemporariesDeleted)
+                for (const std::string& path : kept)
+                    std::filesystem::remove(path);
+            if (turn == Void::RecordDamaged) {
+                std::string text = Read(record);
+                text[text.size() / 2] ^= 1;
+                TestEnv::WriteFile(record, text);
+            }
+
+            for (int start = 0; start < 2; ++start) {
+                StartAgain([&] {
+                    if (turn == Void::RecordUnreadable && start == 0) LayerTesting::FailRecordReadsWith(EIO);
+                });
+                const std::vector<std::string> told = Told();
+                ASSERT_EQ(told.size(), 1u);
+                // Its budget, where a file of the change still tells it (a budget's file, or
+                // the record of its former names), else the files.
+                const bool budgetTells =
+                    turn != Void::TemporariesDeleted ||
+                    (failingPath != Support() + "/BookList" && failingPath != Support() + "/FormerNames");
+                EXPECT_TRUE(budgetTells ? Says(told[0], "budget \"Alpha") || Says(told[0], "budgets \"Alpha")
+                                        : Says(told[0], "\"FormerNames\" in " + Support()))
+                    << told[0];
+                EXPECT_TRUE(Says(told[0], Support() + "/.pennyloft-set-aside-change-")) << told[0];
+                std::set<std::string> now = KeptFiles(Support());
+                EXPECT_FALSE(now.contains(record));
+                ASSERT_EQ(std::erase_if(now,
+                                        [](const std::string& path) {
+                                            return Says(path, "/.pennyloft-set-aside-change-");
+                                        }),
+                          1u);
+                if (turn != Void::TemporariesDeleted) {
+                    EXPECT_EQ(now, kept) << "every temporary stays";
+                    EXPECT_TRUE(Says(told[0], "keeps what it wrote for it") &&
+                                Says(told[0], " in " + Support() + "."))
+                        << told[0];
+                }
+            }
+            // BX's items are in a file still: its own, X's new one, or a kept temporary.
+            bool bxKept = false;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(Support()))
+                bxKept |= entry.is_regular_file() && Read(entry.path().string()) == Item("bxitem");
+            EXPECT_TRUE(bxKept || turn == Void::TemporariesDeleted);
+        }
+    }
+}
+
+// "Application Support", or the support folder "Pennyloft" itself, is a link to a folder
+// elsewhere, as a user may keep the budgets on another disk. A rename of Alpha (X, BX) to
+// AlphaB killed before any one of its renames is finished by the next start there, and the
+// start after finds each category with its own items and nothing left over.
+TEST_F(FileNames, RenameCutShortUnderALinkedSupportFolderIsFinishedAtTheNextStart) {
+    struct Killed {};
+    const std::string elsewhere = TestEnv::Root() + "/elsewhere";
+    for (const std::string linked : {"Application Support", "Application Support/Pennyloft"})
+        for (int killedBefore = 0;; ++killedBefore) {
+            SCOPED_TRACE(linked + " linked, killed before rename " + std::to_string(killedBefore));
+            StartOverAlpha([&] {
+                std::filesystem::remove_all(elsewhere);
+                const std::string target =
+                    linked == "Application Support" ? elsewhere : elsewhere + "/Pennyloft";
+                std::filesystem::create_directories(elsewhere + "/Pennyloft/Books");
+                std::filesystem::create_directories(TestEnv::DataHome() + "/pennyloft/Application Support");
+                std::filesystem::remove(TestEnv::DataHome() + "/pennyloft/" + linked);
+                std::filesystem::create_directory_symlink(target,
+                                                          TestEnv::DataHome() + "/pennyloft/" + linked);
+            });
+            int renames = 0;
+            // The kill stops the rename where it stands: nothing after it runs, no stream cleans
+            // up. The layer reports it as an error of the action, which the next start forgets.
+            responder->errorReportsExpected = true;
+            LayerTesting::BeforeEachRename([&](const std::string&) {
+                if (renames++ == killedBefore) throw Killed();
+            });
+            RenameBudget("Alpha", "AlphaB");
+            if (renames <= killedBefore) break;
+
+            StartAgain();
+            StartAgain();
+            EXPECT_EQ(Read(Support() + "/BookList"), "  AlphaB\n");
+            Open("AlphaB");
+            EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
+            EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
+            EXPECT_EQ(Read(Support() + "/Notes/  AlphaBNotes"), "pack light\n");
+            EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+            EXPECT_TRUE(Told().empty());
+        }
 }
