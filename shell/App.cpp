@@ -145,16 +145,15 @@ std::vector<DataFolderLock::Folder> BudgetFolders(const Ref<FolderItem>& library
 // files killed between two renames leaves its record: the recorded changes are finished
 // first, then the temporaries nothing will rename are removed, and the user hears of every
 // change that could not be finished. The folders tidied are the ones the budgets are
-// written in, as the lock holds them: the support folder, reached through a link or not (a
-// linked "Application Support", or "Pennyloft" a link itself), so that a change cut short
-// there is finished there. Inside it no link is followed (a Books, Notes or Resources that
-// is a link to elsewhere is left alone), and only the writer's own names are touched.
+// written in, as the lock holds them, each reached through a link or not (a linked
+// "Application Support", "Pennyloft" or "Books"), so that a change cut short in one is
+// finished there. Within each, no link is followed and only the writer's own names are
+// touched.
 void TidyInterruptedSaves(const DataSubfolder& preferences, const Ref<FolderItem>& library) {
     std::vector<Ref<FolderItem>> folders;
     if (preferences.own) folders.push_back(preferences.folder);
-    const std::vector<Ref<FolderItem>> budgetFolders = BudgetFolderItems(library);
-    for (size_t i = 0; i < budgetFolders.size(); ++i)
-        if (i == 0 || !budgetFolders[i]->Alias()) folders.push_back(budgetFolders[i]);
+    for (const auto& folder : BudgetFolderItems(library))
+        folders.push_back(folder);
     std::vector<std::string> paths;
     for (const auto& folder : folders) {
         folder->FinishInterruptedChanges();

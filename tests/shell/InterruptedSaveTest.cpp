@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -368,22 +369,69 @@ TEST(InterruptedSave, RecordNamingAnythingButItsOwnFilesIsVoidWhole) {
     }
 }
 
-// The tidy-up at start keeps to the data folder: a Books, Notes or Resources folder that is
-// a link elsewhere is neither finished nor swept.
-TEST(InterruptedSave, TidyUpFollowsNoLinkOutOfTheDataFolder) {
+// A Books, Notes or Resources folder that is a link to a folder elsewhere is one the budgets
+// are written in, held by the lock: the start tidies it there as its own. What a killed save
+// left is swept, and a record that is none is set aside and told (the temporaries beside it
+// then wait, as it may have named them), while nothing else there is touched and no link
+// within it is followed.
+TEST(InterruptedSave, TidyUpReachesALinkedFolderAndFollowsNoLinkWithin) {
     const std::string support = TestEnv::DataHome() + "/pennyloft/Application Support/Pennyloft";
+    const std::string elsewhere = TestEnv::Root() + "/elsewhere", beyond = TestEnv::Root() + "/beyond";
+    const std::string temporary = elsewhere + "/.Trip.tmp-abcdef", kept = elsewhere + "/kept";
+    for (const bool withRecord : {false, true})
+        for (const char* name : {"Books", "Notes", "Resources"}) {
+            SCOPED_TRACE(std::string(name) + (withRecord ? " with a record that is none" : ""));
+            for (const std::string& folder : {TestEnv::DataHome(), elsewhere, beyond})
+                fs::remove_all(folder);
+            TestEnv::WriteFile(temporary, "a save killed half-way\n");
+            if (withRecord) TestEnv::WriteFile(elsewhere + "/.pennyloft-change-abcdef", "not a record\n");
+            TestEnv::WriteFile(kept, "a file of the user's\n");
+            TestEnv::WriteFile(beyond + "/.Other.tmp-abcdef", "beyond a link\n");
+            fs::create_symlink(beyond, elsewhere + "/inner");
+            fs::create_directories(support);
+            fs::create_symlink(elsewhere, support + "/" + name);
+            const auto beyondBefore = Tree({beyond});
+            auto told = std::make_shared<ScriptedResponder>();
+            InstallResponder(told);
+            StartUp();
+
+            auto tree = Tree({elsewhere});
+            size_t setAside = 0;
+            for (auto entry = tree.begin(); entry != tree.end();) {
+                if (!fs::path(entry->first).filename().string().starts_with(".pennyloft-set-aside-change-")) {
+                    ++entry;
+                    continue;
+                }
+                EXPECT_EQ(entry->second, "not a record\n");
+                ++setAside;
+                entry = tree.erase(entry);
+            }
+            std::map<std::string, std::string> expected = {{kept, "a file of the user's\n"},
+                                                           {elsewhere + "/inner", "-> " + beyond}};
+            if (withRecord) expected[temporary] = "a save killed half-way\n";
+            EXPECT_EQ(setAside, withRecord ? 1u : 0u);
+            EXPECT_EQ(tree, expected);
+            EXPECT_EQ(Tree({beyond}), beyondBefore);
+            EXPECT_EQ(told->messages.size(), withRecord ? 1u : 0u);
+            LayerTesting::Reset();
+        }
+}
+
+// A save of several files killed between its renames in a Books folder that is a link to a
+// folder elsewhere is finished there by the next start, as in a Books of its own.
+TEST(InterruptedSave, ChangeInALinkedBooksFolderIsFinishedAtTheNextStart) {
     const std::string elsewhere = TestEnv::Root() + "/elsewhere";
-    for (const char* name : {"Books", "Notes", "Resources"}) {
-        SCOPED_TRACE(name);
+    for (size_t renames : {size_t{0}, size_t{1}, size_t{2}}) {
+        SCOPED_TRACE("renames done " + std::to_string(renames));
         fs::remove_all(TestEnv::DataHome());
         fs::remove_all(elsewhere);
-        TestEnv::WriteFile(elsewhere + "/.print.pdf.tmp-abcdef", "a print under way\n");
-        TestEnv::WriteFile(elsewhere + "/.pennyloft-change-abcdef", "not a record\n");
-        fs::create_directories(support);
-        fs::create_symlink(elsewhere, support + "/" + name);
-        const auto before = Tree({elsewhere});
+        fs::create_directories(elsewhere);
+        fs::create_directories(fs::path(Books()).parent_path());
+        fs::create_symlink(elsewhere, Books());
+        WriteOldFiles();
+        SaveKilledBeforeRename(renames);
         StartUp();
-        EXPECT_EQ(Tree({elsewhere}), before);
+        ExpectFinishedWhole();
         LayerTesting::Reset();
     }
 }
