@@ -708,8 +708,8 @@ bool Listbox::RefusedEditPending() const {
     return refused_ && RowOfIdentity(refused_->identity) >= 0;
 }
 
-bool Listbox::RowHeldBack(int row) const {
-    return refused_ && refused_->holdRow && RowAt(row).identity == refused_->identity;
+int Listbox::HeldBackRow() const {
+    return refused_ && refused_->holdRow ? RowOfIdentity(refused_->identity) : -1;
 }
 
 void Listbox::DropRefusedEdit() {

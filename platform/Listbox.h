@@ -208,14 +208,14 @@ class Listbox : public Control, public TextStyle {
     // user to correct; Escape there keeps the text before. Until that edit ends, a press on
     // the list goes no further than ending it: the refused edit is settled first, on its own
     // row. Nothing starts when by then the row has gone or its cell holds another text.
-    // With `holdRow`, the row holds nothing accepted yet (a row just added): RowHeldBack
-    // tells so until the edit ends.
+    // With `holdRow`, the row holds nothing accepted yet (a row just added): HeldBackRow
+    // gives it until the edit ends.
     void KeepRefusedEdit(int row, int column, std::string typed, bool holdRow = false);
     // Whether a refused edit is waiting to start again or is open again, on a row still
     // in the list.
     bool RefusedEditPending() const;
-    // Whether the row is the one of a pending refused edit that holds it back.
-    bool RowHeldBack(int row) const;
+    // The row of a pending refused edit that holds it back, -1 when none does.
+    int HeldBackRow() const;
     // Gives up a pending refused edit: its cell keeps the text from before it.
     void DropRefusedEdit();
 

@@ -22,10 +22,8 @@ void TextControl::ChangeByCode(const std::function<void()>& edit) {
     std::string before = text_;
     editorChanges_ = 0;
     SetEditorQuietly(edit);
-    if (!ReadEditor(text_)) {
-        // Without an editor the edit set the text itself.
-        editorChanges_ = 0;
-    }
+    // Without an editor the edit set the text itself.
+    ReadEditor(text_);
     if (text_ == before) return;
     Changed(std::move(before));
     TextChange();

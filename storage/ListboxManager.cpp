@@ -262,16 +262,11 @@ void AppendStoredLine(std::string& text, const Listbox& list, int row) {
 const std::string& StoredTextOf(const Ref<Listbox>& list) {
     StoredList& stored = StoredListOf(list);
     const int columns = list->ColumnCount();
-    if (list->RefusedEditPending()) {
-        bool held = false;
+    if (const int held = list->HeldBackRow(); held >= 0) {
         stored.heldBackText.clear();
-        for (int row = 0; row < list->ListCount(); ++row) {
-            if (list->RowHeldBack(row))
-                held = true;
-            else
-                AppendStoredLine(stored.heldBackText, *list, row);
-        }
-        if (held) return stored.heldBackText;
+        for (int row = 0; row < list->ListCount(); ++row)
+            if (row != held) AppendStoredLine(stored.heldBackText, *list, row);
+        return stored.heldBackText;
     }
     if (stored.columns != columns) {
         stored.revisions.clear();

@@ -53,7 +53,7 @@ bool AcceptTypedText(const std::string& text, const std::string& unchanged, cons
 // otherwise the cell gets back its text from before the edit, the user is told why, and
 // the edit starts again with the refused text for the user to correct it (Escape there
 // keeps the text before). With `newRow`, the row was just added and holds nothing
-// accepted: it is not stored until the edit is (Listbox::RowHeldBack).
+// accepted: it is not stored until the edit is (Listbox::HeldBackRow).
 bool AcceptTypedCell(Listbox& list, int row, int column, const std::string& field = "", bool newRow = false);
 // The same for a cell that keeps its text before the edit, `before`, when the typed one is
 // refused (an amount: no other text may stand for it).
