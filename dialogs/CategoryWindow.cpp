@@ -75,7 +75,7 @@ void CategoryWindow::_CreateControls0() {
 // --- fields ---------------------------------------------------------------------------------
 
 void CategoryWindow::EditField1_TextChange() {
-    PushButton1->SetEnabled(!EditField1->Text().empty());
+    PushButton1->SetEnabled(!Trim(EditField1->Text()).empty());
     if (editingOn && !windowOpening) nameChanged = true;
 }
 
@@ -88,14 +88,18 @@ bool CategoryWindow::EditField4_KeyDown(const std::string& key) {
 
 // --- buttons --------------------------------------------------------------------------------
 
+// A name is taken without blanks at its ends, so that no two categories look alike; one
+// left as it stood keeps its own blanks, and its file.
 void CategoryWindow::PushButton1_Action() {
-    const std::string name = EditField1->Text(), amount = EditField3->Text(), note = EditField4->Text();
+    const std::string typed = EditField1->Text(), amount = EditField3->Text(), note = EditField4->Text();
+    const std::string name = typed == CellBefore(1) ? typed : Trim(typed);
+    if (name.empty()) return;
     if (nameChanged && checkName(name)) {
         MsgBox("That category name is already in use. Please enter a different name.");
         EditField1->SetFocus();
         return;
     }
-    if (!AcceptFields()) return;
+    if (!AcceptFields(name)) return;
     auto main = MainWindow();
     auto list = main->categoryBox;
     std::string formerName;
@@ -120,8 +124,8 @@ void CategoryWindow::PushButton2_Action() {
     Close();
 }
 
-bool CategoryWindow::AcceptFields() {
-    if (auto refusal = NameRefusal(EditField1->Text()); !refusal.empty()) {
+bool CategoryWindow::AcceptFields(const std::string& name) {
+    if (auto refusal = NameRefusal(name); !refusal.empty()) {
         MsgBox(refusal);
         EditField1->SetFocus();
         return false;
@@ -203,7 +207,7 @@ void CategoryWindow::DropFormerExpenseFile(const std::string& formerName) {
 bool CategoryWindow::ColumnHolds(int column, const std::string& text) {
     auto list = MainWindow()->categoryBox;
     for (int row = 0; row < list->ListCount(); ++row)
-        if (SameText(list->Cell(row, column), text)) return true;
+        if (SameText(Trim(list->Cell(row, column)), Trim(text))) return true;
     return false;
 }
 

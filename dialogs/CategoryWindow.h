@@ -45,7 +45,7 @@ class CategoryWindow : public Window {
     void PushButton1_Action();
     void PushButton2_Action();
     // Whether a row of the category list has this name (cell 1) or this id (cell 0),
-    // compared without regard to case.
+    // compared without regard to case, nor to blanks at their ends.
     bool checkID(const std::string& id);
     bool checkName(const std::string& name);
 
@@ -55,9 +55,9 @@ class CategoryWindow : public Window {
     void _CreateControls0();
 
   private:
-    // The name, amount and note can be stored, and the amount is one; otherwise the user
-    // is told and the focus goes to the field to mend.
-    bool AcceptFields();
+    // The name (as taken from its field), amount and note can be stored, and the amount is
+    // one; otherwise the user is told and the focus goes to the field to mend.
+    bool AcceptFields(const std::string& name);
     std::string CellBefore(int column) const;
     // "" when the name can be the category's; otherwise the message that says why not.
     std::string NameRefusal(const std::string& name);

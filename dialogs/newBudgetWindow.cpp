@@ -97,11 +97,13 @@ void newBudgetWindow::EditField1_TextChange() {
 
 // --- buttons --------------------------------------------------------------------------------
 
+// The name is taken without blanks at its ends: "Trip " would be a budget of its own,
+// under files of its own, that no one could tell from "Trip".
 void newBudgetWindow::PushButton1_Action() {
-    const std::string name = EditField1->Text();
+    const std::string name = Trim(EditField1->Text());
     const std::string key = "  " + name;
     auto main = MainWindow();
-    if (Trim(name).empty()) return;
+    if (name.empty()) return;
     // The key names the budget's files: neither it nor a file it makes is another's.
     std::string refusal;
     if (main->budgetNameInUse(name))

@@ -4,11 +4,16 @@
 #include "platform/Window.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 std::shared_ptr<Application>& appObject() {
@@ -70,6 +75,24 @@ void StartWindowSystem(int& argc, char** argv) {
     for (const HeldMessage& m : held)
         qt_message_output(m.type, QMessageLogContext(m.file, m.line, m.function, m.category), m.text);
 }
+
+// The self-pipe of the ending signals: the handler only writes a byte to it, and the
+// event loop, woken by that, quits.
+int endSignalPipe[2] = {-1, -1};
+
+extern "C" void WakeLoopToQuit(int) {
+    const int saved = errno;
+    const char byte = 0;
+    (void)!::write(endSignalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+void QuitOnEndSignal() {
+    char bytes[64];
+    while (::read(endSignalPipe[0], bytes, sizeof bytes) > 0) {
+    }
+    Dispatch(Quit);
+}
 } // namespace
 
 Application::Application() = default;
@@ -121,8 +144,22 @@ void RaiseApplicationActivate() {
     });
 }
 
+void QuitOnEndSignals() {
+    if (endSignalPipe[0] >= 0) return;
+    if (::pipe2(endSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto* notifier = new QSocketNotifier(endSignalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { QuitOnEndSignal(); });
+    struct sigaction action = {};
+    action.sa_handler = WakeLoopToQuit;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(signal, &action, nullptr);
+}
+
 int RunApplication(int argc, char** argv, const std::function<void()>& startup) {
     InitFramework(argc, argv);
+    QuitOnEndSignals();
     Dispatch(startup);
     QTimer::singleShot(0, [] { RaiseApplicationOpen(); });
     int code = QApplication::exec();

@@ -43,6 +43,10 @@ bool DispatchMenuCommand(const std::string& itemName);
 // Sets up Qt, runs `startup`, raises the application's Open event and
 // runs the event loop until the program quits. Returns the process's exit code.
 int RunApplication(int argc, char** argv, const std::function<void()>& startup);
+// From here on SIGTERM, SIGHUP and SIGINT (a logout or shutdown, a closed terminal,
+// Ctrl+C) end the program as Quit does, from the event loop: the windows save as they
+// close. RunApplication calls it before the start-up.
+void QuitOnEndSignals();
 // Sets up Qt without running a loop (tests).
 void InitFramework(int& argc, char** argv);
 // Raises the application's Open event (RunApplication does it when the loop starts).

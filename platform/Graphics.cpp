@@ -92,6 +92,13 @@ QString WithoutTrailingBlanks(const QString& text) {
     return text.left(end);
 }
 
+QString WithoutLeadingBlanks(const QString& text) {
+    qsizetype begin = 0;
+    while (begin < text.size() && text.at(begin).isSpace())
+        ++begin;
+    return text.mid(begin);
+}
+
 // True when a text is sure to fit `width` without measuring it: printable ASCII, each
 // character no wider than the widest of them in the font (one pixel more for rounding),
 // which holds for the amounts and most names of a printout. Other characters may come from another
@@ -101,9 +108,10 @@ bool SurelyFits(const std::string& text, int width, int maxCharWidth) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
 }
 
-// The text cut at a character boundary so that it and "…" fit into `width`: the text
-// itself when it fits, "" when not even "…" does.
-QString Shortened(const QString& text, int width, const QFontMetrics& metrics) {
+// The text cut at a character boundary so that it and "…" fit into `width`, the "…" where
+// the rest was cut off: its start kept, or with `keepEnd` its end. The text itself when it
+// fits, "" when not even "…" does.
+QString Shortened(const QString& text, int width, const QFontMetrics& metrics, bool keepEnd = false) {
     if (metrics.horizontalAdvance(text) <= width) return text;
     const QString ellipsis(QChar(0x2026));
     if (metrics.horizontalAdvance(ellipsis) > width) return QString();
@@ -112,17 +120,23 @@ QString Shortened(const QString& text, int width, const QFontMetrics& metrics) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     for (qsizetype at = finder.toNextBoundary(); at > 0 && at < text.size(); at = finder.toNextBoundary())
         cuts.push_back(at);
-    auto withEllipsis = [&](size_t cut) { return WithoutTrailingBlanks(text.left(cuts[cut])) + ellipsis; };
-    // The longest cut that fits: the widths grow with the cut, and cut 0 fits.
-    size_t fits = 0, tooWide = cuts.size();
+    cuts.push_back(text.size());
+    // Cut k keeps the more of the text the higher k is: none at 0, all of it at the last.
+    const size_t last = cuts.size() - 1;
+    auto kept = [&](size_t k) {
+        return keepEnd ? ellipsis + WithoutLeadingBlanks(text.mid(cuts[last - k]))
+                       : WithoutTrailingBlanks(text.left(cuts[k])) + ellipsis;
+    };
+    // The highest cut that fits: the widths grow with it, cut 0 fits and the last does not.
+    size_t fits = 0, tooWide = last;
     while (tooWide - fits > 1) {
         const size_t middle = fits + (tooWide - fits) / 2;
-        if (metrics.horizontalAdvance(withEllipsis(middle)) <= width)
+        if (metrics.horizontalAdvance(kept(middle)) <= width)
             fits = middle;
         else
             tooWide = middle;
     }
-    return withEllipsis(fits);
+    return kept(fits);
 }
 } // namespace
 
@@ -293,6 +307,12 @@ void Graphics::DrawString(const std::string& text, int x, int y, int wrapWidth, 
         p.drawText(x, baseline, line);
         baseline += metrics.lineSpacing();
     }
+}
+
+std::string Graphics::FittedString(const std::string& text, int width, bool keepEnd) {
+    const QFontMetrics& metrics = ApplyFont();
+    if (SurelyFits(text, width, maxCharWidth_)) return text;
+    return Shortened(QString::fromStdString(text), width, metrics, keepEnd).toStdString();
 }
 
 int Graphics::StringWidth(const std::string& text) {

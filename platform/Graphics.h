@@ -55,6 +55,10 @@ public:
     // (blanks before it dropped), or nothing when not even "…" fits. Every printed
     // column that must not run into the next one is drawn so.
     void DrawString(const std::string& text, int x, int y, int wrapWidth = 0, bool condense = false);
+    // The text as it shows on one line within `width`: whole when it fits, otherwise cut
+    // short with "…" where it was cut, at its end, or with `keepEnd` at its start (the
+    // condensed text of DrawString keeps the start); "" when not even "…" fits.
+    std::string FittedString(const std::string& text, int width, bool keepEnd = false);
     int StringWidth(const std::string& text);
     int StringHeight(const std::string& text, int wrapWidth);
     int TextHeight();

@@ -29,6 +29,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 
@@ -693,12 +694,16 @@ void ListboxView::PaintCell(QPainter* painter, const QStyleOptionViewItem& optio
         g.Italic = list->Italic() || list->CellItalic(row, column);
         g.Underline = list->Underline() || list->CellUnderline(row, column);
         g.ForeColor = selected && !ownBackground ? Color{255, 255, 255} : Color{0, 0, 0};
-        std::string text = list->Cell(row, column);
+        int alignment = list->ColumnAlignment(column), offset = list->ColumnAlignmentOffset(column);
+        const bool alignedRight = alignment == Listbox::AlignRight || alignment == Listbox::AlignDecimal;
+        // A text wider than its cell shows that it is cut: "…" stands where it was cut, before
+        // the last digits of a figure aligned right, after the start of any other text.
+        const std::string text = g.FittedString(
+            list->Cell(row, column), r.width() - textLeft - kTextInset - std::abs(offset), alignedRight);
         int textWidth = g.StringWidth(text);
         int baseline = (r.height() - g.TextHeight()) / 2 + g.TextAscent();
-        int alignment = list->ColumnAlignment(column), offset = list->ColumnAlignmentOffset(column);
         int x = textLeft + offset;
-        if (alignment == Listbox::AlignRight || alignment == Listbox::AlignDecimal)
+        if (alignedRight)
             x = r.width() - kTextInset - textWidth + offset;
         else if (alignment == Listbox::AlignCenter)
             x = (r.width() - textWidth) / 2 + offset;

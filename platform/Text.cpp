@@ -5,6 +5,7 @@
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <charconv>
@@ -482,11 +483,28 @@ long InStr(long start, const std::string& text, const std::string& find) {
     return found == haystack.end() ? 0 : static_cast<long>(found - haystack.begin()) + 1;
 }
 
+// Blanks as Unicode has them: a no-break space or an ideographic space at the end of a
+// name looks just like the name without it. Bytes that are no UTF-8 are no blank.
 std::string Trim(const std::string& text) {
-    constexpr const char* blanks = " \t\r\n";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+    // ICU counts bytes in 32 bits; a text that long is no name or field.
+    if (text.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return text;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    int32_t begin = 0, end = static_cast<int32_t>(text.size());
+    while (begin < end) {
+        int32_t next = begin;
+        UChar32 c;
+        U8_NEXT(bytes, next, end, c);
+        if (c < 0 || !u_isUWhiteSpace(c)) break;
+        begin = next;
+    }
+    while (end > begin) {
+        int32_t previous = end;
+        UChar32 c;
+        U8_PREV(bytes, begin, previous, c);
+        if (c < 0 || !u_isUWhiteSpace(c)) break;
+        end = previous;
+    }
+    return text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
 }
 
 std::string Uppercase(const std::string& text) {

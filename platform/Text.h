@@ -41,6 +41,7 @@ long Len(const std::string& text);
 long InStr(const std::string& text, const std::string& find);
 long InStr(long start, const std::string& text, const std::string& find);
 
+// The text without blanks (white space as Unicode has it) at its ends.
 std::string Trim(const std::string& text);
 std::string Uppercase(const std::string& text);
 std::string Lowercase(const std::string& text);

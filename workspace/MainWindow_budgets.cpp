@@ -211,9 +211,11 @@ void MainWindow::EnableBudgetButtons(bool enabled) {
     }
 }
 
+// A budget kept with blanks at the ends of its name (by an older version, or by hand) looks
+// like the name without them.
 bool MainWindow::budgetNameInUse(const std::string& name, int exceptRow) const {
     for (int row = 1; row < budgetList->ListCount(); ++row)
-        if (row != exceptRow && SameText(budgetList->Cell(row, 0), "  " + name)) return true;
+        if (row != exceptRow && SameText(Trim(budgetList->Cell(row, 0)), Trim(name))) return true;
     return false;
 }
 
@@ -257,12 +259,15 @@ void MainWindow::SettleBudgetRename() {
     MsgBox("The budget \"" + NameOf(kept) + "\" keeps its name: the new name was given up.");
 }
 
+// A name is taken without blanks at its ends, as a new budget's is; a key left as it
+// stood keeps its own blanks (and its files) even so.
 MainWindow::RenameResult MainWindow::RenameBudget(int row, const std::string& typed) {
-    const std::string key = typed.compare(0, 2, "  ") == 0 ? typed : "  " + typed;
-    const std::string name = NameOf(key);
+    if (typed == oldBudget) return RenameResult::Renamed;
+    const std::string name = Trim(typed);
+    const std::string key = "  " + name;
     if (key == oldBudget) return RenameResult::Renamed;
     // An emptied name is taken back as Escape would.
-    if (Trim(name).empty()) return RenameResult::NotRenamed;
+    if (name.empty()) return RenameResult::NotRenamed;
     // Only the open budget's files are known here (its categories on show).
     if (oldBudget != theBudget) return RenameResult::NotRenamed;
     if (budgetNameInUse(name, row)) {

@@ -109,11 +109,12 @@ bool MainWindow::expenseBox_CellKeyDown(int row, int column, const std::string& 
     return false;
 }
 
-// Leaving an amount recomputes the row's difference and every total, and saves. An amount is
-// taken as typed only when it is one ("$1,500"); other text is refused and the cell keeps
-// what it had. A description that cannot be stored is refused the same way, and its edit
-// starts again with it for the user to correct; an item just added is not saved until its
-// description is taken.
+// Every edit taken goes to the file as it ends, as the screen shows it: leaving an amount
+// recomputes the row's difference and every total, and saves; a description is saved with
+// the row's other cells as they stand. An amount is taken as typed only when it is one
+// ("$1,500"); other text is refused and the cell keeps what it had. A description that
+// cannot be stored is refused the same way, and its edit starts again with it for the user
+// to correct; an item just added is not saved until its description is taken.
 void MainWindow::expenseBox_CellLostFocus(int row, int column) {
     // The row may be gone by the time its edit ends.
     if (row < 0 || row >= expenseBox->ListCount()) return;
@@ -132,7 +133,11 @@ void MainWindow::expenseBox_CellLostFocus(int row, int column) {
             return;
         }
     }
-    if (accepted && amount) getDiff(row);
+    if (!accepted) return;
+    if (amount)
+        getDiff(row);
+    else
+        saveBudgetLists();
 }
 
 // Whatever changed, the items on show go back to their category's file.
@@ -150,7 +155,7 @@ bool MainWindow::RefusedWithoutCategory() {
 }
 
 // An empty item at the end, with its description open for typing; it reaches the file
-// with the next save once it holds some text. While the row added last is still being
+// once an edit of it ends with some text in it. While the row added last is still being
 // edited without any text, a further press (the second of a double click) adds no other.
 void MainWindow::addtransbtn_Action() {
     if (RefusedWithoutCategory()) return;

@@ -82,6 +82,40 @@ TEST(GraphicsText, ACondensedTextKeepsWithinItsWidth) {
     }
 }
 
+// A text cut to fit its width says where it was cut: "…" at its end, or at its start where
+// its end is kept (a figure aligned right keeps its last digits); no blank stands beside it.
+TEST(GraphicsText, AFittedTextShowsWhereItWasCut) {
+    struct Case {
+        std::string text;
+        int width;
+        bool keepEnd;
+        std::string starts, ends;
+    };
+    const std::string ellipsis = "\u2026";
+    const Case cases[] = {
+        {"100000000002317.00", 70, true, ellipsis, "17.00"},
+        {"Dinner for 120 guests", 70, false, "Din", ellipsis},
+        {"Cake", 80, true, "Cake", "Cake"},
+        {"Dinner", 2, true, "", ""},
+    };
+    auto picture = NewPicture(10, 10);
+    Graphics& g = *picture->Graphics();
+    g.TextSize = 12;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string fitted = g.FittedString(c.text, c.width, c.keepEnd);
+        EXPECT_LE(g.StringWidth(fitted), c.width);
+        EXPECT_EQ(fitted.rfind(c.starts, 0), 0u) << fitted;
+        EXPECT_EQ(fitted.size() >= c.ends.size() &&
+                      fitted.compare(fitted.size() - c.ends.size(), c.ends.size(), c.ends) == 0,
+                  true)
+            << fitted;
+    }
+    // Cut inside a run of blanks, the end kept.
+    const std::string end = "rent for spring";
+    EXPECT_EQ(g.FittedString("Plot 12     " + end, g.StringWidth(ellipsis + end), true), ellipsis + end);
+}
+
 // A text is drawn whole when it fits, whatever its characters: those the font lacks (drawn
 // in another font), marks, wide signs, and each plain character repeated. One pixel less
 // shortens it: checked for plain text, whose fit is judged from the font's widest character

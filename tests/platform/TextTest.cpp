@@ -269,6 +269,15 @@ TEST(TextCase, CaseInsensitiveHelpersAgree) {
 TEST(TextMisc, TrimAndChr) {
     EXPECT_EQ(Trim(" \t\r\n a b \n"), "a b");
     EXPECT_EQ(Trim(" \t "), "");
+    // Blanks that look like " " go too; other characters and bytes that are no UTF-8 stay.
+    EXPECT_EQ(Trim("\u00a0Fair\u3000\u2009"), "Fair");
+    EXPECT_EQ(Trim("\v\fFair \u00a0 Day\u0085"), "Fair \u00a0 Day");
+    EXPECT_EQ(Trim("\u200bFair\u00e9"), "\u200bFair\u00e9");
+    EXPECT_EQ(Trim(" \xc2"
+                   "Fair\xa0 "),
+              "\xc2"
+              "Fair\xa0");
+    EXPECT_EQ(Trim("\u00a0"), "");
     EXPECT_EQ(Chr(13), "\r");
     EXPECT_EQ(Chr(0x20ac), "\u20ac");
     EXPECT_EQ(Chr(0x1F600), "\U0001F600");

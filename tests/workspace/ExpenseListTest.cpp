@@ -75,12 +75,14 @@ TEST_F(ExpenseList, NewItemTypedInPlaceWithTabIsRecalculatedAndSaved) {
     // Nothing reaches the file until the next save.
     EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), food);
 
+    const std::string categoriesBefore = Read(BookFile("  TripCategoryData"));
     Type("Lunch");
     list->UserKey(kTab);
     EXPECT_EQ(list->EditRow(), 5);
     EXPECT_EQ(list->EditColumn(), 1);
-    // Leaving the description recalculates nothing.
-    EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), food);
+    // Leaving the description saves the item as it stands, and recalculates nothing.
+    EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), food + Line({"Lunch", "", "", "", ""}));
+    EXPECT_EQ(Read(BookFile("  TripCategoryData")), categoriesBefore);
     Type("30");
     list->UserKey(kTab);
     EXPECT_EQ(list->EditRow(), 5);
@@ -126,15 +128,25 @@ TEST_F(ExpenseList, DifferenceOfAnEditedAmount) {
     }
 }
 
-TEST_F(ExpenseList, DescriptionAndMemoReachTheFileWhenTheListLosesTheFocus) {
-    main->expenseBox->SimulateClick(0, 0);
-    main->expenseBox->SimulateClick(0, 0);
+// A description typed in place is on disk once its edit ends, with the row's other cells
+// as they stand, though the list keeps the focus (a click in its empty part) and nothing
+// else is saved; so is a new item that has a description alone.
+TEST_F(ExpenseList, ADescriptionReachesTheFileWhenItsEditEnds) {
+    auto list = main->expenseBox;
+    list->SimulateClick(0, 0);
+    list->SimulateClick(0, 0);
     Type("Hostel");
-    main->expenseBox->UserKey(Chr(13));
-    EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), food);
-    main->expenseBox->UserFocusOut();
-    EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")).substr(0, 45),
-              Line({"Hostel", "100.00", "80.00", "20.00", "room 12"}));
+    list->UserKey(Chr(13));
+    Click(list, -1);
+    const std::string edited = Line({"Hostel", "100.00", "80.00", "20.00", "room 12"}) +
+                               food.substr(Line({"Hotel", "100.00", "80.00", "20.00", "room 12"}).size());
+    EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), edited);
+
+    Press(*main->addtransbtn);
+    Type("Gloves");
+    list->UserKey(Chr(13));
+    Click(list, -1);
+    EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), edited + Line({"Gloves", "", "", "", ""}));
 }
 
 // An amount that cannot be stored is refused and the old one kept. A description stays in

@@ -290,14 +290,13 @@ INSTANTIATE_TEST_SUITE_P(
               },
               OneName("The category \"Food/Drink\" of the budget \"Trip\"",
                       "the category \"Food:Drink\" of the budget \"Trip\"", kSlash, "category")},
-        Clash{"KeyWhoseOlderNamesAreAnothersFiles",
+        // Its key's older file names would be the other's files: the name is that one.
+        Clash{"NameWithBlanksAtItsStart",
               [](FileNames& t) {
                   t.WriteBudget("Trip", {{"Food", FileNames::Item("Hotel")}});
               },
               [](FileNames& t) { t.NewBudget("  Trip"); },
-              OneName("The budget \"  Trip\"", "the budget \"Trip\"",
-                      " Blanks at the start of a name do not keep it apart from the name without them.",
-                      "budget")},
+              "That budget name is already in use. Please enter a different name."},
         Clash{"CategoryTwinInCaseOfAnothersCategory",
               [](FileNames& t) {
                   t.WriteBudget("Summer", {{"Food", FileNames::Item("Ice cream")}});

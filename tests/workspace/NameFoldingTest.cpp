@@ -171,3 +171,76 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return std::get<0>(info.param).what + "As" + ChoiceName(std::get<1>(info.param));
     });
+
+// Blanks at the ends of a name, ASCII or not, are no part of it: a name that differs from
+// one on show only by them is that name, refused as in use, so that no two rows look alike;
+// another name is taken without them.
+class NameBlanks : public NameFolding {};
+
+TEST_P(NameBlanks, ANameIsTakenWithoutBlanksAtItsEnds) {
+    const auto& [pair, choice] = GetParam();
+    WriteBudgets(pair.existing);
+    Start();
+    const auto before = AllFiles();
+    Choose(choice, pair.chosen);
+    const Rows shown = Shown(choice);
+    const std::string name = Trim(pair.chosen);
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [&](const auto& row) { return Trim(row) == name; }),
+              1);
+    EXPECT_FALSE(Contains(shown, pair.chosen));
+    if (pair.clash) {
+        ASSERT_EQ(Script().MessageTexts().size(), 1u);
+        EXPECT_NE(Script().MessageTexts()[0].find("already in use"), std::string::npos);
+        EXPECT_TRUE(Contains(shown, "Spare"));
+        EXPECT_EQ(AllFiles(), before);
+    } else {
+        EXPECT_EQ(Script().MessageTexts(), Rows{});
+        EXPECT_TRUE(Contains(shown, name));
+        const bool budget = choice == Choice::NewBudget || choice == Choice::RenamedBudget;
+        if (budget) {
+            EXPECT_NE(Read(Support() + "/BookList").find("\n  " + name + "\n"), std::string::npos);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blanks, NameBlanks,
+    ::testing::Combine(::testing::Values(NamePair{"Trailing", "Fair", "Fair ", true},
+                                         NamePair{"Leading", "Fair", " Fair", true},
+                                         NamePair{"NoBreakAndIdeographic", "Fair", "\u00a0Fair\u3000", true},
+                                         NamePair{"OtherName", "Fair", " Garden Plot\u00a0", false}),
+                       ::testing::Values(Choice::NewBudget, Choice::RenamedBudget, Choice::NewCategory,
+                                         Choice::RenamedCategory)),
+    [](const auto& info) {
+        return std::get<0>(info.param).what + "As" + ChoiceName(std::get<1>(info.param));
+    });
+
+// Names kept with blanks at their ends (by an older version, or by hand) still show, open
+// and save under their own files, and a name left as it stood keeps them.
+class BlanksKept : public WorkspaceFixture {};
+
+TEST_F(BlanksKept, NamesStoredWithBlanksKeepTheirFiles) {
+    TestEnv::WriteFile(Support() + "/BookList", "  Fair \n  Fair\n");
+    TestEnv::WriteFile(BookFile("  Fair CategoryData"), Categories({{"Lumber ", "10.00"}}));
+    TestEnv::WriteFile(BookFile("  Fair Lumber ExpenseData"), Line({"Boards", "4.00", "3.00", "1.00", ""}));
+    Start();
+    EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Fair ", "  Fair"}));
+    Click(main->budgetList, 1);
+    ASSERT_EQ(Column(main->categoryBox, 1), (Rows{"Totals", "Lumber "}));
+    Click(main->categoryBox, 1);
+    ASSERT_EQ(Column(main->expenseBox), Rows{"Boards"});
+
+    // The budget's name and the category's name confirmed as they stand, the allotment changed.
+    RenameBudgetInPlace(1, main->budgetList->Cell(1, 0));
+    main->categoryBox->SimulateDoubleClick(1, 1);
+    auto dialog = CategoryDialog();
+    ASSERT_TRUE(dialog);
+    dialog->EditField3->SetText("12");
+    dialog->PushButton1->Push();
+    EXPECT_EQ(Script().MessageTexts(), Rows{});
+    EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Fair ", "  Fair"}));
+    EXPECT_EQ(Column(main->categoryBox, 1), (Rows{"Totals", "Lumber "}));
+    EXPECT_EQ(Read(Support() + "/BookList"), "  Fair \n  Fair\n");
+    EXPECT_NE(Read(BookFile("  Fair CategoryData")).find("\n@@@Lumber @@@12.00@@@"), std::string::npos);
+    EXPECT_EQ(Read(BookFile("  Fair Lumber ExpenseData")), Line({"Boards", "4.00", "3.00", "1.00", ""}));
+}
