@@ -51,9 +51,11 @@ bool Plan(const std::vector<std::pair<std::string, std::string>>& temporaryAndFi
 // and each temporary, still the file written, is renamed over its file in turn. A rename
 // that fails is tried again at once; `renamed` tells, for each replacement, whether its
 // file was replaced. NotChanged leaves every old file: the temporaries are then the
-// caller's to remove; Pending keeps them for the change.
+// caller's to remove; Pending keeps them for the change. A change begun that cannot be
+// finished at once is kept pending or undone, as `ifFails` asks (see IfRenameFails); `error`
+// tells why the change stopped, where the system said.
 ChangeOutcome Commit(const std::string& folder, const std::vector<Replacement>& replacements,
-                     std::vector<bool>& renamed);
+                     std::vector<bool>& renamed, IfRenameFails ifFails, int& error);
 
 // Finishes every change recorded in `folder`, oldest first, and removes the records. A
 // change is finished only where each of its files is as the record saw it: its temporary
