@@ -585,8 +585,8 @@ bool Undo(int folderFd, const Change& change, std::vector<bool>& renamed) {
         const int fd = folders.Of(names.subfolder);
         const std::string& name = renamed[i] ? names.finalName : names.temporaryName;
         struct stat info {};
-        if (fd >= 0 && ::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-            IdentityText(info) == names.temporaryIdentity)
+        if (fd >= 0 && ::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && IdentityText(info) == names.temporaryIdentity)
             ::unlinkat(fd, name.c_str(), 0);
         renamed[i] = false;
     }

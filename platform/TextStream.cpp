@@ -157,7 +157,7 @@ bool PlanChange(const std::vector<std::pair<std::string, std::string>>& paths, s
 } // namespace
 
 ChangeOutcome TextOutputStream::CloseTogether(const std::vector<TextOutputStream*>& streams,
-                                             IfRenameFails ifFails) {
+                                              IfRenameFails ifFails) {
     // Nothing is written into a data folder this copy no longer holds.
     bool written = DataFolderLock::MayReplace(streams);
     std::vector<TextOutputStream*> open;
@@ -183,11 +183,13 @@ ChangeOutcome TextOutputStream::CloseTogether(const std::vector<TextOutputStream
         replacements[i].temporaryIdentity = open[i]->identity_;
     std::vector<bool> renamed(open.size(), false);
     int error = 0;
-    const ChangeOutcome outcome = written ? ChangeJournal::Commit(folder, replacements, renamed, ifFails, error)
-                                          : ChangeOutcome::NotChanged;
+    const ChangeOutcome outcome = written
+                                      ? ChangeJournal::Commit(folder, replacements, renamed, ifFails, error)
+                                      : ChangeOutcome::NotChanged;
     // The renames are made in turn: the first file not replaced is the one that failed.
     const auto failing = std::find(renamed.begin(), renamed.end(), false);
-    if (written && failing != renamed.end()) open[static_cast<size_t>(failing - renamed.begin())]->Fail(error);
+    if (written && failing != renamed.end())
+        open[static_cast<size_t>(failing - renamed.begin())]->Fail(error);
     for (size_t i = 0; i < open.size(); ++i) {
         open[i]->failed_ = !renamed[i];
         // The temporaries of a pending change are the change's until it is finished.

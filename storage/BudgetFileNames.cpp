@@ -78,8 +78,8 @@ std::string IdentityOf(const File& file) {
 }
 
 const char* const kFoldedNamesAreOne =
-    " Names that differ only in capital letters, in how a letter is written (such as \"\u00df\" and \"ss\") or "
-    "in characters that do not show are stored as one.";
+    " Names that differ only in capital letters, in how a letter is written (such as \"\u00df\" and "
+    "\"ss\") or in characters that do not show are stored as one.";
 
 // Why two names would share a file, where the message alone does not show it.
 std::string WhyOneName(const Owned& mine, const Owned& theirs) {
@@ -120,7 +120,8 @@ std::vector<std::pair<Owned, int>> ByList(const Budget& budget) {
     add({{Folder::Notes, FolderItem::StoredName(key + "Notes")}}, key, "its notes", false);
     add({{Folder::Links, FolderItem::StoredName(key + "Resources")}}, key, "its links", false);
     for (const auto& category : budget.categories)
-        add(CategoryFiles(key, category), key + category, "the items of its category \"" + category + "\"", true);
+        add(CategoryFiles(key, category), key + category, "the items of its category \"" + category + "\"",
+            true);
     return files;
 }
 
@@ -145,7 +146,8 @@ std::string OwnSharedNameMessage(const Owned& taker, const Owned& taken, const s
     if (taker.file.name != taken.file.name) text += kFoldedNamesAreOne;
     const std::string category = taken.category ? takenCategory : takerCategory;
     if (category.empty()) return text + " Please choose another name for the budget.";
-    return text + " Please rename the category \"" + category + "\" first, or choose another name for the budget.";
+    return text + " Please rename the category \"" + category +
+           "\" first, or choose another name for the budget.";
 }
 
 // "" when no file of the budget under its new key is, by name or as the file it is, the
@@ -158,7 +160,8 @@ std::string OwnFileRefusal(const Budget& renamed, const std::string& formerKey) 
     for (const auto& owned : before) {
         for (auto& key : FoldedKeys(owned.first.file))
             held.emplace(std::move(key), &owned);
-        if (auto identity = IdentityOf(owned.first.file); !identity.empty()) heldFiles.emplace(identity, &owned);
+        if (auto identity = IdentityOf(owned.first.file); !identity.empty())
+            heldFiles.emplace(identity, &owned);
     }
     for (const auto& owned : after) {
         for (const auto& key : FoldedKeys(owned.first.file))

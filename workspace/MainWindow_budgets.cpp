@@ -53,7 +53,8 @@ struct Carried {
 bool Carry(Carried& out, const Ref<FolderItem>& folder, const std::string& from, const std::string& to) {
     auto source = folder ? folder->Child(from) : nullptr;
     if (!source || !source->Exists()) return true;
-    if (auto target = folder->Child(to); target && target->Exists() && target->FileIdentity() == source->FileIdentity())
+    if (auto target = folder->Child(to);
+        target && target->Exists() && target->FileIdentity() == source->FileIdentity())
         return true;
     auto stream = source->OpenAsTextFile();
     if (!stream) {

@@ -701,7 +701,8 @@ TEST_F(FileNames, RenameThatCannotBeWrittenChangesNothing) {
     ASSERT_EQ(Script().messages.size(), 1u);
     const std::string& told = Script().messages[0].message;
     EXPECT_EQ(told.rfind("Pennyloft could not save \"ZedCategoryData\"", 0), 0u) << told;
-    EXPECT_NE(told.find(" in " + Support() + ". Nothing was changed: every file is as it was. The system says: " +
+    EXPECT_NE(told.find(" in " + Support() +
+                        ". Nothing was changed: every file is as it was. The system says: " +
                         std::strerror(EISDIR) + "."),
               std::string::npos)
         << told;
@@ -739,8 +740,9 @@ TEST_F(FileNames, RenameThatCannotBeFinishedIsUndone) {
             }
             auto expectAllUnder = [&](const std::string& key) {
                 EXPECT_EQ(Read(Support() + "/BookList"), "  " + key + "\n");
-                EXPECT_EQ(DataFiles(), (std::set<std::string>{"  " + key + "CategoryData", "  " + key + "XExpenseData",
-                                                              "  " + key + "BXExpenseData"}));
+                EXPECT_EQ(DataFiles(),
+                          (std::set<std::string>{"  " + key + "CategoryData", "  " + key + "XExpenseData",
+                                                 "  " + key + "BXExpenseData"}));
                 EXPECT_EQ(Read(Support() + "/Notes/  " + key + "Notes"), "pack light\n");
                 EXPECT_EQ(std::filesystem::directory_iterator(Support() + "/Notes")->path().filename(),
                           "  " + key + "Notes");
@@ -758,9 +760,9 @@ TEST_F(FileNames, RenameThatCannotBeFinishedIsUndone) {
             EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
             EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
         }
-        for (const std::string& path : {BookFile("  ZedCategoryData"), BookFile("  ZedBXExpenseData"),
-                                        Support() + "/Notes/  ZedNotes", Support() + "/FormerNames",
-                                        Support() + "/BookList"})
+        for (const std::string& path :
+             {BookFile("  ZedCategoryData"), BookFile("  ZedBXExpenseData"), Support() + "/Notes/  ZedNotes",
+              Support() + "/FormerNames", Support() + "/BookList"})
             EXPECT_TRUE(failed.contains(path)) << path << " never failed";
     }
 }
@@ -797,7 +799,8 @@ TEST_F(FileNames, RenameWhoseUndoCannotRemoveItsRecordIsFinishedAtTheNextStart) 
     StartAgain();
     EXPECT_TRUE(Told().empty());
     EXPECT_EQ(Read(Support() + "/BookList"), "  Zed\n");
-    EXPECT_EQ(DataFiles(), (std::set<std::string>{"  ZedCategoryData", "  ZedXExpenseData", "  ZedBXExpenseData"}));
+    EXPECT_EQ(DataFiles(),
+              (std::set<std::string>{"  ZedCategoryData", "  ZedXExpenseData", "  ZedBXExpenseData"}));
     Open("Zed");
     EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
     EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
@@ -831,7 +834,8 @@ TEST_F(FileNames, RenameCutShortLeavesEachCategoryItsOwnItemsWhateverBecameOfIts
                 }
                 std::string recordPath;
                 for (const auto& entry : std::filesystem::directory_iterator(Support()))
-                    if (Says(entry.path().filename().string(), ".pennyloft-change-")) recordPath = entry.path();
+                    if (Says(entry.path().filename().string(), ".pennyloft-change-"))
+                        recordPath = entry.path();
                 ASSERT_FALSE(recordPath.empty());
                 if (record == Record::Deleted) std::filesystem::remove(recordPath);
                 if (record == Record::Damaged) {
@@ -851,8 +855,9 @@ TEST_F(FileNames, RenameCutShortLeavesEachCategoryItsOwnItemsWhateverBecameOfIts
                 EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
                 if (record == Record::Whole) {
                     EXPECT_EQ(name, to);
-                    EXPECT_EQ(DataFiles(), (std::set<std::string>{"  " + to + "CategoryData", "  " + to + "XExpenseData",
-                                                                  "  " + to + "BXExpenseData"}));
+                    EXPECT_EQ(DataFiles(),
+                              (std::set<std::string>{"  " + to + "CategoryData", "  " + to + "XExpenseData",
+                                                     "  " + to + "BXExpenseData"}));
                     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
                     EXPECT_TRUE(Told().empty());
                 }
@@ -1151,11 +1156,10 @@ TEST_F(FileNames, SaveThatTurnsVoidIsSetAsideWithEveryFileItWrote) {
             EXPECT_TRUE(Says(told[0], "/.pennyloft-set-aside-change-")) << told[0];
             std::set<std::string> now = KeptFiles(Support());
             EXPECT_FALSE(now.contains(record));
-            ASSERT_EQ(std::erase_if(now,
-                                    [](const std::string& path) {
-                                        return Says(path, "/.pennyloft-set-aside-change-");
-                                    }),
-                      1u);
+            ASSERT_EQ(
+                std::erase_if(
+                    now, [](const std::string& path) { return Says(path, "/.pennyloft-set-aside-change-"); }),
+                1u);
             if (turn != Void::TemporariesDeleted) {
                 EXPECT_EQ(now, kept) << "every temporary stays";
                 EXPECT_TRUE(Says(told[0], "keeps what it wrote for it")) << told[0];
