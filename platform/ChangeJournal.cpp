@@ -708,9 +708,9 @@ ChangeOutcome Commit(const std::string& folder, const std::vector<Replacement>& 
     // error may pass.
     if (result == Result::Failed && begun) result = Finish(folderFd.fd, change, renamed);
     error = change.error;
+    if (result != Result::Finished && begun && ifFails == IfRenameFails::Undo)
+        return Undo(folderFd.fd, change, renamed) ? ChangeOutcome::NotChanged : ChangeOutcome::Pending;
     if (result == Result::Failed && begun) {
-        if (ifFails == IfRenameFails::Undo)
-            return Undo(folderFd.fd, change, renamed) ? ChangeOutcome::NotChanged : ChangeOutcome::Pending;
         KeepPending(folderFd.fd, std::move(change), renamed);
         return ChangeOutcome::Pending;
     }

@@ -5,10 +5,10 @@
 // rename is made. A process killed between two renames leaves the record, and the next
 // start finishes the change from it: so a change is on disk whole or not at all.
 //
-// A rename that fails after others were made leaves the change pending: its record (from
-// then on of the files still to be replaced) and their temporaries stay, and the change is
-// tried again before any later change of the process and at the next start, until it is
-// finished. Meanwhile a later change of a file it has still to replace is refused (it
+// A rename that fails after others were made leaves the change pending, unless the change
+// asks to be undone (see IfRenameFails): its record (from then on of the files still to be
+// replaced) and their temporaries stay, and the change is tried again before any later
+// change of the process and at the next start, until it is finished. Meanwhile a later change of a file it has still to replace is refused (it
 // would make the record stale), and a reader of such a file reads what the change puts
 // there.
 //

@@ -41,8 +41,9 @@ enum class ChangeOutcome {
     Interrupted,
 };
 
-// What becomes of a change of several files whose renames fail after one was made: kept
-// pending (Pending), or undone. An undone change removes its record, then the files it put in
+// What becomes of a change of several files begun that cannot be finished at once (a rename
+// fails, or a file of it was changed from outside meanwhile): kept pending (Pending), or
+// undone. An undone change removes its record, then the files it put in
 // place and its temporaries, and ends NotChanged; only a change whose files held nothing
 // before it, but the one it renames last, may ask for that. Where even its record cannot be
 // removed, it is left as it stands for the next start to finish (Pending), and is not
