@@ -43,11 +43,11 @@ enum class ChangeOutcome {
 
 // What becomes of a change of several files begun that cannot be finished at once (a rename
 // fails, or a file of it was changed from outside meanwhile): kept pending (Pending), or
-// undone. An undone change removes its record, then the files it put in
-// place and its temporaries, and ends NotChanged; only a change whose files held nothing
-// before it, but the one it renames last, may ask for that. Where even its record cannot be
-// removed, it is left as it stands for the next start to finish (Pending), and is not
-// tried again meanwhile.
+// undone. An undone change removes its record, then the files it put in place and its
+// temporaries, and ends NotChanged: only a change whose files held nothing before it, but
+// the one it renames last, may ask for that. Where even its record cannot be removed, it
+// is left as it stands for the next start to finish (Pending), and is not tried again
+// meanwhile.
 enum class IfRenameFails { KeepPending, Undo };
 
 class TextOutputStream {

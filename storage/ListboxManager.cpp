@@ -154,8 +154,8 @@ std::optional<ChangeJournal::Unfinished> HoldingChange(const std::vector<FolderF
 // them and says what became of them: none replaced, the rest to be finished (a rename that
 // failed half-way), or some replaced and the rest not (files changed from outside
 // meanwhile). A save refused because a change kept unfinished has still to replace one of
-// its files says why that change stands and what to do.
-// A change that undoes itself rather than wait says that nothing changed, and why.
+// its files says why that change stands and what to do. A change that is undone rather
+// than kept says that nothing changed, and why.
 void ReportSaveFailure(const std::vector<FolderFileText>& files, const std::vector<bool>& replaced,
                        ChangeOutcome outcome, IfRenameFails ifFails = IfRenameFails::KeepPending,
                        int error = 0) {
