@@ -570,6 +570,30 @@ void Shrink(int folderFd, Change& change, const std::vector<bool>& renamed) {
     change = std::move(rest);
 }
 
+// Takes a change begun back: its record goes first, so that a start after a kill meanwhile
+// never finds it with temporaries gone, then each file it put in place (while that is still
+// the file it wrote) and each temporary it has left. False, and the change left as it
+// stands for the next start to finish, where its record cannot be removed.
+bool Undo(int folderFd, const Change& change, std::vector<bool>& renamed) {
+    if (!change.recordName.empty()) {
+        if (::unlinkat(folderFd, change.recordName.c_str(), 0) != 0) return false;
+        ::fsync(folderFd);
+    }
+    Folders folders(folderFd);
+    for (size_t i = 0; i < change.entries.size(); ++i) {
+        const Replacement& names = change.entries[i].names;
+        const int fd = folders.Of(names.subfolder);
+        const std::string& name = renamed[i] ? names.finalName : names.temporaryName;
+        struct stat info {};
+        if (fd >= 0 && ::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && IdentityText(info) == names.temporaryIdentity)
+            ::unlinkat(fd, name.c_str(), 0);
+        renamed[i] = false;
+    }
+    folders.SyncAll();
+    return true;
+}
+
 void KeepPending(int folderFd, Change change, const std::vector<bool>& renamed) {
     Shrink(folderFd, change, renamed);
     PendingChanges().push_back(std::move(change));
@@ -652,14 +676,18 @@ bool Plan(const std::vector<std::pair<std::string, std::string>>& temporaryAndFi
 
 // A change of one file needs no record: its one rename is made or not. A change of several
 // is recorded before its first rename; where a later rename fails, nothing of it is lost:
-// tried again at once, and else kept pending, to be finished before any later change of
-// its files, or at the next start.
+// tried again at once, and else undone or kept pending, to be finished before any later
+// change of its files, or at the next start.
 ChangeOutcome Commit(const std::string& folder, const std::vector<Replacement>& replacements,
-                     std::vector<bool>& renamed) {
+                     std::vector<bool>& renamed, IfRenameFails ifFails, int& error) {
     renamed.assign(replacements.size(), false);
+    error = 0;
     OpenFile folderFd = OpenFolder(folder);
     Change change{folder, "", Now(), {}};
-    if (folderFd.fd < 0) return ChangeOutcome::NotChanged;
+    if (folderFd.fd < 0) {
+        error = errno;
+        return ChangeOutcome::NotChanged;
+    }
     std::set<std::string> finals;
     for (const Replacement& replacement : replacements)
         finals.insert(FinalPath(folder, replacement));
@@ -667,8 +695,10 @@ ChangeOutcome Commit(const std::string& folder, const std::vector<Replacement>& 
     if (!Settle(finals)) return ChangeOutcome::NotChanged;
     Folders folders(folderFd.fd);
     if (!Describe(folders, replacements, change.entries) ||
-        (replacements.size() > 1 && !WriteRecord(folderFd.fd, change)))
+        (replacements.size() > 1 && !WriteRecord(folderFd.fd, change))) {
+        error = errno;
         return ChangeOutcome::NotChanged;
+    }
 
     std::vector<size_t> all(replacements.size());
     std::iota(all.begin(), all.end(), size_t{0});
@@ -677,6 +707,9 @@ ChangeOutcome Commit(const std::string& folder, const std::vector<Replacement>& 
     // What was not begun is undone whole; a change begun is tried again at once, as the
     // error may pass.
     if (result == Result::Failed && begun) result = Finish(folderFd.fd, change, renamed);
+    error = change.error;
+    if (result != Result::Finished && begun && ifFails == IfRenameFails::Undo)
+        return Undo(folderFd.fd, change, renamed) ? ChangeOutcome::NotChanged : ChangeOutcome::Pending;
     if (result == Result::Failed && begun) {
         KeepPending(folderFd.fd, std::move(change), renamed);
         return ChangeOutcome::Pending;

@@ -79,12 +79,12 @@ void TextOutputStream::Write(std::string_view text) {
     if (failed_) return;
     if (buffer_.empty() && text.size() >= kFlushThreshold) {
         // A whole file in one piece goes straight out, without a copy.
-        if (!WriteOut(text)) failed_ = true;
+        WriteOut(text);
         return;
     }
     buffer_ += text;
     if (buffer_.size() >= kFlushThreshold) {
-        if (!WriteOut(buffer_)) failed_ = true;
+        WriteOut(buffer_);
         buffer_.clear();
     }
 }
@@ -96,9 +96,15 @@ bool TextOutputStream::WriteOut(std::string_view bytes) {
         started_ = true;
         if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark &&
             !FileSystem::WriteFully(fd_, kByteOrderMark))
-            return false;
+            return Fail(errno);
     }
-    return FileSystem::WriteFully(fd_, bytes);
+    return FileSystem::WriteFully(fd_, bytes) || Fail(errno);
+}
+
+bool TextOutputStream::Fail(int error) {
+    if (!failed_ && error_ == 0) error_ = error;
+    failed_ = true;
+    return false;
 }
 
 void TextOutputStream::WriteLine(std::string_view text) {
@@ -113,13 +119,14 @@ bool TextOutputStream::Close() {
 bool TextOutputStream::FinishWriting() {
     finished_ = true;
     if (fd_ >= 0) {
-        if (!failed_ && !buffer_.empty() && !WriteOut(buffer_)) failed_ = true;
+        if (!failed_ && !buffer_.empty()) WriteOut(buffer_);
         struct stat info {};
-        if (!failed_ && (FileSystem::SyncFile(fd_, finalPath_) != 0 || ::fstat(fd_, &info) != 0))
-            failed_ = true;
+        if (!failed_)
+            if (const int error = FileSystem::SyncFile(fd_, finalPath_); error != 0) Fail(error);
+        if (!failed_ && ::fstat(fd_, &info) != 0) Fail(errno);
         if (!failed_) identity_ = FileSystem::IdentityText(info);
         // close() can report a delayed write error (NFS); it counts like any other.
-        if (::close(fd_) != 0) failed_ = true;
+        if (::close(fd_) != 0) Fail(errno);
         fd_ = -1;
     }
     buffer_.clear();
@@ -149,7 +156,8 @@ bool PlanChange(const std::vector<std::pair<std::string, std::string>>& paths, s
 }
 } // namespace
 
-ChangeOutcome TextOutputStream::CloseTogether(const std::vector<TextOutputStream*>& streams) {
+ChangeOutcome TextOutputStream::CloseTogether(const std::vector<TextOutputStream*>& streams,
+                                              IfRenameFails ifFails) {
     // Nothing is written into a data folder this copy no longer holds.
     bool written = DataFolderLock::MayReplace(streams);
     std::vector<TextOutputStream*> open;
@@ -174,8 +182,14 @@ ChangeOutcome TextOutputStream::CloseTogether(const std::vector<TextOutputStream
     for (size_t i = 0; written && i < open.size(); ++i)
         replacements[i].temporaryIdentity = open[i]->identity_;
     std::vector<bool> renamed(open.size(), false);
-    const ChangeOutcome outcome =
-        written ? ChangeJournal::Commit(folder, replacements, renamed) : ChangeOutcome::NotChanged;
+    int error = 0;
+    const ChangeOutcome outcome = written
+                                      ? ChangeJournal::Commit(folder, replacements, renamed, ifFails, error)
+                                      : ChangeOutcome::NotChanged;
+    // The renames are made in turn: the first file not replaced is the one that failed.
+    const auto failing = std::find(renamed.begin(), renamed.end(), false);
+    if (written && failing != renamed.end())
+        open[static_cast<size_t>(failing - renamed.begin())]->Fail(error);
     for (size_t i = 0; i < open.size(); ++i) {
         open[i]->failed_ = !renamed[i];
         // The temporaries of a pending change are the change's until it is finished.

@@ -41,6 +41,15 @@ enum class ChangeOutcome {
     Interrupted,
 };
 
+// What becomes of a change of several files begun that cannot be finished at once (a rename
+// fails, or a file of it was changed from outside meanwhile): kept pending (Pending), or
+// undone. An undone change removes its record, then the files it put in place and its
+// temporaries, and ends NotChanged: only a change whose files held nothing before it, but
+// the one it renames last, may ask for that. Where even its record cannot be removed, it
+// is left as it stands for the next start to finish (Pending), and is not tried again
+// meanwhile.
+enum class IfRenameFails { KeepPending, Undo };
+
 class TextOutputStream {
   public:
     // Writes into the temporary file `tempPath`, which Close renames over `finalPath`.
@@ -61,6 +70,8 @@ class TextOutputStream {
     // anything failed on the way: the old file is then left as it was.
     bool Close();
     bool Failed() const { return failed_; }
+    // The system's error that kept the file from being replaced, where one is known (0 else).
+    int Error() const { return error_; }
     // The file being written, for a writer that fills it by name (the pages of a print).
     const std::string& TemporaryPath() const { return tempPath_; }
 
@@ -77,8 +88,10 @@ class TextOutputStream {
     // The files of one change lie in one folder or in its direct subfolders (the support
     // folder and its Books, Notes and Resources), where the record lies; files anywhere
     // else, or a file of several named like a temporary, are refused whole (NotChanged).
-    // Failed then holds for every stream whose file was not replaced.
-    static ChangeOutcome CloseTogether(const std::vector<TextOutputStream*>& streams);
+    // Failed then holds for every stream whose file was not replaced. `ifFails` tells what
+    // becomes of a change begun that cannot be finished at once.
+    static ChangeOutcome CloseTogether(const std::vector<TextOutputStream*>& streams,
+                                       IfRenameFails ifFails = IfRenameFails::KeepPending);
     // Whether a change is pending (see ChangeOutcome).
     static bool AnyChangePending();
 
@@ -88,6 +101,8 @@ class TextOutputStream {
 
     // Hands bytes to the file; false on a failed write.
     bool WriteOut(std::string_view bytes);
+    // Marks the stream failed, keeping the first error told; false.
+    bool Fail(int error);
 
     std::string tempPath_, finalPath_;
     // The temporary file as written (FileSystem::IdentityText), once it is.
@@ -95,6 +110,7 @@ class TextOutputStream {
     int fd_ = -1;
     std::string buffer_;
     bool failed_ = false;
+    int error_ = 0;
     bool closed_ = false;
     bool finished_ = false; // FinishWriting was called
     bool started_ = false;  // whether any byte has gone to the file yet

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Kills the program's saves of a recalculation (10,000 items, two files per change) and
-# renames of the budget between two names whose files overlap (the budget list and every
+# renames of the budget between two names (the budget list and every
 # file of the budget in one change) with SIGKILL at random instants, each kill followed by
 # one start of the program, and counts what the starts find: category and expense files
 # from different changes, a category holding another's items, torn files, and files left

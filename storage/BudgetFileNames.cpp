@@ -77,12 +77,15 @@ std::string IdentityOf(const File& file) {
     return item ? item->FileIdentity() : std::string();
 }
 
+const char* const kFoldedNamesAreOne =
+    " Names that differ only in capital letters, in how a letter is written (such as \"\u00df\" and "
+    "\"ss\") or in characters that do not show are stored as one.";
+
 // Why two names would share a file, where the message alone does not show it.
 std::string WhyOneName(const Owned& mine, const Owned& theirs) {
     if (mine.file.folder == theirs.file.folder && mine.file.name != theirs.file.name &&
         NamesFoldTogether(mine.file.name, theirs.file.name))
-        return " Names that differ only in capital letters, in how a letter is written (such as \"\u00df\" "
-               "and \"ss\") or in characters that do not show are stored as one.";
+        return kFoldedNamesAreOne;
     if (mine.joined != theirs.joined &&
         FolderItem::StoredName(mine.joined) == FolderItem::StoredName(theirs.joined))
         return " A \"/\" in a name is stored as \":\".";
@@ -93,6 +96,82 @@ std::string WhyOneName(const Owned& mine, const Owned& theirs) {
         return " Blanks at the start of a name do not keep it apart from the name without them.";
     if (mine.joined == theirs.joined && (mine.category || theirs.category))
         return " A category is stored under its budget's name followed by its own.";
+    return "";
+}
+
+// Each file of a budget with the list it keeps, numbered alike for any key: the same number
+// under the old key and the new one is the same list, under its full or its older name.
+std::vector<std::pair<Owned, int>> ByList(const Budget& budget) {
+    std::vector<std::pair<Owned, int>> files;
+    int list = 0;
+    auto add = [&](const std::set<File>& listFiles, const std::string& joined, const std::string& owner,
+                   bool category) {
+        for (const auto& file : listFiles)
+            files.push_back({{file, joined, owner, category}, list});
+        ++list;
+    };
+    const std::string key = budget.key;
+    for (const auto& [suffix, owner] : {std::pair{"CategoryData", "its categories"},
+                                        std::pair{"ExpenseData", "its items of no category"}}) {
+        std::set<File> listFiles;
+        AddListFile(listFiles, key + suffix);
+        add(listFiles, key, owner, false);
+    }
+    add({{Folder::Notes, FolderItem::StoredName(key + "Notes")}}, key, "its notes", false);
+    add({{Folder::Links, FolderItem::StoredName(key + "Resources")}}, key, "its links", false);
+    for (const auto& category : budget.categories)
+        add(CategoryFiles(key, category), key + category, "the items of its category \"" + category + "\"",
+            true);
+    return files;
+}
+
+// A renamed budget's list `taker` would be stored under the name of its list `taken` now.
+std::string OwnSharedNameMessage(const Owned& taker, const Owned& taken, const std::string& formerKey,
+                                 const std::string& newKey) {
+    std::string text = "The budget \"" + Mid(formerKey, 3) + "\" cannot be renamed \"" + Mid(newKey, 3) +
+                       "\": " + taker.owner + " would be stored under the name of the file that holds " +
+                       taken.owner + " now, and one would show the other's.";
+    auto categoryOf = [](const Owned& owned, const std::string& key) {
+        return owned.category ? Mid(owned.joined, key.size() + 1) : std::string();
+    };
+    const std::string takerCategory = categoryOf(taker, newKey), takenCategory = categoryOf(taken, formerKey);
+    if (taker.category || taken.category) {
+        auto named = [](const std::string& key, const std::string& category) {
+            return "\"" + Mid(key, 3) + "\"" + (category.empty() ? "" : " followed by \"" + category + "\"");
+        };
+        text += " A category is stored under its budget's name followed by its own: " +
+                named(newKey, takerCategory) + " makes the name that " + named(formerKey, takenCategory) +
+                " makes.";
+    }
+    if (taker.file.name != taken.file.name) text += kFoldedNamesAreOne;
+    const std::string category = taken.category ? takenCategory : takerCategory;
+    if (category.empty()) return text + " Please choose another name for the budget.";
+    return text + " Please rename the category \"" + category +
+           "\" first, or choose another name for the budget.";
+}
+
+// "" when no file of the budget under its new key is, by name or as the file it is, the
+// file that another of its lists keeps under its key before.
+std::string OwnFileRefusal(const Budget& renamed, const std::string& formerKey) {
+    const auto before = ByList({formerKey, renamed.categories});
+    const auto after = ByList(renamed);
+    std::map<FoldedKey, const std::pair<Owned, int>*> held;
+    std::map<std::string, const std::pair<Owned, int>*> heldFiles;
+    for (const auto& owned : before) {
+        for (auto& key : FoldedKeys(owned.first.file))
+            held.emplace(std::move(key), &owned);
+        if (auto identity = IdentityOf(owned.first.file); !identity.empty())
+            heldFiles.emplace(identity, &owned);
+    }
+    for (const auto& owned : after) {
+        for (const auto& key : FoldedKeys(owned.first.file))
+            if (auto found = held.find(key); found != held.end() && found->second->second != owned.second)
+                return OwnSharedNameMessage(owned.first, found->second->first, formerKey, renamed.key);
+        if (auto identity = IdentityOf(owned.first.file); !identity.empty())
+            if (auto found = heldFiles.find(identity);
+                found != heldFiles.end() && found->second->second != owned.second)
+                return OwnSharedNameMessage(owned.first, found->second->first, formerKey, renamed.key);
+    }
     return "";
 }
 
@@ -243,11 +322,11 @@ std::string NameRefusal(const std::string& name, const Naming& naming, const std
     std::map<std::string, const Owned*> existing;
     for (const auto& owned : mine)
         if (auto identity = IdentityOf(owned.file); !identity.empty()) existing.emplace(identity, &owned);
-    if (existing.empty()) return "";
-    for (const auto& owned : theirs)
-        if (auto found = existing.find(IdentityOf(owned.file)); found != existing.end())
-            return SharedNameMessage(*found->second, owned, naming.categoriesOnly);
-    return "";
+    if (!existing.empty())
+        for (const auto& owned : theirs)
+            if (auto found = existing.find(IdentityOf(owned.file)); found != existing.end())
+                return SharedNameMessage(*found->second, owned, naming.categoriesOnly);
+    return naming.formerKey.empty() ? "" : OwnFileRefusal(naming.budget, naming.formerKey);
 }
 
 void DeleteUnlessNamed(const std::set<File>& files, const std::vector<Budget>& others) {

@@ -75,17 +75,24 @@ FormerNamesRead ReadFormerNames(Budget& former);
 FormerNamesRead ReadFormerNames(Budget& former, const Ref<FolderItem>& file);
 
 // What a name being chosen would make: the files of `budget` under its key (a new or
-// renamed budget), or only those of its categories (a category being named).
+// renamed budget), or only those of its categories (a category being named). A renamed
+// budget also names its key before the rename.
 struct Naming {
     Budget budget;
     bool categoriesOnly = false;
+    std::string formerKey = {};
 };
 
 // "" when `name` can be stored and none of the files it would make is also a file of a
-// budget or category of `others`; otherwise the message that says, in the user's words,
-// whose name it would share and what to change. Names are compared as the strictest file
-// system a home folder may lie on would compare them, whatever lies on disk yet, and a file
-// that already lies under a new name is also compared as the file it is.
+// budget or category of `others`, nor, for a renamed budget, the file that another of its
+// own lists keeps now (its category "X" under "AlphaB" is its category "BX" under "Alpha"):
+// a rename writes every file under a name that no file holds, so that a budget cut short
+// at any instant is whole under one of its names. Otherwise the message that says, in the
+// user's words, whose name it would share and what to change. Names are compared as the
+// strictest file system a home folder may lie on would compare them, whatever lies on disk
+// yet, and a file that already lies under a new name is also compared as the file it is: a
+// new name that is its own list's old file (a budget renamed in another case where names
+// fold) takes nothing.
 std::string NameRefusal(const std::string& name, const Naming& naming, const std::vector<Budget>& others);
 
 // The keys of the budgets that the files at `paths` (or the writer's temporaries of them)

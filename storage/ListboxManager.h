@@ -54,8 +54,10 @@ struct FolderFileText {
 // The same for files in several folders (the support folder and those inside it), as one
 // change: Done, NotChanged, or Pending where a rename failed half-way (the change is then
 // finished before its files are saved again, or at the next start, and they read as it
-// leaves them meanwhile). A failure is told as WriteFilesTogether tells it.
-ChangeOutcome WriteChange(const std::vector<FolderFileText>& files);
+// leaves them meanwhile). A failure is told as WriteFilesTogether tells it. A change that
+// asks to be undone (see IfRenameFails) is told as one that changed nothing, with the
+// system's reason.
+ChangeOutcome WriteChange(const std::vector<FolderFileText>& files, IfRenameFails ifFails);
 // One file with these lines.
 bool WriteTextFile(const Ref<FolderItem>& folder, const std::string& name,
                    const std::vector<std::string>& lines);

@@ -47,11 +47,15 @@ struct Carried {
     }
 };
 
-// Reads the file `from` of `folder`, when there is one, to go under the name `to`. False
-// when it is there but cannot be read (the user is told).
+// Reads the file `from` of `folder`, when there is one, to go under the name `to`; a file
+// that the new name already reaches (a rename in another case where names fold) stays as it
+// is. False when it is there but cannot be read (the user is told).
 bool Carry(Carried& out, const Ref<FolderItem>& folder, const std::string& from, const std::string& to) {
     auto source = folder ? folder->Child(from) : nullptr;
     if (!source || !source->Exists()) return true;
+    if (auto target = folder->Child(to);
+        target && target->Exists() && target->FileIdentity() == source->FileIdentity())
+        return true;
     auto stream = source->OpenAsTextFile();
     if (!stream) {
         MsgBox("Pennyloft could not read \"" + Trim(from) + "\" in " + folder->NativePath() +
@@ -68,9 +72,9 @@ bool Carry(Carried& out, const Ref<FolderItem>& folder, const std::string& from,
 // reader would otherwise take that file, perhaps one of the budget's own under another
 // role, for this list.
 bool CarryList(Carried& out, const Ref<FolderItem>& data, const std::string& from, const std::string& to) {
-    const size_t before = out.files.size();
-    if (!Carry(out, data, BudgetFileNames::FoundName(from), to)) return false;
-    if (out.files.size() > before || !data) return true;
+    const std::string found = BudgetFileNames::FoundName(from);
+    if (auto source = data ? data->Child(found) : nullptr; !source || source->Exists())
+        return Carry(out, data, found, to);
     for (const auto& name : {to, BudgetFileNames::OlderName(to)})
         if (auto stale = data->Child(name); stale && stale->Exists()) {
             out.Add(data, to, "");
@@ -274,10 +278,9 @@ MainWindow::RenameResult MainWindow::RenameBudget(int row, const std::string& ty
         TellRefusedName(kNameInUse, oldBudget);
         return RenameResult::Refused;
     }
-    // The budget's own old names are no refusal: its files are all read before any is
-    // written, so a new name that is an old one of its own takes nothing it does not carry.
     const BudgetFileNames::Budget renamed{key, BudgetFileNames::CategoryNamesOf(*categoryBox)};
-    if (auto refusal = BudgetFileNames::NameRefusal(name, {renamed}, knownBudgets(row)); !refusal.empty()) {
+    if (auto refusal = BudgetFileNames::NameRefusal(name, {renamed, false, oldBudget}, knownBudgets(row));
+        !refusal.empty()) {
         TellRefusedName(refusal, oldBudget);
         return RenameResult::Refused;
     }
@@ -288,11 +291,13 @@ MainWindow::RenameResult MainWindow::RenameBudget(int row, const std::string& ty
     return RenameResult::Renamed;
 }
 
-// Every file is read before any is written, then all of them go under the new names, and
-// the budget list with the new key, as one change: a new name may be an old file of another
-// of the budget's lists ("Alpha" renamed "AlphaB" gives its category "X" the old file of its
-// category "BX"), and an interruption leaves the budget whole under one of its names. Only
-// then do the old files go that no budget names, nor that are one file with a kept one.
+// Every file goes under its new name, which no file of a budget holds, then the record of
+// the former names, and the budget list with the new key last, as one change: cut short at
+// any instant, and whatever became of its record, the change leaves the budget whole under
+// its old name (with files of the new one that no budget names) or under its new one (with
+// the old files, which the record of former names deletes). A change that cannot be
+// finished at once is undone: the budget keeps its name and every file. Only then do the
+// old files go that no budget names, nor that are one file with a kept one.
 bool MainWindow::MoveBudgetFiles(int row, const std::string& oldKey, const std::string& newKey) {
     // The lists on show go to the old files first, so that what is read is current.
     SaveOpenLists();
@@ -311,14 +316,11 @@ bool MainWindow::MoveBudgetFiles(int row, const std::string& oldKey, const std::
            Carry(carried, ListboxManager::LinksFolder(), oldKey + "Resources", newKey + "Resources");
     if (!read) return false;
 
-    const std::string books = BookListText(row, newKey);
-    carried.Add(support, "BookList", books);
     carried.Add(support, BudgetFileNames::kFormerNamesFile,
                 BudgetFileNames::FormerNamesText({oldKey, categories}));
-    // A change that renamed part of its files and keeps the rest pending is on its way to
-    // the new name, as the next start reads it: the window goes there with it.
-    const ChangeOutcome outcome = ListboxManager::WriteChange(carried.files);
-    if (outcome != ChangeOutcome::Done && outcome != ChangeOutcome::Pending) return false;
+    const std::string books = BookListText(row, newKey);
+    carried.Add(support, "BookList", books);
+    if (ListboxManager::WriteChange(carried.files, IfRenameFails::Undo) != ChangeOutcome::Done) return false;
     budgetList->SetCell(row, 0, newKey);
     booksStored = books;
     // The lists on show were saved before they were carried: their new files hold them.
@@ -331,9 +333,9 @@ bool MainWindow::MoveBudgetFiles(int row, const std::string& oldKey, const std::
 
 // The files of the names in the record that no budget names, nor that are one file with a
 // kept one, then the record. Only names a budget's files are made of are deleted, and only
-// in the program's own folders. Nothing goes while a change is pending (its files are not
-// yet where they will be), nor while a budget's categories cannot be read (its files are
-// not known): the record then waits for a later start.
+// in the program's own folders. Nothing goes while a save is pending (an old file may be
+// one it has still to replace), nor while a budget's categories cannot be read (its files
+// are not known): the record then waits for a later start.
 void MainWindow::DropFormerFiles() {
     if (TextOutputStream::AnyChangePending()) return;
     BudgetFileNames::Budget former;

@@ -15,10 +15,10 @@
 //
 // A recalculation writes the category file (its totals) and the expense file (its items)
 // as one change; the two contents differ in one amount spent, so a category file and an
-// expense file of different changes are told apart. The two names of the budget overlap
-// as "Alpha" and "AlphaB" do: the file of category "Category 1" under "  BigB" is the file
-// of category "BCategory 1" under "  Big", so a rename that wrote one before it read the
-// other would give a category another's items.
+// expense file of different changes are told apart. The budget's second category is
+// "BCategory 1": a rename that gave one category's file to the other ("Big" renamed "BigB")
+// is refused, so a category found holding the other's items, or an item in no file, is a
+// fault of the change, whenever the kill came.
 
 #include "bench/LargeBudget.h"
 #include "platform/FolderItem.h"
@@ -39,7 +39,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-const std::string kKeys[2] = {"  Big", "  BigB"};
+const std::string kKeys[2] = {"  Big", "  Bag"};
 const std::string kShown = "Category 1", kOther = "BCategory 1";
 constexpr int kItems = 10000;
 

@@ -29,6 +29,10 @@
 namespace {
 using Rows = std::vector<std::string>;
 
+bool Says(const std::string& told, const std::string& part) {
+    return told.find(part) != std::string::npos;
+}
+
 class FileNames : public WorkspaceFixture {
   public:
     using WorkspaceFixture::AddCategory;
@@ -461,11 +465,14 @@ TEST_F(FileNames, BudgetsIsANameLikeAnyOther) {
 }
 
 namespace {
-// A budget renamed where new file names are old ones of its own lists.
+// A budget renamed where a file of its new name would be the file that another of its own
+// lists keeps now: `taker` would take the file of `taken` (as the notice names them), and
+// the user is asked to rename the category `toRename` first.
 struct Overlap {
     std::string what, from, to;
     std::vector<FileNames::Category> categories;
     std::string ownItems; // the items of no category, "" for no file
+    std::string taker, taken, toRename;
 };
 
 void PrintTo(const Overlap& overlap, std::ostream* out) {
@@ -475,35 +482,57 @@ void PrintTo(const Overlap& overlap, std::ostream* out) {
 class OverlappingRenames : public FileNames, public ::testing::WithParamInterface<Overlap> {};
 } // namespace
 
-// Each list keeps its own items under the new name, the old files that no budget names are
-// gone, and the budget list names the new key.
-TEST_P(OverlappingRenames, KeepEachListsOwnItems) {
+// The rename is refused in the row before anything is written: the notice says which list
+// would take which one's file and what to do. The name corrected to "Zed" then carries each
+// list's own items, and no file of the old name is left.
+TEST_P(OverlappingRenames, AreRefusedAndTheCorrectedNameKeepsEachListsOwnItems) {
     const Overlap& o = GetParam();
     WriteBudget(o.from, o.categories);
     if (!o.ownItems.empty()) TestEnv::WriteFile(BookFile("  " + o.from + "ExpenseData"), o.ownItems);
     TestEnv::WriteFile(Support() + "/Notes/  " + o.from + "Notes", "pack light\n");
     Start();
-    RenameBudget(o.from, o.to);
-    EXPECT_TRUE(Script().messages.empty());
-    EXPECT_EQ(Read(Support() + "/BookList"), "  " + o.to + "\n");
+    Open(o.from);
+    const auto files = AllFiles();
+    std::map<std::string, std::string> stamps;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Support()))
+        stamps[entry.path().string()] = FolderItem(entry.path().string()).ContentStamp();
+    RenameBudgetInPlace(Row(o.from), o.to);
+    ASSERT_EQ(Script().MessageTexts().size(), 1u);
+    const std::string told = Script().MessageTexts()[0];
+    for (const std::string& part :
+         {"The budget \"" + o.from + "\" cannot be renamed \"" + o.to + "\": " + o.taker +
+              " would be stored under the name of the file that holds " + o.taken + " now",
+          "Please rename the category \"" + o.toRename + "\" first, or choose another name for the budget."})
+        EXPECT_NE(told.find(part), std::string::npos) << part << " in: " << told;
+    EXPECT_EQ(AllFiles(), files);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Support()))
+        EXPECT_EQ(FolderItem(entry.path().string()).ContentStamp(), stamps[entry.path().string()])
+            << entry.path() << " was written";
+    EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  " + o.from}));
 
-    std::set<std::string> expected = {"  " + o.to + "CategoryData"};
+    LayerTesting::ProcessEvents();
+    auto list = main->budgetList;
+    ASSERT_TRUE(list->Editing());
+    list->UserEditText("Zed");
+    list->UserKey(Chr(13));
+    EXPECT_EQ(Script().MessageTexts().size(), 1u);
+    EXPECT_EQ(Read(Support() + "/BookList"), "  Zed\n");
+    std::set<std::string> expected = {"  ZedCategoryData"};
     for (const auto& category : o.categories) {
-        expected.insert("  " + o.to + category.name + "ExpenseData");
-        EXPECT_EQ(Read(BookFile("  " + o.to + category.name + "ExpenseData")), category.items)
-            << category.name;
+        expected.insert("  Zed" + category.name + "ExpenseData");
+        EXPECT_EQ(Read(BookFile("  Zed" + category.name + "ExpenseData")), category.items) << category.name;
     }
-    // A list without items has no file, or an empty one where a file of the new name lay.
-    if (!o.ownItems.empty() || TestEnv::Exists(BookFile("  " + o.to + "ExpenseData"))) {
-        expected.insert("  " + o.to + "ExpenseData");
-        EXPECT_EQ(Read(BookFile("  " + o.to + "ExpenseData")), o.ownItems);
+    if (!o.ownItems.empty()) {
+        expected.insert("  ZedExpenseData");
+        EXPECT_EQ(Read(BookFile("  ZedExpenseData")), o.ownItems);
     }
     EXPECT_EQ(DataFiles(), expected);
     EXPECT_FALSE(TestEnv::Exists(Support() + "/Notes/  " + o.from + "Notes"));
-    EXPECT_EQ(Read(Support() + "/Notes/  " + o.to + "Notes"), "pack light\n");
+    EXPECT_EQ(Read(Support() + "/Notes/  ZedNotes"), "pack light\n");
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 
-    Click(main->budgetList, 0);
-    Open(o.to);
+    StartAgain();
+    Open("Zed");
     for (const auto& category : o.categories)
         EXPECT_EQ(ItemsOf(category.name), Rows{NthField(category.items, "@@@", 1)}) << category.name;
 }
@@ -511,20 +540,51 @@ TEST_P(OverlappingRenames, KeepEachListsOwnItems) {
 INSTANTIATE_TEST_SUITE_P(
     FileNames, OverlappingRenames,
     ::testing::Values(
-        // "  AlphaBXExpenseData" is X's new file and BX's old one.
+        // "  AlphaBXExpenseData" would be X's new file; it is BX's now.
         Overlap{"LongerKey",
                 "Alpha",
                 "AlphaB",
                 {{"X", FileNames::Item("xitem")}, {"BX", FileNames::Item("bxitem")}},
-                ""},
-        // "  AlphaBXExpenseData" is X's old file and BX's new one, BX coming first.
+                "",
+                "the items of its category \"X\"",
+                "the items of its category \"BX\"",
+                "BX"},
+        // The same where names that differ in case are one.
+        Overlap{"LongerKeyInAnotherCase",
+                "Alpha",
+                "alphab",
+                {{"X", FileNames::Item("xitem")}, {"BX", FileNames::Item("bxitem")}},
+                "",
+                "the items of its category \"X\"",
+                "the items of its category \"BX\"",
+                "BX"},
+        // "  AlphaBXExpenseData" would be BX's new file; it is X's now.
         Overlap{"ShorterKey",
                 "AlphaB",
                 "Alpha",
                 {{"BX", FileNames::Item("bxitem")}, {"X", FileNames::Item("xitem")}},
-                FileNames::Item("own")},
-        // "  AlphaBExpenseData", the budget's own items, is B's old file.
-        Overlap{"OwnItemsFileIsACategorysOldFile", "Alpha", "AlphaB", {{"B", FileNames::Item("bitem")}}, ""}),
+                FileNames::Item("own"),
+                "the items of its category \"BX\"",
+                "the items of its category \"X\"",
+                "X"},
+        // "  AlphaBExpenseData" would hold the budget's own items; it is B's now.
+        Overlap{"OwnItemsFileIsACategorysFile",
+                "Alpha",
+                "AlphaB",
+                {{"B", FileNames::Item("bitem")}},
+                "",
+                "its items of no category",
+                "the items of its category \"B\"",
+                "B"},
+        // "  AlphaBExpenseData" would be B's new file; it holds the budget's own items now.
+        Overlap{"CategorysFileIsTheOwnItemsFile",
+                "AlphaB",
+                "Alpha",
+                {{"B", FileNames::Item("bitem")}},
+                FileNames::Item("own"),
+                "the items of its category \"B\"",
+                "its items of no category",
+                "B"}),
     [](const ::testing::TestParamInfo<Overlap>& info) { return info.param.what; });
 
 namespace {
@@ -622,101 +682,185 @@ TEST_F(FileNames, StartDeletesTheOldFilesARenameLeft) {
 }
 
 // A rename whose change cannot be written changes no file: the budget keeps its name, and
-// the user is told once which files could not be saved where.
+// the user is told once which files could not be saved where, that nothing changed, and why.
 TEST_F(FileNames, RenameThatCannotBeWrittenChangesNothing) {
     WriteBudget("Alpha", {{"X", Item("xitem")}, {"BX", Item("bxitem")}});
     Start();
     const auto before = AllFiles();
     LayerTesting::BeforeEachRename([&](const std::string& finalPath) {
-        if (finalPath == BookFile("  AlphaBCategoryData")) TestEnv::WriteFile(finalPath + "/in the way", "");
+        if (finalPath == BookFile("  ZedCategoryData")) TestEnv::WriteFile(finalPath + "/in the way", "");
     });
-    RenameBudget("Alpha", "AlphaB");
+    RenameBudget("Alpha", "Zed");
     LayerTesting::BeforeEachRename(nullptr);
-    std::filesystem::remove_all(BookFile("  AlphaBCategoryData"));
+    std::filesystem::remove_all(BookFile("  ZedCategoryData"));
     auto after = AllFiles();
     after.erase("/Notes/  AlphaNotes"); // the notes on show, saved under the old name first
     EXPECT_EQ(after, before);
     EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Alpha"}));
     ASSERT_EQ(Script().messages.size(), 1u);
-    EXPECT_EQ(Script().messages[0].message.rfind("Pennyloft could not save \"AlphaBCategoryData\"", 0), 0u)
-        << Script().messages[0].message;
-    EXPECT_NE(Script().messages[0].message.find(" in " + Support() + ". None of them was changed"),
+    const std::string& told = Script().messages[0].message;
+    EXPECT_EQ(told.rfind("Pennyloft could not save \"ZedCategoryData\"", 0), 0u) << told;
+    EXPECT_NE(told.find(" in " + Support() +
+                        ". Nothing was changed: every file is as it was. The system says: " +
+                        std::strerror(EISDIR) + "."),
               std::string::npos)
-        << Script().messages[0].message;
+        << told;
     EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
     EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
 }
 
-// "Alpha" renamed "AlphaB", each rename of the change made to fail with an I/O error in
-// turn, once or for the rest of the run. Not begun, the change is undone and the budget
-// keeps its name; begun, it is finished at once where the error passed, else kept and the
-// window goes to the new name. Each category shows its own items, the user is told what
-// became of the change, and the next start finds on disk the name and items the window
-// showed, with nothing left over.
-TEST_F(FileNames, RenameFailingAtAnyFileLeavesEachCategoryItsOwnItems) {
+// "Alpha" renamed "Zed", each rename of its change (each file of the budget, the record of
+// its former names, and the budget list last) made to fail with an I/O error in turn, once
+// or for the rest of the run. Failing once, a change begun is made again at once and the
+// budget is renamed; failing for good, the rename is undone: the window and the disk keep
+// Alpha with every item, the user is told that nothing changed and why, and nothing of the
+// new name is left, then or after the next start on a working disk.
+TEST_F(FileNames, RenameThatCannotBeFinishedIsUndone) {
     for (const bool once : {true, false}) {
+        std::set<std::string> failed;
         for (int failing = 0;; ++failing) {
             SCOPED_TRACE("rename " + std::to_string(failing) + (once ? " fails once" : " keeps failing"));
             StartOverAlpha();
             FailRenameNumber(failing, once);
-            RenameBudget("Alpha", "AlphaB");
-            if (failingPath.empty()) {
-                ASSERT_GT(failing, 4) << "every rename of the change was made";
-                break;
-            }
-            const bool renamed = failing > 0;
-            const std::string name = renamed ? "AlphaB" : "Alpha";
+            RenameBudget("Alpha", "Zed");
+            if (failingPath.empty()) break;
+            failed.insert(failingPath);
+            const std::string name = once && failing > 0 ? "Zed" : "Alpha";
             EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  " + name}));
             EXPECT_EQ(main->StaticText2->Text(), name + " Categories");
             const std::vector<std::string> told = Told();
-            if (renamed && once) {
+            if (name == "Zed") {
                 EXPECT_TRUE(told.empty()) << told[0];
             } else {
                 ASSERT_EQ(told.size(), 1u);
-                EXPECT_NE(told[0].find(renamed ? "The change is kept whole and is finished"
-                                               : "None of them was changed"),
-                          std::string::npos)
+                EXPECT_TRUE(Says(told[0], "Nothing was changed: every file is as it was.") &&
+                            Says(told[0], std::strerror(EIO)))
                     << told[0];
             }
+            auto expectAllUnder = [&](const std::string& key) {
+                EXPECT_EQ(Read(Support() + "/BookList"), "  " + key + "\n");
+                EXPECT_EQ(DataFiles(),
+                          (std::set<std::string>{"  " + key + "CategoryData", "  " + key + "XExpenseData",
+                                                 "  " + key + "BXExpenseData"}));
+                EXPECT_EQ(Read(Support() + "/Notes/  " + key + "Notes"), "pack light\n");
+                EXPECT_EQ(std::filesystem::directory_iterator(Support() + "/Notes")->path().filename(),
+                          "  " + key + "Notes");
+                EXPECT_FALSE(TestEnv::Exists(Support() + "/FormerNames"));
+                EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+            };
+            expectAllUnder(name);
             EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
             EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
 
             StartAgain();
-            EXPECT_EQ(Read(Support() + "/BookList"), "  " + name + "\n");
+            EXPECT_TRUE(Told().empty());
+            expectAllUnder(name);
             Open(name);
             EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
             EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
-            EXPECT_EQ(Read(Support() + "/Notes/  " + name + "Notes"), "pack light\n");
-            EXPECT_EQ(DataFiles(),
-                      (std::set<std::string>{"  " + name + "CategoryData", "  " + name + "XExpenseData",
-                                             "  " + name + "BXExpenseData"}));
-            EXPECT_EQ(Leftovers(), std::vector<std::string>{});
-            EXPECT_FALSE(TestEnv::Exists(Support() + "/FormerNames"));
-            EXPECT_TRUE(Told().empty());
         }
+        for (const std::string& path :
+             {BookFile("  ZedCategoryData"), BookFile("  ZedBXExpenseData"), Support() + "/Notes/  ZedNotes",
+              Support() + "/FormerNames", Support() + "/BookList"})
+            EXPECT_TRUE(failed.contains(path)) << path << " never failed";
     }
 }
 
-// The rename's last file, "FormerNames", cannot be written for the rest of the run: the
-// window and the budget list on disk name the same budget, and an item added after is
-// there at the next start, which also deletes the old files.
-TEST_F(FileNames, RenameFailingAtItsRecordOfFormerNamesLosesNoLaterItem) {
-    WriteBudget("Trip", {{"Food", Item("Bread")}});
-    Start();
-    LayerTesting::FailRenamesWith(
-        [](const std::string& path) { return path == Support() + "/FormerNames" ? EIO : 0; });
-    RenameBudget("Trip", "Voyage");
-    EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Voyage"}));
-    EXPECT_EQ(Read(Support() + "/BookList"), "  Voyage\n");
-    AddItem("Food", "Rake");
-    EXPECT_EQ(Column(main->expenseBox), (Rows{"Bread", "Rake"}));
+// The rename fails at the budget list, its last file, and its record cannot be removed to
+// undo it (a folder stands in its place until the rename has returned, as where the disk
+// turned read-only): the user is told so, the window keeps Alpha, and the next start, as
+// the record asks, finishes the rename whole with nothing left over.
+TEST_F(FileNames, RenameWhoseUndoCannotRemoveItsRecordIsFinishedAtTheNextStart) {
+    StartOverAlpha();
+    std::string record;
+    const std::string aside = TestEnv::Root() + "/record";
+    LayerTesting::FailRenamesWith([&](const std::string& path) {
+        if (path != Support() + "/BookList") return 0;
+        for (const auto& entry : std::filesystem::directory_iterator(Support()))
+            if (record.empty() && Says(entry.path().filename().string(), ".pennyloft-change-")) {
+                record = entry.path().string();
+                std::filesystem::rename(record, aside);
+                TestEnv::WriteFile(record + "/in the way", "");
+            }
+        return EROFS;
+    });
+    RenameBudget("Alpha", "Zed");
+    LayerTesting::FailRenamesWith(nullptr);
+    ASSERT_FALSE(record.empty());
+    std::filesystem::remove_all(record);
+    std::filesystem::rename(aside, record);
+    EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Alpha"}));
+    ASSERT_EQ(Told().size(), 1u);
+    EXPECT_TRUE(Says(Told()[0], "Nor could it take back what it had begun") &&
+                Says(Told()[0], "finishes it when it next starts") && Says(Told()[0], std::strerror(EROFS)))
+        << Told()[0];
 
     StartAgain();
-    EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Voyage"}));
-    Open("Voyage");
-    EXPECT_EQ(ItemsOf("Food"), (Rows{"Bread", "Rake"}));
-    EXPECT_EQ(DataFiles(), (std::set<std::string>{"  VoyageCategoryData", "  VoyageFoodExpenseData"}));
+    EXPECT_TRUE(Told().empty());
+    EXPECT_EQ(Read(Support() + "/BookList"), "  Zed\n");
+    EXPECT_EQ(DataFiles(),
+              (std::set<std::string>{"  ZedCategoryData", "  ZedXExpenseData", "  ZedBXExpenseData"}));
+    Open("Zed");
+    EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
+    EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+// Alpha (X, BX) renamed, killed before each rename of its change; before the next start its
+// change record is left as it is, deleted or damaged. Whatever became of it, each
+// category's items are in its own file under the old name or the new one, as the budget
+// list names it; with the record whole the start finishes the rename, and nothing is left
+// over. "AlphaB", whose category "X" would take the file of "BX", writes nothing.
+TEST_F(FileNames, RenameCutShortLeavesEachCategoryItsOwnItemsWhateverBecameOfItsRecord) {
+    struct Killed {};
+    enum class Record { Whole, Deleted, Damaged };
+    for (const std::string to : {"AlphaB", "Zed"})
+        for (const Record record : {Record::Whole, Record::Deleted, Record::Damaged})
+            for (int killedBefore = 0;; ++killedBefore) {
+                SCOPED_TRACE("renamed " + to + ", record " + std::to_string(static_cast<int>(record)) +
+                             ", killed before rename " + std::to_string(killedBefore));
+                StartOverAlpha();
+                int renames = 0;
+                // The kill stops the rename where it stands: nothing after it runs.
+                responder->errorReportsExpected = true;
+                LayerTesting::BeforeEachRename([&](const std::string&) {
+                    if (renames++ == killedBefore) throw Killed();
+                });
+                RenameBudget("Alpha", to);
+                if (renames <= killedBefore) {
+                    EXPECT_TRUE(to != "Zed" || killedBefore > 4) << "every rename of the change was cut";
+                    break;
+                }
+                std::string recordPath;
+                for (const auto& entry : std::filesystem::directory_iterator(Support()))
+                    if (Says(entry.path().filename().string(), ".pennyloft-change-"))
+                        recordPath = entry.path();
+                ASSERT_FALSE(recordPath.empty());
+                if (record == Record::Deleted) std::filesystem::remove(recordPath);
+                if (record == Record::Damaged) {
+                    std::string text = Read(recordPath);
+                    text[text.size() / 2] ^= 1;
+                    TestEnv::WriteFile(recordPath, text);
+                }
+
+                StartAgain();
+                const std::string list = Read(Support() + "/BookList");
+                ASSERT_TRUE(list == "  Alpha\n" || list == "  " + to + "\n") << list;
+                const std::string name = list.substr(2, list.size() - 3);
+                EXPECT_EQ(Read(BookFile("  " + name + "XExpenseData")), Item("xitem"));
+                EXPECT_EQ(Read(BookFile("  " + name + "BXExpenseData")), Item("bxitem"));
+                Open(name);
+                EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
+                EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
+                if (record == Record::Whole) {
+                    EXPECT_EQ(name, to);
+                    EXPECT_EQ(DataFiles(),
+                              (std::set<std::string>{"  " + to + "CategoryData", "  " + to + "XExpenseData",
+                                                     "  " + to + "BXExpenseData"}));
+                    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+                    EXPECT_TRUE(Told().empty());
+                }
+            }
 }
 
 namespace {
@@ -757,7 +901,8 @@ TEST_F(FileNames, BudgetOfMoreCategoriesThanOpenFilesIsRenamed) {
     const std::string& told = Script().messages[0].message;
     EXPECT_EQ(told.rfind("Pennyloft could not save \"BiggerCategoryData\", \"BiggerCat0ExpenseData\", "
                          "\"BiggerCat1ExpenseData\" and 1100 more files in " +
-                             Support() + ". None of them was changed",
+                             Support() + ". Nothing was changed: every file is as it was. The system says: " +
+                             std::strerror(EIO) + ".",
                          0),
               0u)
         << told;
@@ -908,9 +1053,6 @@ TEST_F(FileNames, ARefusedRenameIsGivenUpWhenANewBudgetOpens) {
 }
 
 namespace {
-bool Says(const std::string& told, const std::string& part) {
-    return told.find(part) != std::string::npos;
-}
 
 // The writer's temporaries and the program's records under the support folder, by path.
 std::set<std::string> KeptFiles(const std::string& support) {
@@ -923,155 +1065,116 @@ std::set<std::string> KeptFiles(const std::string& support) {
 }
 } // namespace
 
-// Every rename onto the budget list fails (a file marked unchangeable): the rename of Alpha
-// is kept unfinished with one notice. After it, each save it refuses is told with the
-// system's reason, what is not on disk and what to do: a budget renamed in its row keeps
-// its old name, a new budget is not in the list on disk. Each start that still cannot
-// finish the change says so; the first on a disk that takes it finishes the rename.
-TEST_F(FileNames, ChangeKeptUnfinishedIsToldAtEverySaveItRefusesAndEveryStart) {
+// A save of X's items with the category totals whose second rename, of X's items, fails for
+// the rest of the run (a file marked unchangeable) is kept unfinished, with one notice.
+// After it, each edit of X that it refuses is told in its own action with the system's
+// reason, what is not on disk and what to do. Each start that still cannot finish the
+// change says so; the first on a disk that takes it finishes the save.
+TEST_F(FileNames, SaveKeptUnfinishedIsToldAtEverySaveItRefusesAndEveryStart) {
     WriteBudget("Alpha", {{"X", Item("xitem")}, {"BX", Item("bxitem")}});
-    WriteBudget("Gamma", {{"Food", Item("Bread")}});
-    const std::string bookList = Support() + "/BookList";
+    const std::string items = BookFile("  AlphaXExpenseData");
     const std::string reason = std::strerror(EPERM);
-    auto refuseBookList = [&] {
-        LayerTesting::FailRenamesWith([&](const std::string& path) { return path == bookList ? EPERM : 0; });
+    auto refuseItems = [&] {
+        LayerTesting::FailRenamesWith([&](const std::string& path) { return path == items ? EPERM : 0; });
     };
-    StartAgain(refuseBookList);
-    RenameBudget("Alpha", "AlphaB");
+    StartAgain(refuseItems);
+    Open("Alpha");
+    AddItem("X", "one");
     std::vector<std::string> told = Told();
-    ASSERT_EQ(told.size(), 1u);
+    ASSERT_FALSE(told.empty());
     EXPECT_TRUE(Says(told[0], "The change is kept whole") && Says(told[0], reason)) << told[0];
 
-    struct Refused {
-        std::string what;
-        std::function<void()> act;
-    } refused[] = {{"another budget renamed in its row", [&] { RenameBudget("Gamma", "Delta"); }},
-                   {"the same rename again", [&] { RenameBudget("Gamma", "Delta"); }},
-                   {"a new budget", [&] { NewBudget("Omega"); }}};
-    for (const Refused& r : refused) {
-        SCOPED_TRACE(r.what);
+    for (const std::string item : {"two", "three"}) {
+        SCOPED_TRACE(item);
         // The event loop runs between two actions of the user.
         LayerTesting::ProcessEvents();
         responder->messages.clear();
-        r.act();
+        AddItem("X", item);
+        told = Told();
+        ASSERT_FALSE(told.empty());
+        for (const std::string& message : told)
+            for (const std::string& part : {std::string("\"AlphaXExpenseData\""), reason,
+                                            std::string("not on disk"), std::string("writable again")})
+                EXPECT_TRUE(Says(message, part)) << part << " in: " << message;
+    }
+
+    for (int start = 0; start < 2; ++start) {
+        StartAgain(refuseItems);
         told = Told();
         ASSERT_EQ(told.size(), 1u);
         for (const std::string& part :
-             {std::string("\"BookList\""), reason, std::string("not on disk"), std::string("writable again")})
-            EXPECT_TRUE(Says(told[0], part)) << part << " in: " << told[0];
-        EXPECT_EQ(Column(main->budgetList)[2], "  Gamma");
-    }
-    EXPECT_EQ(Read(bookList), "  Alpha\n  Gamma\n");
-
-    for (int start = 0; start < 2; ++start) {
-        StartAgain(refuseBookList);
-        told = Told();
-        ASSERT_EQ(told.size(), 1u);
-        for (const std::string& part : {std::string("budget \"Alpha\""), std::string("\"BookList\""), reason})
+             {std::string("budget \"Alpha\""), std::string("\"AlphaXExpenseData\""), reason})
             EXPECT_TRUE(Says(told[0], part)) << part << " in: " << told[0];
     }
 
     StartAgain();
     EXPECT_TRUE(Told().empty());
-    EXPECT_EQ(Read(bookList), "  AlphaB\n  Gamma\n");
-    Open("AlphaB");
-    EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
+    Open("Alpha");
+    EXPECT_EQ(ItemsOf("X"), (Rows{"xitem", "one"}));
     EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 
-// The rename is kept unfinished at X's new file, which was BX's: each edit of BX, whose file
-// the change holds, is told in its own action, not once for the session.
-TEST_F(FileNames, EachEditRefusedByAChangeKeptUnfinishedIsTold) {
-    WriteBudget("Alpha", {{"X", Item("xitem")}, {"BX", Item("bxitem")}});
-    Start();
-    LayerTesting::FailRenamesWith(
-        [&](const std::string& path) { return path == BookFile("  AlphaBXExpenseData") ? EIO : 0; });
-    RenameBudget("Alpha", "AlphaB");
-    ASSERT_EQ(Script().messages.size(), 1u);
-    for (const std::string item : {"one", "two"}) {
-        SCOPED_TRACE(item);
-        LayerTesting::ProcessEvents();
-        Script().messages.clear();
-        AddItem("BX", item);
-        const std::vector<std::string> told = Script().MessageTexts();
-        ASSERT_FALSE(told.empty());
-        for (const std::string& message : told)
-            EXPECT_TRUE(Says(message, "not on disk") && Says(message, std::strerror(EIO))) << message;
-    }
-}
-
-// A rename of Alpha (X, BX) to AlphaB kept unfinished after each of its renames, whose
+// A save of X's items with the category totals kept unfinished at its second rename, whose
 // change then turns void before the next start: its temporaries deleted by hand, its record
 // damaged in one byte, or its record unreadable. The start renames nothing more and removes
 // nothing: the record is set aside, every temporary that held what the change wrote stays,
 // and every start names the budget, the set-aside record and the kept files.
-TEST_F(FileNames, ChangeThatTurnsVoidIsSetAsideWithEveryFileItWrote) {
+TEST_F(FileNames, SaveThatTurnsVoidIsSetAsideWithEveryFileItWrote) {
     enum class Void { TemporariesDeleted, RecordDamaged, RecordUnreadable };
     for (const Void turn : {Void::TemporariesDeleted, Void::RecordDamaged, Void::RecordUnreadable}) {
-        for (int failing = 1;; ++failing) {
-            SCOPED_TRACE("kept after rename " + std::to_string(failing) + ", turned void by " +
-                         std::to_string(static_cast<int>(turn)));
-            StartOverAlpha();
-            FailRenameNumber(failing, false);
-            RenameBudget("Alpha", "AlphaB");
-            if (failingPath.empty()) break;
-            std::set<std::string> kept = KeptFiles(Support());
-            std::string record;
+        SCOPED_TRACE("turned void by " + std::to_string(static_cast<int>(turn)));
+        StartOverAlpha();
+        LayerTesting::FailRenamesWith(
+            [](const std::string& path) { return path == BookFile("  AlphaXExpenseData") ? EIO : 0; });
+        Open("Alpha");
+        AddItem("X", "one");
+        std::set<std::string> kept = KeptFiles(Support());
+        std::string record;
+        for (const std::string& path : kept)
+            if (Says(path, ".pennyloft-change-")) record = path;
+        ASSERT_FALSE(record.empty());
+        kept.erase(record);
+        ASSERT_FALSE(kept.empty());
+        if (turn == Void::TemporariesDeleted)
             for (const std::string& path : kept)
-                if (Says(path, ".pennyloft-change-")) record = path;
-            ASSERT_FALSE(record.empty());
-            kept.erase(record);
-            if (turn == Void::TemporariesDeleted)
-                for (const std::string& path : kept)
-                    std::filesystem::remove(path);
-            if (turn == Void::RecordDamaged) {
-                std::string text = Read(record);
-                text[text.size() / 2] ^= 1;
-                TestEnv::WriteFile(record, text);
-            }
-
-            for (int start = 0; start < 2; ++start) {
-                StartAgain([&] {
-                    if (turn == Void::RecordUnreadable && start == 0) LayerTesting::FailRecordReadsWith(EIO);
-                });
-                const std::vector<std::string> told = Told();
-                ASSERT_EQ(told.size(), 1u);
-                // Its budget, where a file of the change still tells it (a budget's file, or
-                // the record of its former names), else the files.
-                const bool budgetTells =
-                    turn != Void::TemporariesDeleted ||
-                    (failingPath != Support() + "/BookList" && failingPath != Support() + "/FormerNames");
-                EXPECT_TRUE(budgetTells ? Says(told[0], "budget \"Alpha") || Says(told[0], "budgets \"Alpha")
-                                        : Says(told[0], "\"FormerNames\" in " + Support()))
-                    << told[0];
-                EXPECT_TRUE(Says(told[0], Support() + "/.pennyloft-set-aside-change-")) << told[0];
-                std::set<std::string> now = KeptFiles(Support());
-                EXPECT_FALSE(now.contains(record));
-                ASSERT_EQ(std::erase_if(now,
-                                        [](const std::string& path) {
-                                            return Says(path, "/.pennyloft-set-aside-change-");
-                                        }),
-                          1u);
-                if (turn != Void::TemporariesDeleted) {
-                    EXPECT_EQ(now, kept) << "every temporary stays";
-                    EXPECT_TRUE(Says(told[0], "keeps what it wrote for it") &&
-                                Says(told[0], " in " + Support() + "."))
-                        << told[0];
-                }
-            }
-            // BX's items are in a file still: its own, X's new one, or a kept temporary.
-            bool bxKept = false;
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(Support()))
-                bxKept |= entry.is_regular_file() && Read(entry.path().string()) == Item("bxitem");
-            EXPECT_TRUE(bxKept || turn == Void::TemporariesDeleted);
+                std::filesystem::remove(path);
+        if (turn == Void::RecordDamaged) {
+            std::string text = Read(record);
+            text[text.size() / 2] ^= 1;
+            TestEnv::WriteFile(record, text);
         }
+
+        for (int start = 0; start < 2; ++start) {
+            StartAgain([&] {
+                if (turn == Void::RecordUnreadable && start == 0) LayerTesting::FailRecordReadsWith(EIO);
+            });
+            const std::vector<std::string> told = Told();
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_TRUE(Says(told[0], "budget \"Alpha") || Says(told[0], "budgets \"Alpha")) << told[0];
+            EXPECT_TRUE(Says(told[0], "/.pennyloft-set-aside-change-")) << told[0];
+            std::set<std::string> now = KeptFiles(Support());
+            EXPECT_FALSE(now.contains(record));
+            ASSERT_EQ(
+                std::erase_if(
+                    now, [](const std::string& path) { return Says(path, "/.pennyloft-set-aside-change-"); }),
+                1u);
+            if (turn != Void::TemporariesDeleted) {
+                EXPECT_EQ(now, kept) << "every temporary stays";
+                EXPECT_TRUE(Says(told[0], "keeps what it wrote for it")) << told[0];
+            }
+        }
+        // The new item is in a file still: X's own, or a kept temporary.
+        bool oneKept = false;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(Support()))
+            oneKept |= entry.is_regular_file() && Says(Read(entry.path().string()), "one@@@");
+        EXPECT_TRUE(oneKept || turn == Void::TemporariesDeleted);
     }
 }
 
 // "Application Support", or the support folder "Pennyloft" itself, is a link to a folder
 // elsewhere, as a user may keep the budgets on another disk. A rename of Alpha (X, BX) to
-// AlphaB killed before any one of its renames is finished by the next start there, and the
+// Zed killed before any one of its renames is finished by the next start there, and the
 // start after finds each category with its own items and nothing left over.
 TEST_F(FileNames, RenameCutShortUnderALinkedSupportFolderIsFinishedAtTheNextStart) {
     struct Killed {};
@@ -1096,16 +1199,16 @@ TEST_F(FileNames, RenameCutShortUnderALinkedSupportFolderIsFinishedAtTheNextStar
             LayerTesting::BeforeEachRename([&](const std::string&) {
                 if (renames++ == killedBefore) throw Killed();
             });
-            RenameBudget("Alpha", "AlphaB");
+            RenameBudget("Alpha", "Zed");
             if (renames <= killedBefore) break;
 
             StartAgain();
             StartAgain();
-            EXPECT_EQ(Read(Support() + "/BookList"), "  AlphaB\n");
-            Open("AlphaB");
+            EXPECT_EQ(Read(Support() + "/BookList"), "  Zed\n");
+            Open("Zed");
             EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
             EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
-            EXPECT_EQ(Read(Support() + "/Notes/  AlphaBNotes"), "pack light\n");
+            EXPECT_EQ(Read(Support() + "/Notes/  ZedNotes"), "pack light\n");
             EXPECT_EQ(Leftovers(), std::vector<std::string>{});
             EXPECT_TRUE(Told().empty());
         }
