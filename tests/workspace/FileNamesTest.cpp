@@ -1079,7 +1079,16 @@ TEST_F(FileNames, SaveKeptUnfinishedIsToldAtEverySaveItRefusesAndEveryStart) {
     };
     StartAgain(refuseItems);
     Open("Alpha");
-    AddItem("X", "one");
+    // The description alone goes first (one file, not replaced), then, in an action of its
+    // own, the amount with the totals: that change is the one kept.
+    Click(main->categoryBox, CategoryRow("X"));
+    Press(*main->addtransbtn);
+    main->expenseBox->UserEditText("one");
+    main->expenseBox->UserKey(Chr(9));
+    LayerTesting::ProcessEvents();
+    responder->messages.clear();
+    main->expenseBox->UserEditText("5");
+    main->expenseBox->UserKey(Chr(9));
     std::vector<std::string> told = Told();
     ASSERT_FALSE(told.empty());
     EXPECT_TRUE(Says(told[0], "The change is kept whole") && Says(told[0], reason)) << told[0];
