@@ -1,9 +1,11 @@
-// Speed of the per-edit recalculation and save, and of loading a large expense list,
-// each beside a floor that does the same file system work with the same safety: the
-// save's floor writes the same two files' bytes through temporary files, fsyncs them,
-// records the change, renames them and fsyncs the folder, as the program does; the load's floor reads the
-// file and splits it into rows of cells, also for a file damaged by a line of 50 MB.
+// Speed of the per-edit recalculation and save, and of loading and saving a large expense
+// list, each beside a floor that does the same file system work with the same safety: the
+// edit's floor writes the same two files' bytes through temporary files, fsyncs them,
+// records the change, renames them and fsyncs the folder, as the program does; the whole
+// list's save floor does so for its one file; the load's floor reads the file and splits it
+// into rows of cells, also for a file damaged by a line of 50 MB.
 
+#include "bench/BenchProgram.h"
 #include "bench/LargeBudget.h"
 #include "platform/Interaction.h"
 #include "platform/Testing.h"
@@ -16,40 +18,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <fcntl.h>
 #include <malloc.h>
+#include <sstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string dataFolder;
-
-void SetUpProgram() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    // Freed memory stays with the allocator instead of going back to the system after each
-    // iteration: otherwise whichever benchmark ran before decides whether every iteration
-    // pays for page faults, the floor's and the program's alike, and the ratios swing.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    char pattern[] = "/tmp/pennyloft-bench-XXXXXX";
-    std::string root = mkdtemp(pattern);
-    setenv("XDG_DATA_HOME", root.c_str(), 1);
-    dataFolder = root + "/Books";
-    fs::create_directories(dataFolder);
-    static int argc = 1;
-    static char name[] = "pennyloft_bench";
-    static char* argv[] = {name, nullptr};
-    LayerTesting::Init(argc, argv);
-    ListboxManager::ProgramDataFolder = New<FolderItem>(dataFolder);
-}
-
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -152,6 +130,43 @@ void BM_LoadListBox(benchmark::State& state) {
     main->expenseBox->DeleteAllRows();
 }
 BENCHMARK(BM_LoadListBox)->Apply(RowCounts);
+
+// A whole list saved, each row's line made anew from its cells (as when the list was filled
+// from another file). Only the save is timed.
+[[gnu::noinline]] void SaveWholeList(const Ref<Listbox>& list) {
+    ListboxManager::saveListBox(list, "  SavedExpenseData");
+}
+
+void BM_SaveListBox(benchmark::State& state) {
+    SetUpProgram();
+    const int rows = static_cast<int>(state.range(0));
+    WriteLargeExpenseFile(rows);
+    auto main = MainWindow();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ListboxManager::loadListBox(main->expenseBox, LargeFileName(rows));
+        state.ResumeTiming();
+        SaveWholeList(main->expenseBox);
+    }
+    main->expenseBox->DeleteAllRows();
+}
+BENCHMARK(BM_SaveListBox)->Apply(RowCounts);
+
+// The save's floor: the same bytes written to a temporary file and synced, renamed over
+// the file, and the folder synced.
+void BM_DurableWriteOne(benchmark::State& state) {
+    SetUpProgram();
+    const int rows = static_cast<int>(state.range(0));
+    WriteLargeExpenseFile(rows);
+    const std::string bytes = ReadAll(dataFolder + "/" + LargeFileName(rows));
+    const std::string file = dataFolder + "/floor-saved";
+    for (auto _ : state) {
+        WriteAndSync(OpenTemporary(file), bytes);
+        if (std::rename((file + ".floor-tmp").c_str(), file.c_str()) != 0) std::abort();
+        SyncFolder(dataFolder);
+    }
+}
+BENCHMARK(BM_DurableWriteOne)->Apply(RowCounts);
 
 void BM_ReadAndSplit(benchmark::State& state) {
     SetUpProgram();

@@ -5,8 +5,11 @@
 
 #include "platform/TextControl.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
+
+class QPlainTextEdit;
 
 class TextArea : public TextControl {
   public:
@@ -36,6 +39,14 @@ class TextArea : public TextControl {
 
   private:
     bool ReadEditor(std::string& text) const override;
+    // A change of the editor's document (in its UTF-16 units) made a change of the text.
+    void EditorContentsChange(const QPlainTextEdit& editor, int position, int removed, int added);
+    // The byte of the text where its UTF-16 unit `unit` begins.
+    size_t ByteOfUnit(size_t unit) const;
+
+    // The text's length in the editor's units, and a unit and its byte that agree: where
+    // the last change ended.
+    size_t units_ = 0, anchorUnit_ = 0, anchorByte_ = 0;
 
     bool scrollVertical_ = true, scrollHorizontal_ = false, acceptTabs_ = false;
 };

@@ -8,12 +8,12 @@
 
 #include <cstddef>
 #include <functional>
-#include <optional>
 #include <string>
+#include <string_view>
 
 class TextControl : public Control, public TextStyle {
   public:
-    std::string Text() const { return text_; }
+    const std::string& Text() const { return text_; }
 
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool v);
@@ -27,6 +27,12 @@ class TextControl : public Control, public TextStyle {
         size_t position = 0, removed = 0, inserted = 0;
     };
     const Change& LastChange() const { return lastChange_; }
+    // The text as it was before the last change, made anew from the text now: for a
+    // handler that puts a change back.
+    std::string TextBeforeLastChange() const;
+
+    // Whether a byte of UTF-8 text continues a character rather than begins one.
+    static bool ContinuesCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
     Event<void()> TextChange;
     // Raised before the key changes the text; True keeps the key from the text.
@@ -41,15 +47,16 @@ class TextControl : public Control, public TextStyle {
     // Runs a change made by the program; TextChange follows directly, inside the
     // caller's handler, as every event the layer raises for a call of the program.
     void ChangeByCode(const std::function<void()>& edit);
-    // The person changed the editor's text.
+    // The editor's text changed: TextChange follows, from the changes the editor told
+    // (EditorEdited), or else from its whole text read anew.
     void EditorChanged();
     // Sets the editor's text without raising anything.
     void SetEditorQuietly(const std::function<void()>& set);
 
-    // The editor tells where its text changes, before the change is read: the position and
-    // length of what was put there, in bytes of the text now. Several changes before one
-    // read are the whole text.
-    void EditorChangedAt(size_t position, size_t inserted);
+    // An editor that tells each change of its text as it is made, before EditorChanged:
+    // from byte `position` on, `removed` bytes gave way to `inserted`. The text follows it
+    // without being read whole, so that a key costs what it changed.
+    void EditorEdited(size_t position, size_t removed, std::string_view inserted);
 
     std::string text_;
     bool readOnly_ = false, border_ = true;
@@ -57,11 +64,10 @@ class TextControl : public Control, public TextStyle {
   private:
     void TextStyleChanged() override { SyncWidget(); }
 
-    // Takes the text now, after `before`, with where it changed.
-    void Changed(std::string before);
-
     bool changingByCode_ = false;
-    std::optional<Change> editorChange_;
-    int editorChanges_ = 0;
+    // Whether the text changed since TextChange was last raised for it; lastChange_ and
+    // lastRemoved_ (the bytes it took out) then hold all of that change.
+    bool edited_ = false;
     Change lastChange_;
+    std::string lastRemoved_;
 };

@@ -8,9 +8,12 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QWidget>
 
 #include <cctype>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -36,6 +39,19 @@ int QtKey(const std::string& key) {
         if (key[0] == ' ') return Qt::Key_Space;
     }
     return Qt::Key_unknown;
+}
+// A key pressed and released on a widget: printable text, or one of the layer's key
+// characters.
+void SendKeyTo(QWidget* w, const std::string& key) {
+    if (!w) return;
+    const int qtKey = QtKey(key);
+    // Keys that move or delete type no text.
+    const bool moving = qtKey >= Qt::Key_Home && qtKey <= Qt::Key_PageDown;
+    QString text = moving || qtKey == Qt::Key_Delete ? QString() : QString::fromStdString(key);
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &release);
 }
 } // namespace
 
@@ -68,16 +84,18 @@ void SendMouseLeave(Control& control) {
 }
 
 void SendKey(Control& control, const std::string& key) {
-    QWidget* w = control.widget();
-    if (!w) return;
-    const int qtKey = QtKey(key);
-    // Keys that move or delete type no text.
-    const bool moving = qtKey >= Qt::Key_Home && qtKey <= Qt::Key_PageDown;
-    QString text = moving || qtKey == Qt::Key_Delete ? QString() : QString::fromStdString(key);
-    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(w, &release);
+    SendKeyTo(control.widget(), key);
+}
+
+std::function<void(const std::string& key)> BareTextEditor(const std::string& text, int position) {
+    auto editor = std::make_shared<QPlainTextEdit>();
+    editor->setPlainText(QString::fromStdString(text).replace('\r', '\n'));
+    editor->resize(500, 340);
+    editor->show();
+    QTextCursor cursor = editor->textCursor();
+    cursor.setPosition(position);
+    editor->setTextCursor(cursor);
+    return [editor](const std::string& key) { SendKeyTo(editor.get(), key); };
 }
 
 void TypeText(Control& control, const std::string& text) {

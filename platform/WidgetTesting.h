@@ -3,6 +3,7 @@
 // system makes them and sent to the widget, so they take the same way as a person's.
 // Coordinates are pixels from the control's top-left corner.
 
+#include <functional>
 #include <string>
 
 class Control;
@@ -20,6 +21,11 @@ void SendMouseLeave(Control& control);
 // Page Up, Chr(12) Page Down, Chr(13) Return, Chr(27) Escape, Chr(28) to Chr(31) the
 // arrows, Chr(127) Delete).
 void SendKey(Control& control, const std::string& key);
+// For benchmarks: Qt's own plain text editor, with nothing of the layer or the program
+// behind it, holding `text` with the caret at `position`; the function returned presses a
+// key on it as SendKey does. What a key costs there is the floor of what it costs in a
+// TextArea.
+std::function<void(const std::string& key)> BareTextEditor(const std::string& text, int position);
 // Each character of the text pressed in turn.
 void TypeText(Control& control, const std::string& text);
 // A key with its modifiers ("Ctrl+Q") pressed as the keyboard does: it goes to the

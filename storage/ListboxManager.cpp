@@ -260,9 +260,12 @@ StoredList& StoredListOf(const Ref<Listbox>& list) {
     return stored;
 }
 
-void AppendStoredLine(std::string& text, const Listbox& list, int row) {
+// Inline, and with one separator for every cell: the per-cell work of a save.
+const std::string kCellSeparator = "@@@";
+
+inline void AppendStoredLine(std::string& text, const Listbox& list, int row) {
     for (int column = 0; column < list.ColumnCount(); ++column)
-        AppendStorableCell(text, StoredCell(list, row, column), "@@@");
+        AppendStorableCell(text, StoredCell(list, row, column), kCellSeparator);
     text += '\n';
 }
 
@@ -494,22 +497,29 @@ void loadListBox(const Ref<Listbox>& list, const std::string& fileName) {
     constexpr std::string_view separator = "@@@";
     bool shortened = false;
     std::vector<std::pair<int, std::string_view>> shortenedFields;
+    std::vector<std::string> cells;
     while (!stream->EndOfFile()) {
         const std::string_view line = stream->ReadLineView();
         if (line.empty()) continue;
         // Field c + 1 of the line goes to column c; missing fields leave empty cells, and
         // fields beyond the last column are not read.
-        std::vector<std::string> cells(columns);
+        // Each cell is made from its text at once (an assignment to an empty one would go
+        // through the general replace, not inlined in a file this size), in a vector that
+        // each row takes over.
+        cells.clear();
+        cells.reserve(columns);
         shortenedFields.clear();
         size_t begin = 0;
         for (size_t c = 0; c < columns && begin != std::string_view::npos; ++c) {
             const size_t end = line.find(separator, begin);
             const std::string_view field =
                 line.substr(begin, end == std::string_view::npos ? end : end - begin);
-            cells[c].assign(ShownPart(field, kShownCellBytes, shortened));
-            if (cells[c].size() < field.size()) shortenedFields.emplace_back(static_cast<int>(c), field);
+            const std::string_view shown = ShownPart(field, kShownCellBytes, shortened);
+            cells.emplace_back(shown);
+            if (shown.size() < field.size()) shortenedFields.emplace_back(static_cast<int>(c), field);
             begin = end == std::string_view::npos ? end : end + separator.size();
         }
+        if (cells.size() < columns) cells.resize(columns);
         // The stored first cell of a category row is only the blank beside its chip.
         if (categories) cells[0] = " ";
         list->AddRow(std::move(cells));

@@ -101,9 +101,13 @@ std::string NotesRefusal(const std::string& text) {
 }
 } // namespace
 
-size_t LongestNotesLine(std::string_view notes) {
+size_t LongestNotesLine(std::string_view notes, size_t from, size_t to) {
+    const size_t last = std::min(to, notes.size());
+    size_t begin = std::min(from, notes.size());
+    const size_t breakBefore = begin == 0 ? std::string_view::npos : notes.find_last_of("\r\n", begin - 1);
+    begin = breakBefore == std::string_view::npos ? 0 : breakBefore + 1;
     size_t longest = 0;
-    for (size_t begin = 0; begin <= notes.size();) {
+    while (begin <= last) {
         size_t end = notes.find_first_of("\r\n", begin);
         if (end == std::string_view::npos) end = notes.size();
         longest = std::max(longest, end - begin);
@@ -211,27 +215,35 @@ void FollowNotesChange(std::vector<WholeNotesLine>& wholeLines, size_t position,
     }
 }
 
+bool AsLongAsShortenedLine(std::string_view line) {
+    return line.size() + 4 > kShownNotesLineBytes;
+}
+
+namespace {
+// What a line of the notes beginning at `start` stores (see AppendStorableNotes). A line
+// that lost its place may have been deleted: it is given to another line only where no
+// other line of the file could be the one that line shows.
+std::string_view StoredNotesLine(const std::vector<WholeNotesLine>& wholeLines, size_t start,
+                                 std::string_view line) {
+    if (!AsLongAsShortenedLine(line)) return line;
+    const WholeNotesLine* alike = nullptr;
+    int shownAlike = 0;
+    for (const WholeNotesLine& whole : wholeLines) {
+        bool shortened = false;
+        if (ShownPart(whole.whole, kShownNotesLineBytes, shortened) != line) continue;
+        if (whole.start == start) return whole.whole;
+        alike = &whole;
+        ++shownAlike;
+    }
+    return shownAlike == 1 && alike->start == std::string::npos ? std::string_view(alike->whole) : line;
+}
+} // namespace
+
 void AppendStorableNotes(std::string& out, const std::string& notes,
                          const std::vector<WholeNotesLine>& wholeLines) {
     // Each line of the notes is a cell ended by "@@@", the last one by the end of the line.
-    std::vector<bool> used(wholeLines.size(), false);
     auto append = [&](size_t start, std::string_view line, char next) {
-        // Only a line as long as a shown part can be one.
-        if (!wholeLines.empty() && line.size() + 4 > kShownNotesLineBytes) {
-            auto shows = [&](size_t i) {
-                bool shortened = false;
-                return !used[i] && line == ShownPart(wholeLines[i].whole, kShownNotesLineBytes, shortened);
-            };
-            for (const bool placed : {true, false})
-                for (size_t i = 0; i < wholeLines.size(); ++i) {
-                    const size_t at = wholeLines[i].start;
-                    if ((placed ? at == start : at == std::string::npos) && shows(i)) {
-                        used[i] = true;
-                        return AppendBrokenUp(out, wholeLines[i].whole, "@", next);
-                    }
-                }
-        }
-        AppendBrokenUp(out, line, "@", next);
+        AppendBrokenUp(out, StoredNotesLine(wholeLines, start, line), "@", next);
     };
     size_t begin = 0;
     for (size_t i = 0; i < notes.size(); ++i) {

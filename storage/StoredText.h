@@ -35,9 +35,10 @@ std::string StoredTextRefusal(const std::string& text, StoredTextKind kind = Sto
                               const std::string& field = "");
 // As StoredTextRefusal, and each of the file names the name becomes part of must fit.
 std::string StoredNameRefusal(const std::string& name, const std::vector<std::string>& fileNames);
-// The length in bytes of the longest line of notes (lines end at "\r" or "\n"), and the
-// message for a line longer than kShownNotesLineBytes, where it is typed.
-size_t LongestNotesLine(std::string_view notes);
+// The length in bytes of the longest line of notes (lines end at "\r" or "\n") among those
+// that hold a byte from `from` to `to`, and the message for a line longer than
+// kShownNotesLineBytes, where it is typed.
+size_t LongestNotesLine(std::string_view notes, size_t from = 0, size_t to = std::string_view::npos);
 std::string NotesLineTooLong();
 
 // How a refusal names a field, from its label: The field "Memo".
@@ -70,9 +71,12 @@ bool FileNameFits(const std::string& fileName);
 // blank for a line break).
 void AppendStorableCell(std::string& line, const std::string& text, const std::string& separator = "@@@",
                         StoredTextKind kind = StoredTextKind::Cell);
-// A line of a notes file that the notes show shortened: the whole line, and where the line
-// that shows its part begins in the notes, followed through every change of them (npos
-// once that line was changed or taken out).
+// Whether a line of the notes is as long as one shown shortened may show (a shortened line
+// ends on a whole character, up to 3 bytes short of kShownNotesLineBytes).
+bool AsLongAsShortenedLine(std::string_view line);
+// A line of a notes file that is as long: the whole line, and where the line that shows it
+// (or its part) begins in the notes, followed through every change of them (npos once
+// that line was changed or taken out: it lost its place).
 struct WholeNotesLine {
     std::string whole;
     size_t start = std::string::npos;
@@ -83,9 +87,10 @@ void FollowNotesChange(std::vector<WholeNotesLine>& wholeLines, size_t position,
                        size_t inserted);
 // Appends the notes of a budget to the one line of its notes file: each line break
 // ("\r", "\n" or "\r\n") as "@@@", each line broken up as a cell would be where needed. A
-// line that still shows the part of one of `wholeLines`, where that one's shown line is,
-// goes in as that whole line; so does a line put back whole (cut and pasted) that shows
-// the part of one that lost its place, in the order of the file.
+// line that shows what one of `wholeLines` shows, where that one's line is, goes in as that
+// whole line. Any other line goes in as the field shows it, but where exactly one of
+// `wholeLines` shows alike and that one lost its place (the line was cut and pasted, or
+// put back): then as that whole line.
 void AppendStorableNotes(std::string& line, const std::string& notes,
                          const std::vector<WholeNotesLine>& wholeLines = {});
 

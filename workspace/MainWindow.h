@@ -307,12 +307,11 @@ class MainWindow : public smartWindow {
     // The notes as last read from or written to the file of notesKey: only notes that
     // differ are written, so notes the user did not change stay on disk as they are.
     std::string notesStored;
-    // The lines of that file that the field shows shortened, whole and in their order, with
-    // where each is shown: each goes back whole while its line still shows its part.
+    // The lines of that file as long as a line shown shortened shows, whole and in their
+    // order, with where each is shown (see AppendStorableNotes).
     std::vector<WholeNotesLine> notesWholeLines;
-    // The notes field's text before its last change, and whether the field is being given
-    // back that text (a change refused where it was typed).
-    std::string notesShown;
+    // Whether the field is being given back its text from before a change refused where it
+    // was typed.
     bool restoringNotes = false;
     // Whether the field holds notes other than notesStored.
     bool NotesEdited() const;

@@ -213,22 +213,22 @@ void MainWindow::SaveReorderedLinks() {
 // --- notes -----------------------------------------------------------------------------------
 
 // A line longer than the notes keep whole is refused where it is typed or pasted: the field
-// gets back its text from before, and the window stays where it is. The lines shown
-// shortened follow every other change to where they are shown.
+// gets back its text from before, and the window stays where it is. The lines of the file
+// follow every other change to where they are shown. Only the lines the change touched are
+// looked at, so that a key costs what it changed, however long the notes.
 void MainWindow::notesFld_TextChange() {
     if (restoringNotes) return;
     notesChanged = true;
-    const std::string now = notesFld->Text();
-    if (LongestNotesLine(now) > kShownNotesLineBytes) {
+    const TextControl::Change& change = notesFld->LastChange();
+    if (LongestNotesLine(notesFld->Text(), change.position, change.position + change.inserted) >
+        kShownNotesLineBytes) {
         restoringNotes = true;
-        notesFld->SetText(notesShown);
+        notesFld->SetText(notesFld->TextBeforeLastChange());
         restoringNotes = false;
         MsgBox(NotesLineTooLong());
         return;
     }
-    const TextControl::Change& change = notesFld->LastChange();
     FollowNotesChange(notesWholeLines, change.position, change.removed, change.inserted);
-    notesShown = now;
 }
 
 void MainWindow::notesFld_LostFocus() {

@@ -19,8 +19,8 @@ namespace {
 std::optional<std::string> notesTold;
 
 // The notes as the field shows them: each line of the file, whatever ends it, and each
-// "@@@" in it ends a line of the notes. A line too long to show is shortened, and kept
-// whole in `wholeLines`.
+// "@@@" in it ends a line of the notes. A line too long to show is shortened; it, and every
+// line that a shortened one may show alike, is kept whole in `wholeLines`.
 std::string NotesAsShown(TextInputStream& stream, const std::string& path,
                          std::vector<WholeNotesLine>& wholeLines) {
     std::string notes;
@@ -33,7 +33,7 @@ std::string NotesAsShown(TextInputStream& stream, const std::string& path,
             const std::string_view part =
                 line.substr(begin, end == std::string_view::npos ? end : end - begin);
             const std::string_view shown = ShownPart(part, kShownNotesLineBytes, shortened);
-            if (shown.size() < part.size()) wholeLines.push_back({std::string(part), notes.size()});
+            if (AsLongAsShortenedLine(part)) wholeLines.push_back({std::string(part), notes.size()});
             notes += shown;
             if (end == std::string_view::npos) break;
             notes += '\r';

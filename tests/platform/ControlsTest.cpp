@@ -18,11 +18,14 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -101,6 +104,84 @@ TEST(TextAreaTest, KeyDownConsumingReturnKeepsTheLineBreakOut) {
     Type(area->widget(), Qt::Key_Return, "\r");
     EXPECT_EQ(area->Text(), "x");
     EXPECT_EQ(keys, (std::vector<std::string>{"x", Chr(13)}));
+}
+
+// The area follows its editor change by change, never reading its whole text for a key.
+// Cross-checked against the editor's whole text after each of many edits as a person
+// makes them (keys, a selection cut, pasted or typed over, undo and redo) and as the
+// program makes them; each TextChange tells a change that turns the text before into the
+// text now.
+TEST(TextAreaTest, TheTextFollowsEveryEditOfTheEditorChangeByChange) {
+    Ref<TextArea> area;
+    OpenWindow([&](TestWindow& w) { area = w.Add<TextArea>("notes", 10, 10, 200, 100); });
+    auto* editor = static_cast<QPlainTextEdit*>(area->widget());
+    auto editorText = [&] {
+        QString text = editor->document()->toRawText();
+        for (QChar& c : text)
+            if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == '\n') c = '\r';
+        return text.toStdString();
+    };
+    std::string before = area->Text();
+    int changes = 0;
+    area->TextChange = [&] {
+        ++changes;
+        const TextControl::Change& c = area->LastChange();
+        const std::string& now = area->Text();
+        ASSERT_EQ(area->TextBeforeLastChange(), before);
+        ASSERT_LE(c.position + c.inserted, now.size());
+        ASSERT_EQ(now.size() - c.inserted, before.size() - c.removed);
+        EXPECT_NE(now, before) << "no change is told for a text that stayed";
+        before = now;
+    };
+    area->SetText("Seeds\rBulbs \u20AC 3\rShed \U0001D11E key");
+    const std::vector<QString> pieces = {
+        "x", "\u00E9", "\u20AC", "\U0001D11E", "ab\ncd", "\n", "line\u2028break", "Bulbs", ""};
+    std::mt19937 random(7);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int step = 0; step < 600; ++step) {
+        SCOPED_TRACE(step);
+        const int length = editor->document()->characterCount() - 1;
+        QTextCursor cursor = editor->textCursor();
+        cursor.setPosition(pick(length + 1));
+        // Never between the halves of a character beyond 16 bits.
+        if (cursor.position() > 0 && editor->document()->characterAt(cursor.position()).isLowSurrogate())
+            cursor.setPosition(cursor.position() - 1);
+        const int span = std::min(pick(12), length - cursor.position());
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, span);
+        editor->setTextCursor(cursor);
+        const QString piece = pieces[static_cast<size_t>(pick(static_cast<int>(pieces.size())))];
+        switch (pick(9)) {
+        case 0:
+            Type(editor, Qt::Key_X, piece.left(piece.size() > 1 && piece[0].isHighSurrogate() ? 2 : 1));
+            break;
+        case 1:
+            Type(editor, Qt::Key_Return, "\r");
+            break;
+        case 2:
+            Type(editor, Qt::Key_Backspace);
+            break;
+        case 3:
+            Type(editor, Qt::Key_Delete);
+            break;
+        case 4:
+            editor->cut();
+            break;
+        case 5:
+            editor->paste();
+            break;
+        case 6:
+            editor->insertPlainText(piece);
+            break;
+        case 7:
+            pick(2) ? editor->undo() : editor->redo();
+            break;
+        default:
+            pick(8) ? area->SetSelText(piece.toStdString()) : area->SetText(piece.toStdString());
+            break;
+        }
+        ASSERT_EQ(area->Text(), editorText());
+    }
+    EXPECT_GT(changes, 300);
 }
 
 TEST(TextFieldTest, KeyDownSeesTheTextBeforeTheKey) {

@@ -275,38 +275,108 @@ TEST_F(ShortenedText, NotesLineLongerThanTheLimitIsRefusedWherePasted) {
     EXPECT_TRUE(Holds(NotesFile(), "Shopping list Pasted "));
 }
 
-// Each line of the notes shown shortened goes back whole from its own line of the file,
-// wherever lines were moved or deleted around it, also where two lines share what they
-// show.
+namespace {
+// What the notes field shows of a line of the file.
+std::string Shown(const std::string& line) {
+    bool shortened = false;
+    return std::string(ShownPart(line, kShownNotesLineBytes, shortened));
+}
+
+// The notes field in a person's hands: a selection made, then the keys that delete, cut,
+// copy and paste it, as the field itself takes them. Lines are counted from 0 in the
+// field's text as it is when asked.
+class NotesHand {
+  public:
+    explicit NotesHand(const Ref<class MainWindow>& main) : main_(main) {
+        main_->BevelButton1->Push();
+        main_->notesFld->SetFocus();
+        LayerTesting::ProcessEvents();
+    }
+    const Ref<TextArea>& Field() const { return main_->notesFld; }
+    int Start(size_t line) const {
+        const std::vector<std::string> lines = Split(main_->notesFld->Text(), "\r");
+        int at = 0;
+        for (size_t i = 0; i < line; ++i)
+            at += Chars(lines[i]) + 1;
+        return at;
+    }
+    int End(size_t line) const { return Start(line) + Chars(Split(main_->notesFld->Text(), "\r")[line]); }
+    // The line with the break after it.
+    NotesHand& SelectLine(size_t line) { return Select(Start(line), End(line) + 1 - Start(line)); }
+    NotesHand& Select(int from, int length) {
+        main_->notesFld->SetSelStart(from);
+        main_->notesFld->SetSelLength(length);
+        return *this;
+    }
+    NotesHand& Press(const std::string& keys) {
+        LayerTesting::SendKeyPress(*main_, keys);
+        LayerTesting::ProcessEvents();
+        return *this;
+    }
+
+  private:
+    Ref<class MainWindow> main_;
+};
+} // namespace
+
+// Each line of the notes as long as a line shown shortened goes back whole from its own
+// line of the file, wherever lines were moved, deleted or typed around it. A line that
+// lost its place (cut, deleted, pasted) is written whole only where exactly one line of the
+// file shows as it does, one that lost its place too; else as it is shown. A deleted line
+// never comes back in another's stead.
 TEST_F(ShortenedText, EachNotesLineIsWrittenFromItsOwnWholeLine) {
     const std::string shared = Long("Shared: ", 70000);
     const std::string first = shared + " first", second = shared + " second";
+    const std::string firstPart = Shown(notesLine);
+    ASSERT_LT(firstPart.size(), notesLine.size());
     struct Case {
         std::string what, onDisk;
-        std::function<void(TextArea&, const std::vector<std::string>& lines)> edit;
+        std::function<void(NotesHand&)> edit;
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"second moved above the first", "Shopping list@@@" + notesLine + "@@@" + otherNotesLine,
-         [](TextArea& field, const std::vector<std::string>& lines) {
-             const int head = Chars(lines[0]) + 1, secondAt = head + Chars(lines[1]);
-             Replace(field, secondAt, 1 + Chars(lines[2]), "");
-             Replace(field, head, 0, lines[2] + "\r");
+        {"the last line moved above the one before it",
+         "Shopping list@@@" + notesLine + "@@@" + otherNotesLine,
+         [](NotesHand& hand) {
+             hand.Select(hand.End(1), hand.End(2) - hand.End(1)).Press("Ctrl+X");
+             hand.Select(hand.End(0), 0).Press("Ctrl+V");
          },
          "Shopping list@@@" + otherNotesLine + "@@@" + notesLine + "\n"},
-        {"first of two alike deleted", "Shopping list@@@" + first + "@@@" + second,
-         [](TextArea& field, const std::vector<std::string>& lines) {
-             Replace(field, Chars(lines[0]) + 1, Chars(lines[1]) + 1, "");
-         },
-         "Shopping list@@@" + second + "\n"},
-        {"second of two alike deleted", "Shopping list@@@" + first + "@@@" + second,
-         [](TextArea& field, const std::vector<std::string>& lines) {
-             Replace(field, Chars(lines[0]) + 1 + Chars(lines[1]), 1 + Chars(lines[2]), "");
-         },
+        {"the first of two alike deleted", "Shopping list@@@" + first + "@@@" + second,
+         [](NotesHand& hand) { hand.SelectLine(1).Press("Del"); }, "Shopping list@@@" + second + "\n"},
+        {"the second of two alike deleted", "Shopping list@@@" + first + "@@@" + second,
+         [](NotesHand& hand) { hand.Select(hand.End(1), hand.End(2) - hand.End(1)).Press("Del"); },
          "Shopping list@@@" + first + "\n"},
         {"a line typed above both", "Shopping list@@@" + first + "@@@" + second,
-         [](TextArea& field, const std::vector<std::string>&) { Replace(field, 0, 0, "Seeds\r"); },
+         [](NotesHand& hand) {
+             hand.Select(0, 0);
+             LayerTesting::TypeText(*hand.Field(), "Seeds\r");
+         },
          "Seeds@@@Shopping list@@@" + first + "@@@" + second + "\n"},
+        {"a long line deleted beside a line of just what it shows",
+         "Shopping list@@@" + notesLine + "@@@" + firstPart,
+         [](NotesHand& hand) { hand.SelectLine(1).Press("Del"); }, "Shopping list@@@" + firstPart + "\n"},
+        {"of two alike, the first deleted and the other cut and pasted",
+         "Shopping list@@@" + first + "@@@" + second + "@@@Seeds",
+         [](NotesHand& hand) {
+             hand.SelectLine(1).Press("Del");
+             hand.SelectLine(1).Press("Ctrl+X");
+             hand.Select(0, 0).Press("Ctrl+V");
+         },
+         Shown(second) + "@@@Shopping list@@@Seeds\n"},
+        {"of two alike, the first cut and pasted while the other stays",
+         "Shopping list@@@" + first + "@@@" + second,
+         [](NotesHand& hand) {
+             hand.SelectLine(1).Press("Ctrl+X");
+             hand.Select(0, 0).Press("Ctrl+V");
+         },
+         Shown(first) + "@@@Shopping list@@@" + second + "\n"},
+        {"a copy pasted above a long first line", notesLine + "@@@Shopping list@@@" + otherNotesLine,
+         [](NotesHand& hand) {
+             hand.SelectLine(0).Press("Ctrl+C");
+             hand.Select(0, 0).Press("Ctrl+V");
+         },
+         firstPart + "@@@" + notesLine + "@@@Shopping list@@@" + otherNotesLine + "\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -315,10 +385,12 @@ TEST_F(ShortenedText, EachNotesLineIsWrittenFromItsOwnWholeLine) {
         Click(main->budgetList, 2);
         Click(main->budgetList, 1);
         Script().messages.clear();
-        const std::vector<std::string> lines = Split(main->notesFld->Text(), "\r");
-        ASSERT_EQ(lines.size(), 3u);
-        c.edit(*main->notesFld, lines);
+        NotesHand hand(main);
+        c.edit(hand);
         main->notesFld->LostFocus();
-        EXPECT_EQ(Read(NotesFile()), c.expected);
+        EXPECT_TRUE(Script().messages.empty()) << Script().messages[0].message.substr(0, 200);
+        const std::string written = Read(NotesFile());
+        EXPECT_TRUE(written == c.expected)
+            << written.substr(0, 40) << " ... " << written.size() << " bytes, not " << c.expected.size();
     }
 }
