@@ -90,11 +90,14 @@ void RegisterApplicationObject(std::shared_ptr<Application> app) { appObject() =
 bool DispatchMenuCommand(const std::string& itemName) {
     bool handled = false;
     Dispatch([&] {
-        if (auto front = FrontWindow(); front && front->HasMenuHandler(itemName)) {
+        auto front = FrontWindow();
+        if (front) front->SettleEdits();
+        if (front && front->HasMenuHandler(itemName)) {
             handled = front->HandleMenu(itemName);
             return;
         }
-        if (auto* app = ApplicationObject(); app && app->HasMenuHandler(itemName)) handled = app->HandleMenu(itemName);
+        if (auto* app = ApplicationObject(); app && app->HasMenuHandler(itemName))
+            handled = app->HandleMenu(itemName);
     });
     return handled;
 }

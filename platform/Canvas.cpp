@@ -2,6 +2,7 @@
 
 #include "platform/Dispatch.h"
 #include "platform/Graphics.h"
+#include "platform/Window.h"
 
 #include <QEnterEvent>
 #include <QImage>
@@ -79,7 +80,7 @@ void Canvas::SetEnabled(bool enabled) {
 }
 
 void Canvas::SimulateMouseDown(int x, int y) {
-    Dispatch([&] {
+    DispatchCommand(window(), [&] {
         if (!Enabled()) return;
         tracking_ = false;
         tracking_ = Event_MouseDown(x, y);

@@ -1,5 +1,7 @@
 #include "platform/StaticText.h"
 
+#include "platform/Window.h"
+
 #include "platform/ControlHelpers.h"
 
 #include <QEnterEvent>
@@ -52,7 +54,7 @@ class LabelWidget : public QLabel {
 } // namespace
 
 bool StaticText::SimulateMouseDown(int x, int y) {
-    Dispatch([&] {
+    DispatchCommand(window(), [&] {
         tracking_ = false;
         if (Enabled()) tracking_ = Event_MouseDown(x, y);
     });

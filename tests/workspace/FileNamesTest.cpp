@@ -810,45 +810,48 @@ TEST_F(FileNames, FormerNamesDeleteNothingOfABudgetWhoseFilesAreNotKnown) {
 }
 
 namespace {
-// What the user does once a name typed into Alpha's row was refused and another budget
-// clicked: gives up with Escape, types a name that is free, or presses Return again.
-enum class AfterRefusal { Escape, Corrected, ReturnAgain };
+// What the user does once a name typed into Alpha's row was refused as Return ended it: gives
+// up with Escape, types a name that is free, presses Return again, or clicks another budget.
+enum class AfterRefusal { Escape, Corrected, ReturnAgain, ClickElsewhere };
 
 void PrintTo(AfterRefusal then, std::ostream* out) {
-    *out << (then == AfterRefusal::Escape      ? "Escape"
-             : then == AfterRefusal::Corrected ? "Corrected"
-                                               : "ReturnAgain");
+    *out << (then == AfterRefusal::Escape        ? "Escape"
+             : then == AfterRefusal::Corrected   ? "Corrected"
+             : then == AfterRefusal::ReturnAgain ? "ReturnAgain"
+                                                 : "ClickElsewhere");
 }
 
 class RefusedRename : public FileNames, public ::testing::WithParamInterface<AfterRefusal> {};
 } // namespace
 
-// A name refused in Alpha's row belongs to that row: the click on Bravo that ended the edit
-// waits for it, and what the user does next acts on Alpha alone. After the next start each
+// A name refused in Alpha's row belongs to that row: the edit opens again there, and what
+// the user does next acts on Alpha alone; a click on another budget gives the name up (the
+// user is told that Alpha keeps its name) and opens that budget. After the next start each
 // budget still holds its own category and items, under two names.
 TEST_P(RefusedRename, BelongsToItsRowWhateverIsClickedMeanwhile) {
     WriteBudget("Alpha", {{"X", Item("xitem")}});
     WriteBudget("Bravo", {{"Y", Item("yitem")}});
     Start();
     Open("Alpha");
-    const int alpha = Row("Alpha"), bravo = Row("Bravo");
+    const int alpha = Row("Alpha");
     auto list = main->budgetList;
     list->SimulateDoubleClick(alpha, 0);
     ASSERT_TRUE(list->Editing());
     list->UserEditText("Bravo");
-    Click(list, bravo);
+    EXPECT_EQ(Column(list), (Rows{"BUDGETS", "  Alpha", "  Bravo"})) << "the typed name is the editor's";
+    list->UserKey(Chr(13));
     EXPECT_EQ(Told(), Rows{"That budget name is already in use. Please enter a different name."});
     // Below it, what becomes of the rename.
     EXPECT_NE(
         Script().messages.back().explanation.find("keeps the name \"Alpha\" until you enter another one"),
         std::string::npos);
     EXPECT_EQ(main->theBudget, "  Alpha");
-    EXPECT_EQ(list->ListIndex(), alpha);
     EXPECT_EQ(Column(list), (Rows{"BUDGETS", "  Alpha", "  Bravo"}));
     LayerTesting::ProcessEvents();
     ASSERT_TRUE(list->Editing());
     EXPECT_EQ(list->EditRow(), alpha);
     EXPECT_EQ(list->EditText(), "Bravo");
+    EXPECT_EQ(Column(list), (Rows{"BUDGETS", "  Alpha", "  Bravo"}));
 
     switch (GetParam()) {
     case AfterRefusal::Escape:
@@ -864,6 +867,15 @@ TEST_P(RefusedRename, BelongsToItsRowWhateverIsClickedMeanwhile) {
         LayerTesting::ProcessEvents();
         ASSERT_TRUE(list->Editing());
         list->UserKey(Chr(27));
+        break;
+    case AfterRefusal::ClickElsewhere:
+        Click(list, Row("Bravo"));
+        ASSERT_EQ(Told().size(), 2u) << "given up, and told";
+        EXPECT_NE(
+            Script().messages.back().explanation.find("keeps the name \"Alpha\": the new name was given up"),
+            std::string::npos)
+            << Script().messages.back().explanation;
+        EXPECT_EQ(main->theBudget, "  Bravo");
         break;
     }
     LayerTesting::ProcessEvents();
@@ -885,7 +897,7 @@ TEST_P(RefusedRename, BelongsToItsRowWhateverIsClickedMeanwhile) {
 
 INSTANTIATE_TEST_SUITE_P(FileNames, RefusedRename,
                          ::testing::Values(AfterRefusal::Escape, AfterRefusal::Corrected,
-                                           AfterRefusal::ReturnAgain));
+                                           AfterRefusal::ReturnAgain, AfterRefusal::ClickElsewhere));
 
 // A budget that opens by other means than a click (a new one) while a refused name waits
 // in another row gives that name up; the row keeps its name and the user is told.
@@ -902,7 +914,8 @@ TEST_F(FileNames, ARefusedRenameIsGivenUpWhenANewBudgetOpens) {
     EXPECT_EQ(main->theBudget, "  Delta");
     EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Alpha", "  Bravo", "  Delta"}));
     ASSERT_EQ(Told().size(), 2u) << ::testing::PrintToString(Told());
-    EXPECT_EQ(Told()[1], "The budget \"Alpha\" keeps its name: the new name was given up.");
+    EXPECT_EQ(Script().messages[1].explanation,
+              "The budget keeps the name \"Alpha\": the new name was given up.");
     StartAgain();
     Open("Alpha");
     EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
