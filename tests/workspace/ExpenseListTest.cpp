@@ -385,3 +385,42 @@ TEST_F(ExpenseList, RefusedDescriptionIsSettledOnItsOwnRow) {
     EXPECT_EQ(Item(0), (Rows{"Hotel", "100.00", "80.00", "20.00", "room 12"}));
     EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), food);
 }
+
+// A new item whose description is refused (Return), then "+" again or a click on a heading
+// that sorts: the refused row is the list's to hold, by itself, wherever rows move. The
+// command settles it (the new row was not added, and the user is told), and after Escape
+// no item with every field empty is on show or on disk.
+TEST_F(ExpenseList, ARefusedNewItemIsSettledByTheNextCommandAndNoEmptyItemIsSaved) {
+    auto list = main->expenseBox;
+    for (const bool heading : {false, true})
+        for (const bool reopened : {true, false}) {
+            SCOPED_TRACE(std::string(heading ? "heading" : "+") + (reopened ? ", reopened" : ""));
+            Script().messages.clear();
+            Press(*main->addtransbtn);
+            Type("Hotel@@@Spa");
+            list->UserKey(Chr(13));
+            ASSERT_EQ(Script().messages.size(), 1u);
+            EXPECT_EQ(list->HeldBackRow(), 5);
+            if (reopened) {
+                LayerTesting::ProcessEvents();
+                ASSERT_TRUE(list->Editing());
+            }
+            if (heading)
+                list->UserHeaderPress(0);
+            else
+                Press(*main->addtransbtn);
+            ASSERT_EQ(Script().messages.size(), 2u);
+            EXPECT_NE(Script().messages[1].message.find("The new row was not added."), std::string::npos)
+                << Script().messages[1].message;
+            EXPECT_EQ(list->HeldBackRow(), -1);
+            list->UserKey(Chr(27));
+            LayerTesting::ProcessEvents();
+            EXPECT_FALSE(list->Editing());
+            list->UserFocusOut();
+            EXPECT_EQ(list->ListCount(), 5);
+            for (int row = 0; row < list->ListCount(); ++row)
+                EXPECT_FALSE(list->Cell(row, 0).empty()) << row;
+            EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")).find("\n@@@"), std::string::npos);
+            EXPECT_NE(Read(BookFile("  TripFoodExpenseData")).rfind("@@@", 0), 0u);
+        }
+}

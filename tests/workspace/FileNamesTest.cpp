@@ -921,6 +921,154 @@ TEST_F(FileNames, ARefusedRenameIsGivenUpWhenANewBudgetOpens) {
     EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
 }
 
+// "Create new Budget" (the "+", which takes no focus) pressed while a name is typed into
+// Alpha's row, then the new budget named "Alpha". The typed name was never Alpha's: the press
+// settles it first, refused ("Bravo" is in use, and the user is told Alpha keeps its name) or
+// taken ("Zed"). There are never two budgets of one name, Alpha's category and items stay
+// with it, and a new budget starts empty, with no notes, links or items of the old one.
+TEST_F(FileNames, ANewBudgetWhileANameIsTypedSeesOnlyAcceptedNames) {
+    for (const std::string typed : {"Bravo", "Zed"}) {
+        SCOPED_TRACE(typed);
+        std::filesystem::remove_all(Support());
+        std::filesystem::create_directories(Books());
+        bookList.clear();
+        WriteBudget("Alpha", {{"X", Item("xitem")}});
+        WriteBudget("Bravo", {{"Y", Item("yitem")}});
+        TestEnv::WriteFile(Support() + "/Notes/  AlphaNotes", "alpha notes\n");
+        TestEnv::WriteFile(Support() + "/Resources/  AlphaResources",
+                           "Site@@@https://example.org/@@@web###\n");
+        StartAgain();
+        Open("Alpha");
+        auto list = main->budgetList;
+        list->SimulateDoubleClick(Row("Alpha"), 0);
+        ASSERT_TRUE(list->Editing());
+        list->UserEditText(typed);
+        NewBudget("Alpha");
+        const bool renamed = typed == "Zed";
+        const std::vector<std::string> told = Told();
+        if (renamed) {
+            EXPECT_TRUE(told.empty()) << ::testing::PrintToString(told);
+            EXPECT_EQ(Column(list), (Rows{"BUDGETS", "  Zed", "  Bravo", "  Alpha"}));
+            EXPECT_EQ(main->theBudget, "  Alpha");
+            EXPECT_EQ(Column(main->categoryBox, 1), Rows{"Totals"});
+            EXPECT_EQ(main->notesFld->Text(), "");
+            EXPECT_EQ(main->resourceList->ListCount(), 0);
+            AddCategory("X");
+            EXPECT_EQ(ItemsOf("X"), Rows{});
+        } else {
+            ASSERT_EQ(told.size(), 2u) << ::testing::PrintToString(told);
+            EXPECT_EQ(told[0], "That budget name is already in use. Please enter a different name.");
+            EXPECT_EQ(responder->messages[0].explanation,
+                      "The budget keeps the name \"Alpha\": the new name was given up.");
+            EXPECT_EQ(told[1], "That budget name is already in use. Please enter a different name.");
+            CloseDialogs();
+            EXPECT_EQ(Column(list), (Rows{"BUDGETS", "  Alpha", "  Bravo"}));
+        }
+        LayerTesting::ProcessEvents();
+        EXPECT_FALSE(list->Editing());
+
+        StartAgain();
+        const std::string oldAlpha = renamed ? "Zed" : "Alpha";
+        EXPECT_EQ(Read(Support() + "/BookList"),
+                  renamed ? "  Zed\n  Bravo\n  Alpha\n" : "  Alpha\n  Bravo\n");
+        Open(oldAlpha);
+        EXPECT_EQ(Column(main->categoryBox, 1), (Rows{"Totals", "X"}));
+        EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
+        EXPECT_EQ(main->notesFld->Text(), "alpha notes");
+        ASSERT_GE(main->resourceList->ListCount(), 1);
+        EXPECT_EQ(main->resourceList->Cell(0, 0), "Site");
+        if (renamed) {
+            Open("Alpha");
+            EXPECT_EQ(Column(main->categoryBox, 1), (Rows{"Totals", "X"}));
+            EXPECT_EQ(ItemsOf("X"), Rows{});
+            EXPECT_EQ(main->notesFld->Text(), "");
+        }
+    }
+}
+
+// Files under a new budget's or category's names that no budget names (left by a crash, a
+// failed rename or a deletion, or put there by hand) are none of its own: it starts empty.
+// A file that another budget names is never touched.
+TEST_F(FileNames, ANewBudgetOrCategoryStartsEmptyWhateverFilesItsNamesFind) {
+    WriteBudget("Home", {{"Rent", Item("rent")}});
+    // Budget "Gh" with a category "ostY" names the file "  GhostYExpenseData".
+    WriteBudget("Gh", {{"ostY", Item("ghost's own")}});
+    TestEnv::WriteFile(BookFile("  GhostCategoryData"), Categories({{"X", "10.00"}}));
+    TestEnv::WriteFile(BookFile("  GhostXExpenseData"), Item("stale"));
+    TestEnv::WriteFile(BookFile("  GhostZExpenseData"), Item("stale too"));
+    TestEnv::WriteFile(Support() + "/Notes/  GhostNotes", "stale notes\n");
+    TestEnv::WriteFile(Support() + "/Resources/  GhostResources", "Site@@@https://example.org/@@@web###\n");
+    Start();
+    NewBudget("Ghost");
+    ASSERT_EQ(main->theBudget, "  Ghost");
+    EXPECT_EQ(Column(main->categoryBox, 1), Rows{"Totals"});
+    EXPECT_EQ(main->notesFld->Text(), "");
+    EXPECT_EQ(main->resourceList->ListCount(), 0);
+    for (const std::string category : {"X", "Z"}) {
+        AddCategory(category);
+        EXPECT_EQ(ItemsOf(category), Rows{}) << category;
+    }
+    EXPECT_TRUE(Told().empty()) << ::testing::PrintToString(Told());
+    EXPECT_EQ(Read(BookFile("  GhostYExpenseData")), Item("ghost's own"));
+    StartAgain();
+    Open("Ghost");
+    EXPECT_EQ(Column(main->categoryBox, 1), (Rows{"Totals", "X", "Z"}));
+    EXPECT_EQ(ItemsOf("X"), Rows{});
+    EXPECT_EQ(main->notesFld->Text(), "");
+    Open("Gh");
+    EXPECT_EQ(ItemsOf("ostY"), Rows{"ghost's own"});
+}
+
+// Quitting while a refused name waits in Alpha's row says what the quit does with it: the
+// budget keeps its name. Nothing is told of waiting for another budget to open.
+TEST_F(FileNames, QuittingWithARefusedNameSaysTheBudgetKeepsItsName) {
+    WriteBudget("Alpha", {{"X", Item("xitem")}});
+    WriteBudget("Bravo", {{"Y", Item("yitem")}});
+    Start();
+    Open("Alpha");
+    RenameBudgetInPlace(Row("Alpha"), "Bravo");
+    ASSERT_EQ(Told().size(), 1u);
+    LayerTesting::ProcessEvents();
+    ASSERT_TRUE(main->budgetList->Editing());
+    Quit();
+    ASSERT_TRUE(main->IsClosed());
+    ASSERT_EQ(Script().messages.size(), 2u);
+    EXPECT_EQ(Script().messages[1].explanation,
+              "The budget keeps the name \"Alpha\": the new name was given up.");
+    StartAgain();
+    EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Alpha", "  Bravo"}));
+    Open("Alpha");
+    EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
+}
+
+// A description refused as a click on another budget ends its edit: the budget opens, and
+// the user is told that the previous text was kept, whether the click took the focus from
+// the list first (as on screen) or not. The file keeps the description.
+TEST_F(FileNames, ARefusedDescriptionEndedByAClickOnAnotherBudgetSaysThePreviousTextWasKept) {
+    WriteBudget("Alpha", {{"X", Item("xitem")}});
+    WriteBudget("Bravo", {{"Y", Item("yitem")}});
+    for (const bool focusFirst : {true, false}) {
+        SCOPED_TRACE(focusFirst ? "focus out first" : "the click alone");
+        StartAgain();
+        Open("Alpha");
+        ItemsOf("X");
+        auto items = main->expenseBox;
+        Click(items, 0);
+        items->SimulateClick(0, 0);
+        ASSERT_TRUE(items->Editing());
+        items->UserEditText("Hotel@@@Spa");
+        if (focusFirst) items->UserFocusOut();
+        Open("Bravo");
+        EXPECT_EQ(main->theBudget, "  Bravo");
+        const std::vector<std::string> told = Told();
+        ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+        EXPECT_NE(told[0].find("The previous text was kept."), std::string::npos) << told[0];
+        EXPECT_EQ(Read(BookFile("  AlphaXExpenseData")), Item("xitem"));
+        LayerTesting::ProcessEvents();
+        EXPECT_FALSE(items->Editing());
+    }
+}
+
 namespace {
 bool Says(const std::string& told, const std::string& part) {
     return told.find(part) != std::string::npos;
