@@ -986,6 +986,43 @@ TEST_F(FileNames, ANewBudgetWhileANameIsTypedSeesOnlyAcceptedNames) {
     }
 }
 
+// Every command settles a name still typed into a budget's row before it acts, as a click
+// in the list does: a menu item, a toolbar button, a button that takes no focus, a click on
+// a heading, a drag. The rename is then on disk, whatever the command did next.
+TEST_F(FileNames, EveryCommandSettlesANameStillTyped) {
+    struct Command {
+        std::string what;
+        std::function<void()> act;
+    } commands[] = {
+        {"File > New Category", [&] { ChooseMenuItem(*main->MenuBar, "FileNewAccount"); }},
+        {"the toolbar's Add", [&] { main->Toolbar11->Press(main->Toolbar11->Add); }},
+        {"the items' +", [&] { Press(*main->addtransbtn); }},
+        {"a heading of the items", [&] { main->expenseBox->UserHeaderPress(0); }},
+        {"a drag in the budget list", [&] { main->budgetList->UserDragReorder(2, 1); }},
+    };
+    WriteBudget("Alpha", {{"X", Item("xitem")}});
+    WriteBudget("Bravo", {{"Y", Item("yitem")}});
+    Start();
+    std::string name = "Alpha";
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.what);
+        Open(name);
+        ItemsOf("X");
+        auto list = main->budgetList;
+        list->SimulateDoubleClick(Row(name), 0);
+        ASSERT_TRUE(list->Editing());
+        const std::string typed = name + "1";
+        list->UserEditText(typed);
+        command.act();
+        CloseDialogs();
+        LayerTesting::ProcessEvents();
+        EXPECT_FALSE(list->Editing());
+        EXPECT_NE(Read(Support() + "/BookList").find("  " + typed + "\n"), std::string::npos)
+            << Read(Support() + "/BookList");
+        name = typed;
+    }
+}
+
 // Files under a new budget's or category's names that no budget names (left by a crash, a
 // failed rename or a deletion, or put there by hand) are none of its own: it starts empty.
 // A file that another budget names is never touched.
