@@ -80,7 +80,7 @@ void Canvas::SetEnabled(bool enabled) {
 }
 
 void Canvas::SimulateMouseDown(int x, int y) {
-    DispatchCommand(window(), [&] {
+    Dispatch([&] {
         if (!Enabled()) return;
         tracking_ = false;
         tracking_ = Event_MouseDown(x, y);
@@ -93,8 +93,10 @@ void Canvas::SimulateMouseDrag(int x, int y) {
     });
 }
 
+// A click acts as it is released (a button): the edits are settled then, so that a message
+// they show takes no release that the press waits for, and the click goes on after it.
 void Canvas::SimulateMouseUp(int x, int y) {
-    Dispatch([&] {
+    DispatchCommand(window(), [&] {
         if (!tracking_ || !Enabled()) return;
         tracking_ = false;
         Event_MouseUp(x, y);

@@ -54,15 +54,17 @@ class LabelWidget : public QLabel {
 } // namespace
 
 bool StaticText::SimulateMouseDown(int x, int y) {
-    DispatchCommand(window(), [&] {
+    Dispatch([&] {
         tracking_ = false;
         if (Enabled()) tracking_ = Event_MouseDown(x, y);
     });
     return tracking_;
 }
 
+// A click acts as it is released: the edits are settled then, so that a message they show
+// takes no release that the press waits for.
 void StaticText::SimulateMouseUp(int x, int y) {
-    Dispatch([&] {
+    DispatchCommand(window(), [&] {
         if (!tracking_) return;
         tracking_ = false;
         Event_MouseUp(x, y);
