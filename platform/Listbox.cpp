@@ -720,16 +720,6 @@ bool Listbox::RowHoldsNoText(int row) const {
     return std::all_of(r.cells.begin(), r.cells.end(), [](const std::string& cell) { return cell.empty(); });
 }
 
-void Listbox::DropRefusedEdit() {
-    if (!refused_) return;
-    const int row = RowOfIdentity(refused_->identity);
-    if (Editing() && row == editRow_ && refused_->column == editColumn_) {
-        CancelEdit();
-        return;
-    }
-    ClearRefused();
-}
-
 void Listbox::StopEditSilently() {
     if (!Editing()) return;
     editRow_ = editColumn_ = -1;

@@ -226,8 +226,6 @@ class Listbox : public Control, public TextStyle {
     int HeldBackRow() const;
     // Whether every cell of the row is empty.
     bool RowHoldsNoText(int row) const;
-    // Gives up a pending refused edit: its cell keeps the text from before it.
-    void DropRefusedEdit();
 
     // --- drag and drop ----------------------------------------------------------------------
     bool EnableDragReorder() const { return enableDragReorder_; }
@@ -305,7 +303,8 @@ class Listbox : public Control, public TextStyle {
 
     // --- the user's actions, as the view reports them (tests call them too) ----------------
     // Each runs inside Dispatch, as every entry from Qt does, and follows one order:
-    // a press ends an edit in progress (CellLostFocus), gives the list the focus
+    // a press settles the edits of the window (Window::SettleEdits: CellLostFocus, a refused
+    // text given up), stays on the row it was made on, gives the list the focus
     // (GotFocus), raises MouseDown and CellClick (either may consume it), then selects
     // (Change) and, on an editable cell of a row that was already selected, starts
     // editing. Row -1 is a press beside the rows; x, y are in the list's coordinates.
@@ -323,6 +322,7 @@ class Listbox : public Control, public TextStyle {
     bool UserKey(const std::string& key, int modifiers = NoModifier);
     // True when the handler consumed the wheel (the list does not scroll).
     bool UserWheel(int x, int y, int deltaX, int deltaY);
+    // A heading, a drag and a drop settle the edits of the window first, as a press does.
     void UserHeaderPress(int column);
     // The user dragged `row` so that it would become row `newPosition`.
     void UserDragReorder(int row, int newPosition);
