@@ -106,8 +106,10 @@ void AllotmentWindow::Listbox1_CellGotFocus(int row, int column) {
 // The total follows an allotment once its edit ends, not while it is typed.
 void AllotmentWindow::Listbox1_CellLostFocus(int row, int column) {
     if (row < 0 || row >= Listbox1->ListCount()) return;
-    editRefused = !(column == 1 ? AcceptEditedAmountCell(*Listbox1, row, column, editedText)
-                                : AcceptTypedCell(*Listbox1, row, column));
+    if (column == 1)
+        AcceptEditedAmountCell(*Listbox1, row, column, editedText);
+    else
+        AcceptTypedCell(*Listbox1, row, column);
     if (column == 1) calcRemainder();
 }
 
@@ -133,10 +135,8 @@ void AllotmentWindow::calcRemainder() {
 // --- buttons --------------------------------------------------------------------------------
 
 void AllotmentWindow::PushButton1_Action() {
-    // An allotment still being typed counts too; a refused one keeps the dialog open.
-    editRefused = false;
-    Listbox1->EndEdit();
-    if (editRefused) return;
+    // An allotment still being typed was settled as the button was pressed: taken, or
+    // refused with the previous amount kept (the user was told).
     auto main = MainWindow();
     auto categories = main->categoryBox;
     // Every list row is compared, so of two rows naming one category the later wins.

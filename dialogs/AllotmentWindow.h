@@ -46,8 +46,6 @@ class AllotmentWindow : public Window {
   private:
     // The text of the cell being edited as it was when the edit began.
     std::string editedText;
-    // The last edit to end was refused and put back.
-    bool editRefused = false;
 };
 
 // The one allotment dialog, made on first use.

@@ -165,7 +165,11 @@ std::string CategoryWindow::NameRefusal(const std::string& name) {
 // The new row goes to the end; the selection and the items on show stay as they are.
 void CategoryWindow::AddCategory(const std::string& name, const std::string& amount,
                                  const std::string& note) {
-    auto list = MainWindow()->categoryBox;
+    auto main = MainWindow();
+    auto list = main->categoryBox;
+    // Items under its name that no budget names (a crash, a failed rename, a deletion left
+    // them) are none of its own: a new category starts empty.
+    if (list->ListCount() > 0) main->removeCategoryFiles(name);
     list->AddRow(std::vector<std::string>{"   ", name, amount, "(0.00)", "", "", note});
     const int row = list->LastIndex();
     if (row == 0)

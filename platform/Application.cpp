@@ -113,11 +113,18 @@ void RegisterApplicationObject(std::shared_ptr<Application> app) { appObject() =
 bool DispatchMenuCommand(const std::string& itemName) {
     bool handled = false;
     Dispatch([&] {
-        if (auto front = FrontWindow(); front && front->HasMenuHandler(itemName)) {
+        // A command settles the edits of the window in front first; an item that only its
+        // default action handles (Cut, Copy, Paste in the text being typed) leaves them.
+        auto front = FrontWindow();
+        auto* app = ApplicationObject();
+        const bool windowHandles = front && front->HasMenuHandler(itemName);
+        if (!windowHandles && !(app && app->HasMenuHandler(itemName))) return;
+        if (front) front->SettleEdits();
+        if (windowHandles) {
             handled = front->HandleMenu(itemName);
             return;
         }
-        if (auto* app = ApplicationObject(); app && app->HasMenuHandler(itemName)) handled = app->HandleMenu(itemName);
+        handled = app->HandleMenu(itemName);
     });
     return handled;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ControlHelpers.h"
 #include "platform/Dispatch.h"
+#include "platform/Window.h"
 
 #include <QIcon>
 #include <QImage>
@@ -36,7 +37,7 @@ void BevelButton::SetBackColor(bool has, const Color& c) {
 
 void BevelButton::Push() {
     if (!Enabled()) return;
-    Dispatch([this] { Pressed(); });
+    DispatchCommand(window(), [this] { Pressed(); });
 }
 
 // The button's own state changes first, so that Action reads the new Value.
@@ -54,7 +55,7 @@ QWidget* BevelButton::MakeWidget(QWidget* content) {
     button->setAutoDefault(false);
     std::weak_ptr<BevelButton> weak = std::static_pointer_cast<BevelButton>(shared_from_this());
     QObject::connect(button, &QPushButton::clicked, button, [weak] {
-        if (auto b = weak.lock()) Dispatch([&] { b->Pressed(); });
+        if (auto b = weak.lock()) DispatchCommand(b->window(), [&] { b->Pressed(); });
     });
     return button;
 }

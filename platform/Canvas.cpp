@@ -2,6 +2,7 @@
 
 #include "platform/Dispatch.h"
 #include "platform/Graphics.h"
+#include "platform/Window.h"
 
 #include <QEnterEvent>
 #include <QImage>
@@ -92,8 +93,10 @@ void Canvas::SimulateMouseDrag(int x, int y) {
     });
 }
 
+// A click acts as it is released (a button): the edits are settled then, so that a message
+// they show takes no release that the press waits for, and the click goes on after it.
 void Canvas::SimulateMouseUp(int x, int y) {
-    Dispatch([&] {
+    DispatchCommand(window(), [&] {
         if (!tracking_ || !Enabled()) return;
         tracking_ = false;
         Event_MouseUp(x, y);

@@ -2,6 +2,7 @@
 
 #include "platform/Dispatch.h"
 #include "platform/Listbox.h"
+#include "platform/Window.h"
 
 #include <algorithm>
 
@@ -12,6 +13,6 @@ std::string ContextualMenu::List(int index) const {
 
 bool ContextualMenu::Choose(const std::string& text) {
     if (std::find(rows_.begin(), rows_.end(), text) == rows_.end()) return false;
-    Dispatch([&] { Action(text); });
+    DispatchCommand(window(), [&] { Action(text); });
     return true;
 }

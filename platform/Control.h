@@ -83,6 +83,9 @@ public:
     virtual void RaiseOpen() { Open(); }
     // The control's window is being closed: stop timers, end edits.
     virtual void WindowClosing() {}
+    // A command of the window is about to act: an edit in progress in the control ends
+    // (Window::SettleEdits).
+    virtual void SettleEdit() {}
     QWidget* widget() const;
     void AttachTo(::Window& window, QWidget* content);
     // Puts the widget at the control's bounds and visibility.

@@ -188,7 +188,6 @@ void Listbox::SetCell(int row, int column, const std::string& text) {
     if (r.cells[static_cast<size_t>(column)] == text) return;
     r.cells[static_cast<size_t>(column)] = text;
     r.revision = NextRevision();
-    if (row == editRow_ && column == editColumn_ && view_) view_->SyncEditor();
     ViewCellsChanged();
 }
 
@@ -596,6 +595,8 @@ void Listbox::EditCell(int row, int column) {
     RowAt(row);
     CheckColumn(column);
     if (row == editRow_ && column == editColumn_) return;
+    // The row is followed by identity: the edit that ends may remove rows before it.
+    const uint64_t identity = rows_[static_cast<size_t>(row)].identity;
     if (Editing()) {
         struct Target {
             int& slot;
@@ -604,35 +605,26 @@ void Listbox::EditCell(int row, int column) {
         } target{editTargetRow_, editTargetRow_};
         editTargetRow_ = row;
         EndEdit();
-        if (row >= ListCount() || Editing()) return; // the handler changed the list or edits elsewhere
+        row = RowOfIdentity(identity);
+        if (row < 0 || Editing()) return; // the handler removed the row or edits elsewhere
     }
     if (!hasFocus_) {
         hasFocus_ = true;
         GotFocus();
-        if (row >= ListCount() || Editing()) return;
+        row = RowOfIdentity(identity);
+        if (row < 0 || Editing()) return;
     }
     editRow_ = row;
     editColumn_ = column;
-    editOriginal_ = Cell(row, column);
+    editText_ = Cell(row, column);
     if (view_) view_->SyncEditor();
     CellGotFocus(row, column);
 }
 
-std::string Listbox::EditText() const {
-    return Editing() ? Cell(editRow_, editColumn_) : std::string();
-}
-
 void Listbox::SetEditText(const std::string& text) {
-    if (!Editing()) return;
-    Row& r = rows_[static_cast<size_t>(editRow_)];
-    if (static_cast<size_t>(editColumn_) >= r.cells.size())
-        r.cells.resize(static_cast<size_t>(editColumn_) + 1);
-    std::string& cell = r.cells[static_cast<size_t>(editColumn_)];
-    if (cell == text) return;
-    cell = text;
-    r.revision = NextRevision();
+    if (!Editing() || editText_ == text) return;
+    editText_ = text;
     if (view_) view_->SyncEditor();
-    ViewCellsChanged();
     CellTextChange(editRow_, editColumn_);
 }
 
@@ -641,23 +633,28 @@ void Listbox::EndEdit() {
     int row = editRow_, column = editColumn_;
     endedRow_ = row;
     endedColumn_ = column;
-    endedOriginal_ = editOriginal_;
-    // While the edit ran, work derived from the row took the text before it (TextBeforeEdit);
-    // from now on the cell's own text counts.
+    endedOriginal_ = Cell(row, column);
     Row& r = rows_[static_cast<size_t>(row)];
-    if (Cell(row, column) != editOriginal_) r.revision = NextRevision();
     if (refused_ && refused_->identity == r.identity && refused_->column == column) ClearRefused();
+    std::string typed = std::move(editText_);
     StopEditSilently();
+    // From now on the typed text is the cell's, for CellLostFocus to take or refuse.
+    SetCell(row, column, typed);
     CellLostFocus(row, column);
 }
 
 void Listbox::CancelEdit() {
     if (!Editing()) return;
-    Row& r = rows_[static_cast<size_t>(editRow_)];
-    r.cells.resize(std::max(r.cells.size(), static_cast<size_t>(editColumn_) + 1));
-    r.cells[static_cast<size_t>(editColumn_)] = editOriginal_;
-    r.revision = NextRevision();
+    editText_ = Cell(editRow_, editColumn_);
     EndEdit();
+}
+
+void Listbox::SettleEdit() {
+    EndEdit();
+    // A refused text waiting to open again is opened and ended, so that its own handler
+    // settles it where it was typed.
+    if (RefusedEditPending() && ReopenRefused()) EndEdit();
+    ClearRefused();
 }
 
 int Listbox::RowOfIdentity(uint64_t identity) const {
@@ -669,39 +666,45 @@ int Listbox::RowOfIdentity(uint64_t identity) const {
 void Listbox::ClearRefused() {
     if (!refused_) return;
     // A row held back is stored again from now on: work derived from it is made anew.
-    if (const int row = RowOfIdentity(refused_->identity); row >= 0 && refused_->holdRow)
-        rows_[static_cast<size_t>(row)].revision = NextRevision();
+    const int held = HeldBackRow();
     refused_.reset();
+    if (held >= 0) rows_[static_cast<size_t>(held)].revision = NextRevision();
 }
 
-void Listbox::KeepRefusedEdit(int row, int column, std::string typed, bool holdRow) {
+void Listbox::KeepRefusedEdit(int row, int column, std::string typed) {
     Row& r = RowAt(row);
     CheckColumn(column);
     if (row == endedRow_ && column == endedColumn_) SetCell(row, column, endedOriginal_);
-    std::string original = Cell(row, column);
     ClearRefused();
-    refused_ = RefusedEdit{r.identity, column, holdRow, ++refusedSerial_};
-    if (holdRow) r.revision = NextRevision();
+    if (!endingFromEditor_) return;
+    // A row that holds no text yet (one just added) is held back until its text is taken,
+    // whatever else is typed into it meanwhile.
+    const bool hold = RowHoldsNoText(row);
+    refused_ = RefusedEdit{r.identity, column, hold, std::move(typed), Cell(row, column), ++refusedSerial_};
+    if (hold) r.revision = NextRevision();
     std::weak_ptr<Control> self = weak_from_this();
-    WhenNoHandlerRuns(
-        [self, serial = refused_->serial, column, typed = std::move(typed), original = std::move(original)] {
-            auto list = std::static_pointer_cast<Listbox>(self.lock());
-            if (!list || !list->refused_ || list->refused_->serial != serial) return;
-            auto window = list->Window();
-            const int row = list->RowOfIdentity(list->refused_->identity);
-            if (!window || window->IsClosed() || row < 0 || list->Cell(row, column) != original) {
-                list->ClearRefused();
-                return;
-            }
-            list->EditCell(row, column);
-            if (list->editRow_ != row || list->editColumn_ != column) {
-                // A handler moved the edit elsewhere: the refused text is given up.
-                if (list->refused_ && list->refused_->serial == serial) list->ClearRefused();
-                return;
-            }
-            list->editOriginal_ = original;
-            list->SetCell(row, column, typed);
-        });
+    WhenNoHandlerRuns([self, serial = refused_->serial] {
+        auto list = std::static_pointer_cast<Listbox>(self.lock());
+        if (!list || !list->refused_ || list->refused_->serial != serial) return;
+        auto window = list->Window();
+        if (!window || window->IsClosed() || !list->ReopenRefused()) list->ClearRefused();
+    });
+}
+
+bool Listbox::ReopenRefused() {
+    const int row = RowOfIdentity(refused_->identity), column = refused_->column;
+    const uint64_t serial = refused_->serial;
+    if (row < 0 || Cell(row, column) != refused_->before) return false;
+    EditCell(row, column);
+    if (!refused_ || refused_->serial != serial) return Editing();
+    if (editRow_ != row || editColumn_ != column) {
+        // A handler moved the edit elsewhere: the refused text is given up.
+        ClearRefused();
+        return true;
+    }
+    editText_ = refused_->typed;
+    if (view_) view_->SyncEditor();
+    return true;
 }
 
 bool Listbox::RefusedEditPending() const {
@@ -712,20 +715,15 @@ int Listbox::HeldBackRow() const {
     return refused_ && refused_->holdRow ? RowOfIdentity(refused_->identity) : -1;
 }
 
-void Listbox::DropRefusedEdit() {
-    if (!refused_) return;
-    const int row = RowOfIdentity(refused_->identity);
-    if (Editing() && row == editRow_ && refused_->column == editColumn_) {
-        CancelEdit();
-        return;
-    }
-    ClearRefused();
+bool Listbox::RowHoldsNoText(int row) const {
+    const Row& r = RowAt(row);
+    return std::all_of(r.cells.begin(), r.cells.end(), [](const std::string& cell) { return cell.empty(); });
 }
 
 void Listbox::StopEditSilently() {
     if (!Editing()) return;
     editRow_ = editColumn_ = -1;
-    editOriginal_.clear();
+    editText_.clear();
     if (view_) view_->SyncEditor();
     ViewCellsChanged();
 }
@@ -881,10 +879,12 @@ bool Listbox::PressInsideList(int row, int column, int x, int y, int modifiers) 
     if (!Enabled()) return false;
     const bool contextual = (modifiers & ContextualButton) != 0;
     ContextualScope scope(contextual);
-    // The edit ends before anything else the press causes, the selection change above all.
-    EndEdit();
-    // A text refused as it ended is settled on its own row before the list takes a press.
-    if (RefusedEditPending()) return false;
+    // Every edit of the window ends before anything else the press causes, the selection
+    // change above all; the press stays on the row it was made on.
+    if (row >= ListCount()) row = -1;
+    const uint64_t pressed = row >= 0 ? rows_[static_cast<size_t>(row)].identity : 0;
+    SettleWindowEdits();
+    if (row >= 0 && (row = RowOfIdentity(pressed)) < 0) return false;
     if (!hasFocus_) {
         hasFocus_ = true;
         GotFocus();
@@ -965,6 +965,13 @@ bool Listbox::UserKey(const std::string& key, int modifiers) {
         [&] {
             if (!Enabled() || key.empty()) return false;
             if (Editing()) {
+                // A text refused as these keys end the edit stays open for correction.
+                struct FromEditor {
+                    bool& flag;
+                    bool before;
+                    ~FromEditor() { flag = before; }
+                } fromEditor{endingFromEditor_, endingFromEditor_};
+                endingFromEditor_ = true;
                 int row = editRow_, column = editColumn_;
                 // Shift+Tab is the list's own: it moves back, whatever a handler does
                 // with Tab to move on.
@@ -1068,7 +1075,7 @@ bool Listbox::UserWheel(int x, int y, int deltaX, int deltaY) {
 void Listbox::UserHeaderPress(int column) {
     Dispatch([&] {
         if (!Enabled() || column < 0 || column >= columnCount_) return;
-        EndEdit();
+        SettleWindowEdits();
         if (HeaderPressed(column)) return;
         if (sortedColumn_ == column)
             SetColumnSortDirection(column, ColumnSortDirection(column) == SortDescending ? SortAscending
@@ -1085,7 +1092,9 @@ void Listbox::UserDragReorder(int row, int newPosition) {
         if (row < 0 || row >= ListCount() || newPosition < 0 || newPosition >= ListCount() ||
             row == newPosition)
             return;
-        EndEdit();
+        const int count = ListCount();
+        SettleWindowEdits();
+        if (ListCount() != count) return; // the drag was of rows as they were
         draggedRow_ = row;
         bool refused = false;
         try {
@@ -1102,7 +1111,9 @@ void Listbox::UserDragReorder(int row, int newPosition) {
 
 void Listbox::UserDrop(DragItem& item, int action) {
     Dispatch([&] {
-        if (Enabled()) DropObject(item, action);
+        if (!Enabled()) return;
+        SettleWindowEdits();
+        DropObject(item, action);
     });
 }
 
@@ -1116,6 +1127,8 @@ void Listbox::UserFocusIn() {
 
 void Listbox::UserFocusOut() {
     Dispatch([&] {
+        // The focus went elsewhere: the edit ends as a click there ends it, a refused text
+        // given up.
         EndEdit();
         if (!hasFocus_) return;
         hasFocus_ = false;
@@ -1167,8 +1180,15 @@ void Listbox::SyncWidget() {
 }
 
 void Listbox::WindowClosing() {
-    // The cell already holds the edited text; the window going away ends the edit quietly.
+    // Closing settled the edits first (Window::SettleEdits); one begun since goes quietly.
     StopEditSilently();
+}
+
+void Listbox::SettleWindowEdits() {
+    if (auto* w = window())
+        w->SettleEdits();
+    else
+        SettleEdit();
 }
 
 void Listbox::ViewRowsChanged() {

@@ -93,11 +93,11 @@ class Listbox : public Control, public TextStyle {
     // The cell's text, valid until the list changes.
     const std::string& Cell(int row, int column) const;
     void SetCell(int row, int column, const std::string& text);
-    // A number that changes whenever a cell of the row changes (set, edited in place or
-    // put back by a cancelled edit) and is never given to another row's cells, in this
-    // list or any other; it stays with the row when rows are moved or sorted. Work derived
-    // from a row's cells (its amounts, its stored line) is still good while the row's
-    // revision is the one it was made from.
+    // A number that changes whenever a cell of the row changes (set, or taken from an edit
+    // as it ends) and is never given to another row's cells, in this list or any other; it
+    // stays with the row when rows are moved or sorted. Work derived from a row's cells (its
+    // amounts, its stored line) is still good while the row's revision is the one it was
+    // made from.
     uint64_t RowRevision(int row) const { return RowAt(row).revision; }
     // A text the program keeps with a cell beside the one it shows ("" when none): it moves
     // with its row and goes with it, and setting the cell's text leaves it. Work derived
@@ -183,6 +183,10 @@ class Listbox : public Control, public TextStyle {
     void Sort();
 
     // --- in-place editing -------------------------------------------------------------------
+    // The text typed into a cell is the edit's own until the edit ends: meanwhile the cell
+    // (Cell, everything stored or compared) holds the text it had, and only the editor shows
+    // the typed one. When the edit ends, the cell takes it and CellLostFocus judges it there.
+    //
     // Starts editing a cell (ending an edit in progress first): CellGotFocus.
     void EditCell(int row, int column);
     bool Editing() const { return editRow_ >= 0; }
@@ -191,33 +195,37 @@ class Listbox : public Control, public TextStyle {
     int EditTargetRow() const { return editTargetRow_; }
     int EditRow() const { return editRow_; }
     int EditColumn() const { return editColumn_; }
-    // The text in the editor (the cell's text follows it while editing).
-    std::string EditText() const;
-    // The user changed the text in the editor: the cell takes it, CellTextChange.
+    // The text in the editor ("" when no edit runs).
+    std::string EditText() const { return Editing() ? editText_ : std::string(); }
+    // The user changed the text in the editor: the editor holds it, CellTextChange.
     void SetEditText(const std::string& text);
-    // Ends the edit, keeping the text: CellLostFocus. Nothing when no edit runs.
+    // Ends the edit: the cell takes the typed text, CellLostFocus. Nothing when no edit runs.
     void EndEdit();
-    // Ends the edit and puts the cell's text back as it was: CellLostFocus.
+    // Ends the edit, the cell keeping its text: CellLostFocus.
     void CancelEdit();
-    // The text the cell being edited had when its edit began ("" when no edit runs): what
-    // the cell holds for everything but the editor until the edit ends and is accepted.
-    const std::string& TextBeforeEdit() const { return editOriginal_; }
+    // Ends an edit in progress, or one refused and waiting to be corrected, before a command
+    // acts (a button, a menu, a key, a click elsewhere): a text refused now is given up.
+    void SettleEdit() override;
+    // While CellLostFocus runs: whether a text refused now stays open for the user to
+    // correct (the edit was ended from within it: Return, Tab). Otherwise a command or a
+    // click ended it, and a refused text is given up, the cell keeping what it held.
+    bool RefusalReopens() const { return endingFromEditor_; }
     // For a text refused as its edit ended (from CellLostFocus): the cell gets back the text
-    // it had before that edit at once, and once the handlers running now have returned, the
-    // edit starts again on the cell, wherever its row has moved, with `typed` in it for the
-    // user to correct; Escape there keeps the text before. Until that edit ends, a press on
-    // the list goes no further than ending it: the refused edit is settled first, on its own
-    // row. Nothing starts when by then the row has gone or its cell holds another text.
-    // With `holdRow`, the row holds nothing accepted yet (a row just added): HeldBackRow
-    // gives it until the edit ends.
-    void KeepRefusedEdit(int row, int column, std::string typed, bool holdRow = false);
+    // it had before that edit at once. When RefusalReopens, the edit starts again on the
+    // cell, once the handlers running now have returned, wherever its row has moved, with
+    // `typed` in it for the user to correct; Escape there keeps the text before, and the
+    // next command settles it. Nothing starts when by then the row has gone or its cell
+    // holds another text.
+    void KeepRefusedEdit(int row, int column, std::string typed);
     // Whether a refused edit is waiting to start again or is open again, on a row still
     // in the list.
     bool RefusedEditPending() const;
-    // The row of a pending refused edit that holds it back, -1 when none does.
+    // The row that a pending refused edit holds back, -1 when none does: a row that held no
+    // text when its edit was refused (one just added) has nothing to store until that text
+    // is taken.
     int HeldBackRow() const;
-    // Gives up a pending refused edit: its cell keeps the text from before it.
-    void DropRefusedEdit();
+    // Whether every cell of the row is empty.
+    bool RowHoldsNoText(int row) const;
 
     // --- drag and drop ----------------------------------------------------------------------
     bool EnableDragReorder() const { return enableDragReorder_; }
@@ -295,7 +303,8 @@ class Listbox : public Control, public TextStyle {
 
     // --- the user's actions, as the view reports them (tests call them too) ----------------
     // Each runs inside Dispatch, as every entry from Qt does, and follows one order:
-    // a press ends an edit in progress (CellLostFocus), gives the list the focus
+    // a press settles the edits of the window (Window::SettleEdits: CellLostFocus, a refused
+    // text given up), stays on the row it was made on, gives the list the focus
     // (GotFocus), raises MouseDown and CellClick (either may consume it), then selects
     // (Change) and, on an editable cell of a row that was already selected, starts
     // editing. Row -1 is a press beside the rows; x, y are in the list's coordinates.
@@ -313,6 +322,7 @@ class Listbox : public Control, public TextStyle {
     bool UserKey(const std::string& key, int modifiers = NoModifier);
     // True when the handler consumed the wheel (the list does not scroll).
     bool UserWheel(int x, int y, int deltaX, int deltaY);
+    // A heading, a drag and a drop settle the edits of the window first, as a press does.
     void UserHeaderPress(int column);
     // The user dragged `row` so that it would become row `newPosition`.
     void UserDragReorder(int row, int newPosition);
@@ -386,6 +396,9 @@ class Listbox : public Control, public TextStyle {
     void SelectForPress(int row, int modifiers);
 
     void StopEditSilently();
+    // Settles the edits of the list's window (of the list alone without one): see
+    // Window::SettleEdits.
+    void SettleWindowEdits();
     int AvailableWidth() const;
     // The cell's rectangle in the list's coordinates.
     void CellRect(int row, int column, int& left, int& top, int& width, int& height) const;
@@ -417,22 +430,27 @@ class Listbox : public Control, public TextStyle {
 
     int editRow_ = -1, editColumn_ = -1;
     int editTargetRow_ = -1;
-    std::string editOriginal_;
+    std::string editText_;
+    // Set while an edit ends from within its editor (Return, Tab): see RefusalReopens.
+    bool endingFromEditor_ = false;
     // The cell and original text of the edit that ended last, for KeepRefusedEdit.
     int endedRow_ = -1, endedColumn_ = -1;
     std::string endedOriginal_;
-    // The refused edit waiting to start again or open again: its row, by identity, and
-    // column; `serial` tells the start that is waited for from an older one.
+    // The refused edit waiting to start again or open again: its row, by identity, column
+    // and text; `serial` tells the start that is waited for from an older one.
     struct RefusedEdit {
         uint64_t identity = 0;
         int column = 0;
         bool holdRow = false;
+        std::string typed, before;
         uint64_t serial = 0;
     };
     std::optional<RefusedEdit> refused_;
     uint64_t refusedSerial_ = 0;
     int RowOfIdentity(uint64_t identity) const;
     void ClearRefused();
+    // Opens the pending refused edit on its cell with its text; false when it cannot be.
+    bool ReopenRefused();
 
     bool enableDragReorder_ = false;
     int draggedRow_ = -1;

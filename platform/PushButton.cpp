@@ -62,7 +62,7 @@ Ref<PushButton> PushButton::TakingReturnIn(const ::Window& window) {
 
 void PushButton::Push() {
     if (!Enabled()) return;
-    Dispatch([this] { Action(); });
+    DispatchCommand(window(), [this] { Action(); });
 }
 
 QWidget* PushButton::MakeWidget(QWidget* content) {
@@ -73,7 +73,7 @@ QWidget* PushButton::MakeWidget(QWidget* content) {
     button->setAutoDefault(false);
     std::weak_ptr<PushButton> weak = self;
     QObject::connect(button, &QPushButton::clicked, button, [weak] {
-        if (auto b = weak.lock()) Dispatch([&] { b->Action(); });
+        if (auto b = weak.lock()) DispatchCommand(b->window(), [&] { b->Action(); });
     });
     if (::Window* w = window(); w && w->topLevel())
         w->topLevel()->installEventFilter(new WindowKeyWatcher(weak, button));

@@ -1,5 +1,7 @@
 #include "platform/StaticText.h"
 
+#include "platform/Window.h"
+
 #include "platform/ControlHelpers.h"
 
 #include <QEnterEvent>
@@ -59,8 +61,10 @@ bool StaticText::SimulateMouseDown(int x, int y) {
     return tracking_;
 }
 
+// A click acts as it is released: the edits are settled then, so that a message they show
+// takes no release that the press waits for.
 void StaticText::SimulateMouseUp(int x, int y) {
-    Dispatch([&] {
+    DispatchCommand(window(), [&] {
         if (!tracking_) return;
         tracking_ = false;
         Event_MouseUp(x, y);

@@ -78,7 +78,7 @@ void Toolbar::Append(const Ref<ToolButton>& item) {
 
 bool Toolbar::Press(const Ref<ToolButton>& item) {
     if (!item || !Enabled() || !item->Enabled || item->IsSpace()) return false;
-    Dispatch([&] { Action(item); });
+    DispatchCommand(window(), [&] { Action(item); });
     return true;
 }
 

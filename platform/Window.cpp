@@ -82,7 +82,7 @@ protected:
     }
     void mousePressEvent(QMouseEvent* e) override {
         QPoint p = e->position().toPoint();
-        Dispatch([&] { owner_->Event_MouseDown(p.x(), p.y()); });
+        DispatchCommand(owner_, [&] { owner_->Event_MouseDown(p.x(), p.y()); });
     }
     void paintEvent(QPaintEvent*) override {
         if (!owner_->HasBackColor) return;
@@ -177,12 +177,14 @@ void Window::ShowModal() {
 
 void Window::Close() {
     if (closed_ || closing_) return;
+    SettleEdits();
     if (Event_CancelClose(false)) return;
     FinishClose();
 }
 
 bool Window::CloseForQuit() {
     if (closed_ || closing_) return true;
+    SettleEdits();
     if (Event_CancelClose(true)) return false;
     FinishClose();
     return true;
@@ -190,6 +192,7 @@ bool Window::CloseForQuit() {
 
 bool Window::SystemCloseRequested() {
     if (closed_ || closing_) return true;
+    SettleEdits();
     if (Event_CancelClose(false)) return false;
     FinishClose();
     return true;
@@ -264,6 +267,20 @@ void Window::AddMenuHandler(const std::string& itemName, std::function<bool()> h
 bool Window::HasMenuHandler(const std::string& itemName) const { return menuHandlers_.Has(itemName); }
 
 bool Window::HandleMenu(const std::string& itemName) { return menuHandlers_.Handle(itemName); }
+
+void Window::SettleEdits() {
+    // A handler may add or remove controls meanwhile: the ones there now are asked.
+    const std::vector<Ref<::Control>> controls = controls_;
+    for (const auto& control : controls)
+        if (!closed_) control->SettleEdit();
+}
+
+void DispatchCommand(::Window* window, const std::function<void()>& handler) {
+    Dispatch([&] {
+        if (window) window->SettleEdits();
+        handler();
+    });
+}
 
 QWidget* Window::content() const { return impl_->content.data(); }
 QWidget* Window::topLevel() const { return impl_->top.data(); }

@@ -97,6 +97,12 @@ public:
     // Tab passes over a control that is hidden, disabled or takes no focus.
     void SetTabOrder(const std::vector<Ref<::Control>>& controls);
 
+    // Before any command acts (a button, a menu item, a key, a click elsewhere, a drag, a
+    // heading, closing): every control of the window ends its edit, as each one's handlers
+    // take or refuse it, so that the command sees only accepted text. The layer calls it
+    // wherever it delivers a command (DispatchCommand).
+    void SettleEdits();
+
     // --- menus --------------------------------------------------------------------------
     void AddMenuHandler(const std::string& itemName, std::function<bool()> handler);
     bool HasMenuHandler(const std::string& itemName) const;
@@ -168,6 +174,10 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// Dispatch for a command the user gives to `window` (nil: none): its edits are settled
+// first (Window::SettleEdits), inside the same error boundary.
+void DispatchCommand(::Window* window, const std::function<void()>& handler);
 
 // --- the open windows, front first ------------------------------------------------------
 std::vector<Ref<Window>> OpenWindows();

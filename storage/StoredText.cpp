@@ -156,15 +156,20 @@ bool AcceptTypedText(const std::string& text, const std::string& unchanged, cons
     return text == unchanged || AcceptStoredText(text, StoredTextKind::Cell, field);
 }
 
-bool AcceptTypedCell(Listbox& list, int row, int column, const std::string& field, bool newRow) {
+bool AcceptTypedCell(Listbox& list, int row, int column, const std::string& field) {
     const std::string typed = list.Cell(row, column);
     const Refusal refusal = CellRefusal(typed, StoredTextKind::Cell, field);
     if (refusal.why.empty()) return true;
     // The text goes back before the user is told, so that nothing saved meanwhile takes it.
-    list.KeepRefusedEdit(row, column, typed, newRow);
-    MsgBox(refusal.why + " " + refusal.change +
-           (newRow ? " Until then, the new row is not saved."
-                   : " Until then, the list keeps what the cell held before."));
+    const bool reopens = list.RefusalReopens();
+    list.KeepRefusedEdit(row, column, typed);
+    const bool newRow = reopens ? list.HeldBackRow() == row : list.RowHoldsNoText(row);
+    if (reopens)
+        MsgBox(refusal.why + " " + refusal.change +
+               (newRow ? " Until then, the new row is not saved."
+                       : " Until then, the list keeps what the cell held before."));
+    else
+        MsgBox(refusal.why + (newRow ? " The new row was not added." : " The previous text was kept."));
     return false;
 }
 
@@ -283,10 +288,7 @@ void SetShownCell(Listbox& list, int row, int column, std::string_view whole, bo
 }
 
 const std::string& StoredCell(const Listbox& list, int row, int column) {
-    // A cell being edited holds what was typed, not yet accepted: its text before the edit
-    // is stored until the edit ends and is taken.
-    const bool editing = list.Editing() && list.EditRow() == row && list.EditColumn() == column;
-    const std::string& shown = editing ? list.TextBeforeEdit() : list.Cell(row, column);
+    const std::string& shown = list.Cell(row, column);
     const std::string& whole = list.CellTag(row, column);
     bool shortened = false;
     return !whole.empty() && ShownPart(whole, kShownCellBytes, shortened) == shown ? whole : shown;

@@ -51,11 +51,13 @@ bool AcceptStoredText(const std::string& text, StoredTextKind kind = StoredTextK
 // as it stands, as the file had it (shown shortened, or holding what typing may not).
 bool AcceptTypedText(const std::string& text, const std::string& unchanged, const std::string& field = "");
 // For a cell whose in-place edit has just ended: true when its text can be stored;
-// otherwise the cell gets back its text from before the edit, the user is told why, and
-// the edit starts again with the refused text for the user to correct it (Escape there
-// keeps the text before). With `newRow`, the row was just added and holds nothing
-// accepted: it is not stored until the edit is (Listbox::HeldBackRow).
-bool AcceptTypedCell(Listbox& list, int row, int column, const std::string& field = "", bool newRow = false);
+// otherwise the cell gets back its text from before the edit and the user is told why.
+// When the edit ended from within it (Return, Tab: Listbox::RefusalReopens), the edit starts
+// again with the refused text for the user to correct it (Escape there keeps the text
+// before), and a row that holds no text yet is not stored until it is (HeldBackRow);
+// otherwise (a click elsewhere, a command) the refused text is given up, and the user is
+// told that the previous text was kept (or that a new row was not added).
+bool AcceptTypedCell(Listbox& list, int row, int column, const std::string& field = "");
 // The same for a cell that keeps its text before the edit, `before`, when the typed one is
 // refused (an amount: no other text may stand for it).
 bool AcceptEditedCell(Listbox& list, int row, int column, const std::string& before);

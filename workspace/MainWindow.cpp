@@ -46,18 +46,12 @@ void MainWindow::Event_EnableMenuItems() {
     FilePageSetup()->Enabled = true;
 }
 
-// Closing and quitting keep the user's last edit: a cell still being edited is ended here,
-// while the window is whole, so that its own handler stores it (a budget renamed in place
-// takes its new name) before the window saves and goes. The window stays while its notes
+// Closing and quitting keep the user's last edit: the window settled its edits before it
+// was asked (Window::SettleEdits), so that each handler stored its cell (a budget renamed in
+// place takes its new name) while the window is whole. The window stays while its notes
 // cannot be stored (the user is told), so that they are not lost.
 bool MainWindow::Event_CancelClose(bool) {
-    EndEdits();
     return !OpenBudgetNotesCanBeStored();
-}
-
-void MainWindow::EndEdits() {
-    for (const Ref<Listbox>& list : {budgetList, categoryBox, expenseBox, resourceList})
-        list->EndEdit();
 }
 
 void MainWindow::Event_Activate() {

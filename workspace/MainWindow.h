@@ -282,16 +282,12 @@ class MainWindow : public smartWindow {
     // Asks whether to delete, with "This action cannot be undone." and the buttons
     // "Delete" and "Cancel"; true for "Delete".
     static bool ConfirmDeletion(const std::string& question);
-    // Ends the in-place edit of each list, as its own handler takes or refuses it.
-    void EndEdits();
     // Shows the notice and returns true while no budget is selected.
     bool RefusedWithoutBudget(const std::string& notice);
     // The toolbar's "Delete": the selected category, its items and their file.
     void deleteCategory();
     // The text of the expense cell being edited as it was when the edit began.
     std::string editedExpenseText;
-    // The expense row added with "+" while its first edit runs; -1 otherwise.
-    int addedExpenseRow = -1;
     // Redraws shadowCan1 and shadowCan11, the shadows under the two lists.
     void RedrawShadows();
     // Saves the open budget's expense and category lists, each only when it has rows.
@@ -327,7 +323,7 @@ class MainWindow : public smartWindow {
     // deletes the old ones that no budget names; nothing changes when one of the new files
     // cannot be written.
     bool MoveBudgetFiles(int row, const std::string& oldKey, const std::string& newKey);
-    // Ends a rename in the budget list before another budget opens; a refused one is given up.
+    // Settles every edit of the window before another budget opens (a refused text given up).
     void SettleBudgetRename();
     // Deletes the files left under the names a budget had before its last rename.
     void DropFormerFiles();

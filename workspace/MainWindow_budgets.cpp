@@ -26,14 +26,17 @@ std::string NameOf(const std::string& key) {
     return Mid(key, 3);
 }
 
-// A name refused in a budget's row: why, and below it what becomes of the rename, which
-// stays open on that row while the budget keeps its name.
+// A name refused in a budget's row: why, and below it what becomes of the rename: it stays
+// open on that row for the user to correct when the edit was ended from within it (Return),
+// and is given up when a command or a click elsewhere ended it (quitting too).
 void TellRefusedName(const std::string& why, const std::string& oldKey) {
     MessageDialog dialog;
     dialog.Message = why;
-    dialog.Explanation = "The budget keeps the name \"" + NameOf(oldKey) +
-                         "\" until you enter another one; press Escape to keep it. Another budget "
-                         "opens once this is settled.";
+    dialog.Explanation =
+        MainWindow()->budgetList->RefusalReopens()
+            ? "The budget keeps the name \"" + NameOf(oldKey) +
+                  "\" until you enter another one; press Escape to keep it."
+            : "The budget keeps the name \"" + NameOf(oldKey) + "\": the new name was given up.";
     dialog.ShowModal();
 }
 
@@ -251,16 +254,11 @@ void MainWindow::budgetList_CellLostFocus(int row, int column) {
     if (RenameBudget(row, typed) == RenameResult::Refused) budgetList->KeepRefusedEdit(row, 0, typed);
 }
 
-// A budget selected while a name typed into a budget's row is still open or refused: that
-// edit ends first, on its own row. A click in the list waits for a refused name to be
-// settled; a budget that opens by other means (a new one) gives it up, and the user is told.
+// A budget selected while a text typed into a row of the window is still open or refused:
+// that edit ends first, on its own row, taken or given up (the user is told). A click or a
+// command did so already; a budget selected by other means (a new one) does it here.
 void MainWindow::SettleBudgetRename() {
-    // A name refused once and open again for correction is not checked again.
-    if (!budgetList->RefusedEditPending()) budgetList->EndEdit();
-    if (!budgetList->RefusedEditPending()) return;
-    const std::string kept = oldBudget;
-    budgetList->DropRefusedEdit();
-    MsgBox("The budget \"" + NameOf(kept) + "\" keeps its name: the new name was given up.");
+    SettleEdits();
 }
 
 // A name is taken without blanks at its ends, as a new budget's is; a key left as it

@@ -98,7 +98,6 @@ bool MainWindow::expenseBox_CompareRows(int row1, int row2, int column, int& res
 
 void MainWindow::expenseBox_CellGotFocus(int row, int column) {
     editedExpenseText = expenseBox->Cell(row, column);
-    if (row != addedExpenseRow) addedExpenseRow = -1;
 }
 
 // Tab goes on from the description to the estimate and from the estimate to the amount
@@ -113,25 +112,22 @@ bool MainWindow::expenseBox_CellKeyDown(int row, int column, const std::string& 
 // recomputes the row's difference and every total, and saves; a description is saved with
 // the row's other cells as they stand. An amount is taken as typed only when it is one
 // ("$1,500"); other text is refused and the cell keeps what it had. A description that
-// cannot be stored is refused the same way, and its edit starts again with it for the user
-// to correct; an item just added is not saved until its description is taken.
+// cannot be stored is refused the same way (see AcceptTypedCell); an item that holds no
+// text yet is not saved until its description is taken.
 void MainWindow::expenseBox_CellLostFocus(int row, int column) {
     // The row may be gone by the time its edit ends.
     if (row < 0 || row >= expenseBox->ListCount()) return;
     const bool amount = column == 1 || column == 2;
     const bool accepted =
         amount ? AcceptEditedAmountCell(*expenseBox, row, column, editedExpenseText)
-               : AcceptTypedCell(*expenseBox, row, column, FieldNamed(expenseBox->Heading(column)),
-                                 row == addedExpenseRow);
-    if (row == addedExpenseRow) {
-        const bool stays = expenseBox->EditTargetRow() == row || (!amount && !accepted);
-        if (!stays) addedExpenseRow = -1;
-        // A row added with "+" and left without any text goes again, unsaved; while its
-        // edit moves on within it there is nothing to recalculate yet.
-        if (RowIsBlank(*expenseBox, row)) {
-            if (!stays) expenseBox->RemoveRow(row);
-            return;
-        }
+               : AcceptTypedCell(*expenseBox, row, column, FieldNamed(expenseBox->Heading(column)));
+    // A row left without any text (one added with "+" and given none) goes again, unsaved,
+    // unless its edit moves on within it or its refused text is open for correction; there
+    // is nothing to recalculate in it.
+    if (RowIsBlank(*expenseBox, row)) {
+        if (expenseBox->EditTargetRow() != row && expenseBox->HeldBackRow() != row)
+            expenseBox->RemoveRow(row);
+        return;
     }
     if (!accepted) return;
     if (amount)
@@ -155,16 +151,12 @@ bool MainWindow::RefusedWithoutCategory() {
 }
 
 // An empty item at the end, with its description open for typing; it reaches the file
-// once an edit of it ends with some text in it. While the row added last is still being
-// edited without any text, a further press (the second of a double click) adds no other.
+// once an edit of it ends with some text in it. An edit still open (the row added by the
+// first press of a double click) was settled before: a row left blank has gone.
 void MainWindow::addtransbtn_Action() {
     if (RefusedWithoutCategory()) return;
-    if (addedExpenseRow >= 0 && expenseBox->EditRow() == addedExpenseRow &&
-        RowIsBlank(*expenseBox, addedExpenseRow))
-        return;
     expenseBox->AddRow("");
-    addedExpenseRow = expenseBox->LastIndex();
-    expenseBox->EditCell(addedExpenseRow, 0);
+    expenseBox->EditCell(expenseBox->LastIndex(), 0);
 }
 
 void MainWindow::deltransbtn_Action() {

@@ -137,8 +137,8 @@ std::string DocumentName(const std::string& budget, const std::string& request, 
 } // namespace
 
 void MainWindow::printAll() {
-    // The pages show what the lists hold, not a text still being typed (or refused).
-    EndEdits();
+    // The pages show what the lists hold: a text still being typed is the editor's alone,
+    // and the command that prints settled it first.
     PrinterSetup setup;
     if (!Globals::ps.empty()) setup.SetSetupString(Globals::ps);
     Ref<Graphics> pages = OpenPrinterDialog(setup, DocumentName(theBudget, printRequest, theCategory));

@@ -127,16 +127,17 @@ TEST_F(Allotments, BudgetWithoutCategoriesListsNothingAndTotalsZero) {
     EXPECT_EQ(dialog->totaltext->Text(), "0.00");
 }
 
-TEST_F(Allotments, TextThatCannotBeStoredIsRefusedAndApplyWaits) {
+TEST_F(Allotments, TextThatCannotBeStoredIsRefusedAndTheAmountBeforeApplied) {
     auto dialog = Open();
     Allot(*dialog, 0, "5@@@");
     EXPECT_EQ(Script().messages.size(), 1u);
     EXPECT_EQ(dialog->Listbox1->Cell(0, 1), "100.00");
-    // Pending when "Apply" is pressed: refused, and the dialog stays for the user to see.
+    // Still typed when "Apply" is pressed: refused, the user told that the amount before
+    // was kept, and that one applied.
     Allot(*dialog, 0, "5###", false);
     dialog->PushButton1->Push();
-    EXPECT_EQ(Script().messages.size(), 2u);
-    EXPECT_TRUE(Dialog());
-    EXPECT_EQ(dialog->Listbox1->Cell(0, 1), "100.00");
+    ASSERT_EQ(Script().messages.size(), 2u);
+    EXPECT_NE(Script().messages[1].message.find("was kept"), std::string::npos);
+    EXPECT_FALSE(Dialog());
     EXPECT_EQ(main->categoryBox->Cell(1, 2), "100.00");
 }

@@ -270,7 +270,7 @@ TEST_F(ListKeys, ReturnInADialogsListPressesTheDefaultButtonUnlessACellIsEdited)
     EXPECT_EQ(list->EditRow(), 3);
     EXPECT_EQ(list->EditColumn(), 1);
     Key(Qt::Key_5, Qt::NoModifier, "5");
-    EXPECT_EQ(list->Cell(3, 1), "75");
+    EXPECT_EQ(list->EditText(), "75");
     // Return ends the edit and stays in the list.
     Key(Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_FALSE(list->Editing());

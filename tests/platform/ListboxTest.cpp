@@ -131,10 +131,13 @@ TEST_F(ListboxEvents, AnEditEndsBeforeTheFocusGoesAndBeforeTheClickSelects) {
     list->SetListIndex(1);
     list->EditCell(1, 0);
     list->SetEditText("renamed");
-    EXPECT_EQ(list->Cell(1, 0), "renamed") << "the cell follows the editor";
+    EXPECT_EQ(list->Cell(1, 0), "r1") << "the cell takes the typed text when the edit ends";
+    const uint64_t revision = list->RowRevision(1);
     list->SimulateClick(2, 0);
     EXPECT_EQ(log, (Log{"Change 1", "GotFocus", "CellGotFocus 1,0", "CellTextChange 1,0", "CellLostFocus 1,0",
                         "Change 2"}));
+    EXPECT_EQ(list->Cell(1, 0), "renamed");
+    EXPECT_NE(list->RowRevision(1), revision);
 
     log.clear();
     list->EditCell(2, 0);
@@ -406,44 +409,69 @@ TEST_F(ListboxQtView, DoubleClickOnTheViewStartsARenameInAnEditor) {
     EXPECT_EQ(list->ListIndex(), 3);
 }
 
-// A handler that refuses the text of an ending edit has the cell's text from before at
-// once, and the editor open on the refused text again once the click that ended it has
-// run, wherever its row went; that click selects nothing else meanwhile. Escape there
-// keeps the text from before the refused edit.
-TEST_F(ListboxQtView, ARefusedEditOpensAgainOnItsCellAndEscapePutsBackTheTextBefore) {
+// The typed text is the editor's own until the edit ends: the cell, and everything that
+// reads it, keeps the text it had. A handler that refuses the text of an edit ended with
+// Return has the cell's text from before at once, and the editor open on the refused text
+// again once the key has been handled, wherever its row went. Escape there keeps the text
+// from before; a click elsewhere instead gives the refused text up and goes on.
+TEST_F(ListboxQtView, TypedTextIsTheEditorsUntilTheEditEndsAndARefusedOneWaitsOnlyForTheEditor) {
     list->SetColumnType(0, Listbox::TypeEditable);
-    std::vector<std::string> cellsAtRefusal;
+    struct Refusal {
+        std::string cell;
+        bool reopens;
+    };
+    std::vector<Refusal> refusals;
     list->CellLostFocus = [&](int row, int column) {
         const std::string typed = list->Cell(row, column);
         if (typed.find('!') == std::string::npos) return;
+        const bool reopens = list->RefusalReopens();
         list->KeepRefusedEdit(row, column, typed);
-        cellsAtRefusal.push_back(list->Cell(row, column));
+        refusals.push_back({list->Cell(row, column), reopens});
     };
-    Click(QPoint(20, 25));
-    Click(QPoint(20, 25));
-    ASSERT_TRUE(list->Editing());
-    list->UserEditText("bad!");
-    Click(QPoint(20, 65));
-    EXPECT_EQ(cellsAtRefusal, std::vector<std::string>{"r1"});
-    EXPECT_EQ(list->ListIndex(), 1) << "the click waits for the refused edit";
-    EXPECT_TRUE(list->RefusedEditPending());
-    list->InsertRow(0, "new");
-    LayerTesting::ProcessEvents();
-    ASSERT_TRUE(list->Editing());
-    EXPECT_EQ(list->EditRow(), 2);
-    auto* editor = list->widget()->findChild<QLineEdit*>();
-    ASSERT_NE(editor, nullptr);
-    EXPECT_TRUE(editor->isVisible());
-    EXPECT_EQ(editor->text().toStdString(), "bad!");
-    EXPECT_EQ(list->TextBeforeEdit(), "r1");
-    list->UserKey(Chr(27));
-    LayerTesting::ProcessEvents();
-    EXPECT_FALSE(list->Editing());
-    EXPECT_FALSE(list->RefusedEditPending());
-    EXPECT_EQ(list->Cell(2, 0), "r1");
-    // Settled, the list takes clicks again.
-    Click(QPoint(20, 85));
-    EXPECT_EQ(list->ListIndex(), 4);
+    auto editor = [&] { return list->widget()->findChild<QLineEdit*>(); };
+    for (const bool byClick : {false, true}) {
+        SCOPED_TRACE(byClick ? "ended by a click elsewhere" : "ended with Return");
+        refusals.clear();
+        list->SetListIndex(-1);
+        Click(QPoint(20, 25));
+        Click(QPoint(20, 25));
+        ASSERT_TRUE(list->Editing());
+        list->UserEditText("bad!");
+        EXPECT_EQ(list->Cell(1, 0), "r1") << "the typed text is the editor's alone";
+        EXPECT_EQ(list->Text(), "r1");
+        EXPECT_EQ(list->EditText(), "bad!");
+        if (byClick) {
+            Click(QPoint(20, 65));
+            ASSERT_EQ(refusals.size(), 1u);
+            EXPECT_FALSE(refusals[0].reopens);
+            EXPECT_EQ(refusals[0].cell, "r1");
+            EXPECT_FALSE(list->RefusedEditPending());
+            EXPECT_EQ(list->ListIndex(), 3) << "the click goes on once the edit is settled";
+            LayerTesting::ProcessEvents();
+            EXPECT_FALSE(list->Editing());
+            EXPECT_EQ(list->Cell(1, 0), "r1");
+            continue;
+        }
+        list->UserKey(Chr(13));
+        ASSERT_EQ(refusals.size(), 1u);
+        EXPECT_TRUE(refusals[0].reopens);
+        EXPECT_EQ(refusals[0].cell, "r1");
+        EXPECT_TRUE(list->RefusedEditPending());
+        list->InsertRow(0, "new");
+        LayerTesting::ProcessEvents();
+        ASSERT_TRUE(list->Editing());
+        EXPECT_EQ(list->EditRow(), 2);
+        ASSERT_NE(editor(), nullptr);
+        EXPECT_TRUE(editor()->isVisible());
+        EXPECT_EQ(editor()->text().toStdString(), "bad!");
+        EXPECT_EQ(list->Cell(2, 0), "r1");
+        list->UserKey(Chr(27));
+        LayerTesting::ProcessEvents();
+        EXPECT_FALSE(list->Editing());
+        EXPECT_FALSE(list->RefusedEditPending());
+        EXPECT_EQ(list->Cell(2, 0), "r1");
+        list->RemoveRow(0);
+    }
 }
 
 } // namespace

@@ -212,11 +212,12 @@ TEST_F(RecalculationAfterChanges, KeptAmountsAndLinesNeverGoStale) {
     ExpectSameAsFromScratch("edited in place");
     EXPECT_EQ(main->categoryBox->Cell(1, 4), "113.80");
 
-    // A recalculation during an edit that is then cancelled: the old amount counts again.
+    // A recalculation during an edit counts the amount the cell holds, not the one typed;
+    // the edit is then cancelled.
     items->EditCell(0, 1);
     items->SetEditText("999");
     main->getDiff(0);
-    ASSERT_EQ(main->categoryBox->Cell(1, 3), "1019.00");
+    ASSERT_EQ(main->categoryBox->Cell(1, 3), "120.00");
     items->CancelEdit();
     ExpectSameAsFromScratch("edit cancelled");
     EXPECT_EQ(main->categoryBox->Cell(1, 3), "120.00");

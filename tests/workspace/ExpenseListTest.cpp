@@ -351,23 +351,88 @@ TEST_F(ExpenseList, RefusedDescriptionNeverReachesTheFile) {
     }
 }
 
-// Until a refused description is settled on its own row, a click on another item waits;
-// Escape there keeps the description from before, and nothing reached the file meanwhile.
+// A refused description belongs to its own row. Ended with Return it opens again there for
+// correction, and Escape keeps the description from before; ended by a click on another
+// item (before or after that) it is given up, the click goes on, and the user is told that
+// the previous text was kept. Nothing reaches the file meanwhile.
 TEST_F(ExpenseList, RefusedDescriptionIsSettledOnItsOwnRow) {
-    main->expenseBox->SimulateClick(0, 0);
-    main->expenseBox->SimulateClick(0, 0);
+    auto list = main->expenseBox;
+    for (const bool returnFirst : {false, true}) {
+        SCOPED_TRACE(returnFirst ? "Return, then a click" : "a click");
+        Script().messages.clear();
+        Click(list, 0);
+        list->SimulateClick(0, 0);
+        Type("Hotel@@@Spa");
+        EXPECT_EQ(list->Cell(0, 0), "Hotel") << "typed text is the editor's until the edit ends";
+        if (returnFirst) {
+            list->UserKey(Chr(13));
+            LayerTesting::ProcessEvents();
+            ASSERT_TRUE(list->Editing());
+            EXPECT_EQ(list->EditRow(), 0);
+            EXPECT_EQ(list->EditText(), "Hotel@@@Spa");
+            EXPECT_EQ(list->Cell(0, 0), "Hotel");
+        }
+        Click(list, 3);
+        LayerTesting::ProcessEvents();
+        EXPECT_FALSE(list->Editing());
+        EXPECT_EQ(list->ListIndex(), 3);
+        ASSERT_EQ(Script().messages.size(), returnFirst ? 2u : 1u);
+        EXPECT_NE(Script().messages.back().message.find("The previous text was kept."), std::string::npos)
+            << Script().messages.back().message;
+        list->UserFocusOut();
+        EXPECT_EQ(Item(0), (Rows{"Hotel", "100.00", "80.00", "20.00", "room 12"}));
+        EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), food);
+    }
+    // Escape in the edit opened again keeps the text before, without a further word.
+    Script().messages.clear();
+    Click(list, 0);
+    list->SimulateClick(0, 0);
     Type("Hotel@@@Spa");
-    Click(main->expenseBox, 3);
-    EXPECT_EQ(main->expenseBox->ListIndex(), 0);
-    EXPECT_EQ(main->expenseBox->Cell(0, 0), "Hotel");
-    main->expenseBox->UserFocusOut();
-    EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), food);
+    list->UserKey(Chr(13));
     LayerTesting::ProcessEvents();
-    ASSERT_TRUE(main->expenseBox->Editing());
-    EXPECT_EQ(main->expenseBox->EditRow(), 0);
-    EXPECT_EQ(main->expenseBox->EditText(), "Hotel@@@Spa");
-    main->expenseBox->UserKey(Chr(27));
-    main->expenseBox->UserFocusOut();
+    ASSERT_TRUE(list->Editing());
+    list->UserKey(Chr(27));
+    list->UserFocusOut();
+    EXPECT_EQ(Script().messages.size(), 1u);
     EXPECT_EQ(Item(0), (Rows{"Hotel", "100.00", "80.00", "20.00", "room 12"}));
     EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), food);
+}
+
+// A new item whose description is refused (Return), then "+" again or a click on a heading
+// that sorts: the refused row is the list's to hold, by itself, wherever rows move. The
+// command settles it (the new row was not added, and the user is told), and after Escape
+// no item with every field empty is on show or on disk.
+TEST_F(ExpenseList, ARefusedNewItemIsSettledByTheNextCommandAndNoEmptyItemIsSaved) {
+    auto list = main->expenseBox;
+    for (const bool heading : {false, true})
+        for (const bool reopened : {true, false}) {
+            SCOPED_TRACE(std::string(heading ? "heading" : "+") + (reopened ? ", reopened" : ""));
+            Script().messages.clear();
+            Press(*main->addtransbtn);
+            Type("Hotel@@@Spa");
+            list->UserKey(Chr(13));
+            ASSERT_EQ(Script().messages.size(), 1u);
+            EXPECT_EQ(list->HeldBackRow(), 5);
+            if (reopened) {
+                LayerTesting::ProcessEvents();
+                ASSERT_TRUE(list->Editing());
+            }
+            if (heading)
+                list->UserHeaderPress(0);
+            else
+                Press(*main->addtransbtn);
+            ASSERT_EQ(Script().messages.size(), 2u);
+            EXPECT_NE(Script().messages[1].message.find("The new row was not added."), std::string::npos)
+                << Script().messages[1].message;
+            EXPECT_EQ(list->HeldBackRow(), -1);
+            list->UserKey(Chr(27));
+            LayerTesting::ProcessEvents();
+            EXPECT_FALSE(list->Editing());
+            list->UserFocusOut();
+            EXPECT_EQ(list->ListCount(), 5);
+            for (int row = 0; row < list->ListCount(); ++row)
+                EXPECT_FALSE(list->Cell(row, 0).empty()) << row;
+            EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")).find("\n@@@"), std::string::npos);
+            EXPECT_NE(Read(BookFile("  TripFoodExpenseData")).rfind("@@@", 0), 0u);
+        }
 }

@@ -954,45 +954,48 @@ TEST_F(FileNames, FormerNamesDeleteNothingOfABudgetWhoseFilesAreNotKnown) {
 }
 
 namespace {
-// What the user does once a name typed into Alpha's row was refused and another budget
-// clicked: gives up with Escape, types a name that is free, or presses Return again.
-enum class AfterRefusal { Escape, Corrected, ReturnAgain };
+// What the user does once a name typed into Alpha's row was refused as Return ended it: gives
+// up with Escape, types a name that is free, presses Return again, or clicks another budget.
+enum class AfterRefusal { Escape, Corrected, ReturnAgain, ClickElsewhere };
 
 void PrintTo(AfterRefusal then, std::ostream* out) {
-    *out << (then == AfterRefusal::Escape      ? "Escape"
-             : then == AfterRefusal::Corrected ? "Corrected"
-                                               : "ReturnAgain");
+    *out << (then == AfterRefusal::Escape        ? "Escape"
+             : then == AfterRefusal::Corrected   ? "Corrected"
+             : then == AfterRefusal::ReturnAgain ? "ReturnAgain"
+                                                 : "ClickElsewhere");
 }
 
 class RefusedRename : public FileNames, public ::testing::WithParamInterface<AfterRefusal> {};
 } // namespace
 
-// A name refused in Alpha's row belongs to that row: the click on Bravo that ended the edit
-// waits for it, and what the user does next acts on Alpha alone. After the next start each
+// A name refused in Alpha's row belongs to that row: the edit opens again there, and what
+// the user does next acts on Alpha alone; a click on another budget gives the name up (the
+// user is told that Alpha keeps its name) and opens that budget. After the next start each
 // budget still holds its own category and items, under two names.
 TEST_P(RefusedRename, BelongsToItsRowWhateverIsClickedMeanwhile) {
     WriteBudget("Alpha", {{"X", Item("xitem")}});
     WriteBudget("Bravo", {{"Y", Item("yitem")}});
     Start();
     Open("Alpha");
-    const int alpha = Row("Alpha"), bravo = Row("Bravo");
+    const int alpha = Row("Alpha");
     auto list = main->budgetList;
     list->SimulateDoubleClick(alpha, 0);
     ASSERT_TRUE(list->Editing());
     list->UserEditText("Bravo");
-    Click(list, bravo);
+    EXPECT_EQ(Column(list), (Rows{"BUDGETS", "  Alpha", "  Bravo"})) << "the typed name is the editor's";
+    list->UserKey(Chr(13));
     EXPECT_EQ(Told(), Rows{"That budget name is already in use. Please enter a different name."});
     // Below it, what becomes of the rename.
     EXPECT_NE(
         Script().messages.back().explanation.find("keeps the name \"Alpha\" until you enter another one"),
         std::string::npos);
     EXPECT_EQ(main->theBudget, "  Alpha");
-    EXPECT_EQ(list->ListIndex(), alpha);
     EXPECT_EQ(Column(list), (Rows{"BUDGETS", "  Alpha", "  Bravo"}));
     LayerTesting::ProcessEvents();
     ASSERT_TRUE(list->Editing());
     EXPECT_EQ(list->EditRow(), alpha);
     EXPECT_EQ(list->EditText(), "Bravo");
+    EXPECT_EQ(Column(list), (Rows{"BUDGETS", "  Alpha", "  Bravo"}));
 
     switch (GetParam()) {
     case AfterRefusal::Escape:
@@ -1008,6 +1011,15 @@ TEST_P(RefusedRename, BelongsToItsRowWhateverIsClickedMeanwhile) {
         LayerTesting::ProcessEvents();
         ASSERT_TRUE(list->Editing());
         list->UserKey(Chr(27));
+        break;
+    case AfterRefusal::ClickElsewhere:
+        Click(list, Row("Bravo"));
+        ASSERT_EQ(Told().size(), 2u) << "given up, and told";
+        EXPECT_NE(
+            Script().messages.back().explanation.find("keeps the name \"Alpha\": the new name was given up"),
+            std::string::npos)
+            << Script().messages.back().explanation;
+        EXPECT_EQ(main->theBudget, "  Bravo");
         break;
     }
     LayerTesting::ProcessEvents();
@@ -1029,7 +1041,7 @@ TEST_P(RefusedRename, BelongsToItsRowWhateverIsClickedMeanwhile) {
 
 INSTANTIATE_TEST_SUITE_P(FileNames, RefusedRename,
                          ::testing::Values(AfterRefusal::Escape, AfterRefusal::Corrected,
-                                           AfterRefusal::ReturnAgain));
+                                           AfterRefusal::ReturnAgain, AfterRefusal::ClickElsewhere));
 
 // A budget that opens by other means than a click (a new one) while a refused name waits
 // in another row gives that name up; the row keeps its name and the user is told.
@@ -1046,10 +1058,196 @@ TEST_F(FileNames, ARefusedRenameIsGivenUpWhenANewBudgetOpens) {
     EXPECT_EQ(main->theBudget, "  Delta");
     EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Alpha", "  Bravo", "  Delta"}));
     ASSERT_EQ(Told().size(), 2u) << ::testing::PrintToString(Told());
-    EXPECT_EQ(Told()[1], "The budget \"Alpha\" keeps its name: the new name was given up.");
+    EXPECT_EQ(Script().messages[1].explanation,
+              "The budget keeps the name \"Alpha\": the new name was given up.");
     StartAgain();
     Open("Alpha");
     EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
+}
+
+// "Create new Budget" (the "+", which takes no focus) pressed while a name is typed into
+// Alpha's row, then the new budget named "Alpha". The typed name was never Alpha's: the press
+// settles it first, refused ("Bravo" is in use, and the user is told Alpha keeps its name) or
+// taken ("Zed"). There are never two budgets of one name, Alpha's category and items stay
+// with it, and a new budget starts empty, with no notes, links or items of the old one.
+TEST_F(FileNames, ANewBudgetWhileANameIsTypedSeesOnlyAcceptedNames) {
+    for (const std::string typed : {"Bravo", "Zed"}) {
+        SCOPED_TRACE(typed);
+        std::filesystem::remove_all(Support());
+        std::filesystem::create_directories(Books());
+        bookList.clear();
+        WriteBudget("Alpha", {{"X", Item("xitem")}});
+        WriteBudget("Bravo", {{"Y", Item("yitem")}});
+        TestEnv::WriteFile(Support() + "/Notes/  AlphaNotes", "alpha notes\n");
+        TestEnv::WriteFile(Support() + "/Resources/  AlphaResources",
+                           "Site@@@https://example.org/@@@web###\n");
+        StartAgain();
+        Open("Alpha");
+        auto list = main->budgetList;
+        list->SimulateDoubleClick(Row("Alpha"), 0);
+        ASSERT_TRUE(list->Editing());
+        list->UserEditText(typed);
+        NewBudget("Alpha");
+        const bool renamed = typed == "Zed";
+        const std::vector<std::string> told = Told();
+        if (renamed) {
+            EXPECT_TRUE(told.empty()) << ::testing::PrintToString(told);
+            EXPECT_EQ(Column(list), (Rows{"BUDGETS", "  Zed", "  Bravo", "  Alpha"}));
+            EXPECT_EQ(main->theBudget, "  Alpha");
+            EXPECT_EQ(Column(main->categoryBox, 1), Rows{"Totals"});
+            EXPECT_EQ(main->notesFld->Text(), "");
+            EXPECT_EQ(main->resourceList->ListCount(), 0);
+            AddCategory("X");
+            EXPECT_EQ(ItemsOf("X"), Rows{});
+        } else {
+            ASSERT_EQ(told.size(), 2u) << ::testing::PrintToString(told);
+            EXPECT_EQ(told[0], "That budget name is already in use. Please enter a different name.");
+            EXPECT_EQ(responder->messages[0].explanation,
+                      "The budget keeps the name \"Alpha\": the new name was given up.");
+            EXPECT_EQ(told[1], "That budget name is already in use. Please enter a different name.");
+            CloseDialogs();
+            EXPECT_EQ(Column(list), (Rows{"BUDGETS", "  Alpha", "  Bravo"}));
+        }
+        LayerTesting::ProcessEvents();
+        EXPECT_FALSE(list->Editing());
+
+        StartAgain();
+        const std::string oldAlpha = renamed ? "Zed" : "Alpha";
+        EXPECT_EQ(Read(Support() + "/BookList"),
+                  renamed ? "  Zed\n  Bravo\n  Alpha\n" : "  Alpha\n  Bravo\n");
+        Open(oldAlpha);
+        EXPECT_EQ(Column(main->categoryBox, 1), (Rows{"Totals", "X"}));
+        EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
+        EXPECT_EQ(main->notesFld->Text(), "alpha notes");
+        ASSERT_GE(main->resourceList->ListCount(), 1);
+        EXPECT_EQ(main->resourceList->Cell(0, 0), "Site");
+        if (renamed) {
+            Open("Alpha");
+            EXPECT_EQ(Column(main->categoryBox, 1), (Rows{"Totals", "X"}));
+            EXPECT_EQ(ItemsOf("X"), Rows{});
+            EXPECT_EQ(main->notesFld->Text(), "");
+        }
+    }
+}
+
+// Every command settles a name still typed into a budget's row before it acts, as a click
+// in the list does: a menu item, a toolbar button, a button that takes no focus, a click on
+// a heading, a drag. The rename is then on disk, whatever the command did next.
+TEST_F(FileNames, EveryCommandSettlesANameStillTyped) {
+    struct Command {
+        std::string what;
+        std::function<void()> act;
+    } commands[] = {
+        {"File > New Category", [&] { ChooseMenuItem(*main->MenuBar, "FileNewAccount"); }},
+        {"the toolbar's Add", [&] { main->Toolbar11->Press(main->Toolbar11->Add); }},
+        {"the items' +", [&] { Press(*main->addtransbtn); }},
+        {"a heading of the items", [&] { main->expenseBox->UserHeaderPress(0); }},
+        {"a drag in the budget list", [&] { main->budgetList->UserDragReorder(2, 1); }},
+    };
+    WriteBudget("Alpha", {{"X", Item("xitem")}});
+    WriteBudget("Bravo", {{"Y", Item("yitem")}});
+    Start();
+    std::string name = "Alpha";
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.what);
+        Open(name);
+        ItemsOf("X");
+        auto list = main->budgetList;
+        list->SimulateDoubleClick(Row(name), 0);
+        ASSERT_TRUE(list->Editing());
+        const std::string typed = name + "1";
+        list->UserEditText(typed);
+        command.act();
+        CloseDialogs();
+        LayerTesting::ProcessEvents();
+        EXPECT_FALSE(list->Editing());
+        EXPECT_NE(Read(Support() + "/BookList").find("  " + typed + "\n"), std::string::npos)
+            << Read(Support() + "/BookList");
+        name = typed;
+    }
+}
+
+// Files under a new budget's or category's names that no budget names (left by a crash, a
+// failed rename or a deletion, or put there by hand) are none of its own: it starts empty.
+// A file that another budget names is never touched.
+TEST_F(FileNames, ANewBudgetOrCategoryStartsEmptyWhateverFilesItsNamesFind) {
+    WriteBudget("Home", {{"Rent", Item("rent")}});
+    // Budget "Gh" with a category "ostY" names the file "  GhostYExpenseData".
+    WriteBudget("Gh", {{"ostY", Item("ghost's own")}});
+    TestEnv::WriteFile(BookFile("  GhostCategoryData"), Categories({{"X", "10.00"}}));
+    TestEnv::WriteFile(BookFile("  GhostXExpenseData"), Item("stale"));
+    TestEnv::WriteFile(BookFile("  GhostZExpenseData"), Item("stale too"));
+    TestEnv::WriteFile(Support() + "/Notes/  GhostNotes", "stale notes\n");
+    TestEnv::WriteFile(Support() + "/Resources/  GhostResources", "Site@@@https://example.org/@@@web###\n");
+    Start();
+    NewBudget("Ghost");
+    ASSERT_EQ(main->theBudget, "  Ghost");
+    EXPECT_EQ(Column(main->categoryBox, 1), Rows{"Totals"});
+    EXPECT_EQ(main->notesFld->Text(), "");
+    EXPECT_EQ(main->resourceList->ListCount(), 0);
+    for (const std::string category : {"X", "Z"}) {
+        AddCategory(category);
+        EXPECT_EQ(ItemsOf(category), Rows{}) << category;
+    }
+    EXPECT_TRUE(Told().empty()) << ::testing::PrintToString(Told());
+    EXPECT_EQ(Read(BookFile("  GhostYExpenseData")), Item("ghost's own"));
+    StartAgain();
+    Open("Ghost");
+    EXPECT_EQ(Column(main->categoryBox, 1), (Rows{"Totals", "X", "Z"}));
+    EXPECT_EQ(ItemsOf("X"), Rows{});
+    EXPECT_EQ(main->notesFld->Text(), "");
+    Open("Gh");
+    EXPECT_EQ(ItemsOf("ostY"), Rows{"ghost's own"});
+}
+
+// Quitting while a refused name waits in Alpha's row says what the quit does with it: the
+// budget keeps its name. Nothing is told of waiting for another budget to open.
+TEST_F(FileNames, QuittingWithARefusedNameSaysTheBudgetKeepsItsName) {
+    WriteBudget("Alpha", {{"X", Item("xitem")}});
+    WriteBudget("Bravo", {{"Y", Item("yitem")}});
+    Start();
+    Open("Alpha");
+    RenameBudgetInPlace(Row("Alpha"), "Bravo");
+    ASSERT_EQ(Told().size(), 1u);
+    LayerTesting::ProcessEvents();
+    ASSERT_TRUE(main->budgetList->Editing());
+    Quit();
+    ASSERT_TRUE(main->IsClosed());
+    ASSERT_EQ(Script().messages.size(), 2u);
+    EXPECT_EQ(Script().messages[1].explanation,
+              "The budget keeps the name \"Alpha\": the new name was given up.");
+    StartAgain();
+    EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Alpha", "  Bravo"}));
+    Open("Alpha");
+    EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
+}
+
+// A description refused as a click on another budget ends its edit: the budget opens, and
+// the user is told that the previous text was kept, whether the click took the focus from
+// the list first (as on screen) or not. The file keeps the description.
+TEST_F(FileNames, ARefusedDescriptionEndedByAClickOnAnotherBudgetSaysThePreviousTextWasKept) {
+    WriteBudget("Alpha", {{"X", Item("xitem")}});
+    WriteBudget("Bravo", {{"Y", Item("yitem")}});
+    for (const bool focusFirst : {true, false}) {
+        SCOPED_TRACE(focusFirst ? "focus out first" : "the click alone");
+        StartAgain();
+        Open("Alpha");
+        ItemsOf("X");
+        auto items = main->expenseBox;
+        Click(items, 0);
+        items->SimulateClick(0, 0);
+        ASSERT_TRUE(items->Editing());
+        items->UserEditText("Hotel@@@Spa");
+        if (focusFirst) items->UserFocusOut();
+        Open("Bravo");
+        EXPECT_EQ(main->theBudget, "  Bravo");
+        const std::vector<std::string> told = Told();
+        ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+        EXPECT_NE(told[0].find("The previous text was kept."), std::string::npos) << told[0];
+        EXPECT_EQ(Read(BookFile("  AlphaXExpenseData")), Item("xitem"));
+        LayerTesting::ProcessEvents();
+        EXPECT_FALSE(items->Editing());
+    }
 }
 
 namespace {
