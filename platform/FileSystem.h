@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <vector>
 
 namespace FileSystem {
 // `name` inside `folder` ("" gives `name` as it stands).
@@ -30,6 +31,25 @@ class OpenFile {
 
     int fd;
 };
+
+// Opens `name` in the folder open at `folderFd` (AT_FDCWD for a path) for reading, the one
+// way every file of the data is read: only a regular file, at once (a pipe under the name
+// must not hold up the program), and, without `followLink`, never through a link. 0 with
+// the file in `file`, or the error: ELOOP for a link, EISDIR for a folder, ENXIO for a
+// pipe, a device or a socket.
+int OpenRegularFile(int folderFd, const std::string& name, bool followLink, OpenFile& file);
+// Words for what an entry that OpenRegularFile refused is ("a link", "a folder" ...); "" for
+// any other error.
+std::string NotAFileWords(int error);
+
+// The names of the entries of the folder open at `folderFd` ("." and ".." left out), each
+// with its kind as the listing tells it (DT_UNKNOWN where the file system does not), in the
+// order the folder gives them. The one loop that lists a folder.
+struct ListedName {
+    std::string name;
+    unsigned char type;
+};
+std::vector<ListedName> ListFolder(int folderFd);
 
 // Hands all of `bytes` to the file; false on a failed write or a full disk.
 bool WriteFully(int fd, std::string_view bytes);
