@@ -190,12 +190,11 @@ bool App::OpenDataFolder() {
     // sweep away the other's files in the middle of a save. Every folder the data is written
     // in is held before anything of it is made or touched, so a refused start leaves it as
     // it was: the claim gives back every lock and removes what was made for the start.
+    // The folders in it are found once it is held: one replaced before would hold no others.
     DataFolderLock::Claim claim;
-    std::vector<DataFolderLock::Folder> folders{
-        {.path = library->NativePath(), .lockFileAlways = true, .makeMissing = true}};
-    for (auto& folder : DataFolders(library))
-        folders.push_back(std::move(folder));
-    if (!Holds(claim.Hold(folders))) return false;
+    if (!Holds(claim.Hold({{.path = library->NativePath(), .lockFileAlways = true, .makeMissing = true}})) ||
+        !Holds(claim.Hold(DataFolders(library))))
+        return false;
     // The data folder itself may be a link the user made; below it, no link is followed.
     const DataSubfolder data{library, true};
     Subfolder(data, "Preferences", claim);
