@@ -427,7 +427,7 @@ bool Describe(Folders& folders, const std::vector<Replacement>& replacements, st
     return true;
 }
 
-enum class Progress { NotYetRenamed, AlreadyRenamed, Changed, TemporaryGone };
+enum class Progress { NotYetRenamed, AlreadyRenamed, Changed, TemporaryLost };
 
 // Where one file of a recorded change stands now.
 Progress Where(int subfolderFd, const Entry& entry) {
@@ -448,7 +448,7 @@ Progress Where(int subfolderFd, const Entry& entry) {
     if (hasFinal && IdentityText(replaced) == entry.names.temporaryIdentity) return Progress::AlreadyRenamed;
     // The file is as the change found it, yet what the change was to put there is gone:
     // no save came between (it would have replaced the file), something took the temporary.
-    return StampText(hasFinal ? &replaced : nullptr) == entry.finalStamp ? Progress::TemporaryGone
+    return StampText(hasFinal ? &replaced : nullptr) == entry.finalStamp ? Progress::TemporaryLost
                                                                          : Progress::Changed;
 }
 
@@ -518,8 +518,8 @@ int RenameOne(int subfolderFd, const std::string& folder, const Entry& entry) {
                : errno;
 }
 
-// Gone: a change begun whose temporaries are not all there any more can never be finished.
-enum class Result { Finished, Stale, Failed, Gone };
+// TemporariesLost: a change begun whose temporaries are not all there any more can never be finished.
+enum class Result { Finished, Stale, Failed, TemporariesLost };
 
 // Renames the change's entries `indexes` in turn, up to the first that fails, and marks
 // each renamed in `renamed`; the change keeps the error of a rename that failed.
@@ -558,8 +558,8 @@ Result Finish(int folderFd, Change& change, std::vector<bool>& renamed) {
             return Result::Failed;
         }
         switch (Where(fd, change.entries[i])) {
-        case Progress::TemporaryGone:
-            return Result::Gone;
+        case Progress::TemporaryLost:
+            return Result::TemporariesLost;
         case Progress::Changed:
             stale = true;
             break;
@@ -622,7 +622,7 @@ void SetAside(const std::string& folder, const std::string& recordName) {
 // Ends the record of a change that is over: removed, or set aside where the change can never
 // be finished.
 void End(const Change& change, Result result) {
-    if (result == Result::Gone && !change.recordName.empty())
+    if (result == Result::TemporariesLost && !change.recordName.empty())
         SetAside(change.folder, change.recordName);
     else
         Drop(change);
@@ -820,14 +820,14 @@ struct Listed {
 Listed List(const std::string& folder) {
     Listed listed{Normal(folder), OpenFolder(folder), {}, {}, {}, {}};
     if (listed.fd.fd < 0) return listed;
-    for (FileSystem::ListedName& entry : FileSystem::ListFolder(listed.fd.fd)) {
-        if (IsRecordName(entry.name))
-            listed.records.push_back(std::move(entry.name));
-        else if (IsSetAsideName(entry.name))
-            listed.setAside.push_back(std::move(entry.name));
-        else if (FileSystem::IsTemporaryName(entry.name))
-            listed.temporaries.push_back(std::move(entry.name));
-    }
+    FileSystem::ListFolder(listed.fd.fd, [&](std::string_view name) {
+        if (IsRecordName(name))
+            listed.records.emplace_back(name);
+        else if (IsSetAsideName(name))
+            listed.setAside.emplace_back(name);
+        else if (FileSystem::IsTemporaryName(name))
+            listed.temporaries.emplace_back(name);
+    });
     const int fd = listed.fd.fd;
     std::set<std::string> setAsideFiles;
     std::erase_if(listed.setAside, [&](const std::string& name) {
@@ -915,7 +915,7 @@ void FinishListed(Listed& listed) {
             Settle(FinalPathsOf(change)) ? Finish(folderFd, change, renamed) : Result::Failed;
         if (result == Result::Failed)
             KeepPending(folderFd, std::move(change), renamed);
-        else if (result == Result::Gone)
+        else if (result == Result::TemporariesLost)
             PutAside(listed, change.recordName);
         else
             Remove(listed, change.recordName);
@@ -992,13 +992,13 @@ Unfinished DescribedSetAside(const Listed& listed, const std::vector<Listed>& al
         for (const Entry& entry : change.entries) {
             const int fd = folders.Of(entry.names.subfolder);
             const Progress progress = fd < 0 ? Progress::Changed : Where(fd, entry);
-            if (progress == Progress::TemporaryGone)
+            if (progress == Progress::TemporaryLost)
                 unfinished.files.push_back(PathOf(listed.path, entry.names, entry.names.finalName));
             else if (progress == Progress::NotYetRenamed)
                 unfinished.kept.push_back(PathOf(listed.path, entry.names, entry.names.temporaryName));
         }
         if (!unfinished.files.empty()) {
-            unfinished.why = Unfinished::Why::FilesGone;
+            unfinished.why = Unfinished::Why::TemporariesLost;
             return unfinished;
         }
         unfinished = {Unfinished::Why::RecordUnreadableBefore, unfinished.record, {}, {}, 0, {}};

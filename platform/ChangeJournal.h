@@ -76,7 +76,7 @@ struct Unfinished {
         RenameRefused,          // pending: the system refuses a rename (`error`)
         RecordUnreadable,       // set aside: its record cannot be read (`error`)
         RecordDamaged,          // set aside: its record was changed since it was written
-        FilesGone,              // set aside: temporaries it had still to rename are gone (`files`)
+        TemporariesLost,        // set aside: temporaries it had still to rename are gone (`files`)
         RecordUnreadableBefore, // set aside when its record could not be read; it can now
         FoldersUnreachable,     // kept: a folder of it (`files`) cannot be opened (`error`)
         RecordNotRemoved,       // a record with nothing left to do that could not be removed (`error`)
@@ -85,7 +85,7 @@ struct Unfinished {
     // Where its record lies (one set aside is under a name of its own).
     std::string record;
     // The files it has still to replace, the first the one whose rename failed; for
-    // FilesGone those that can no longer be replaced; for FoldersUnreachable the folder;
+    // TemporariesLost those that can no longer be replaced; for FoldersUnreachable the folder;
     // else those the kept temporaries tell.
     std::vector<std::string> files;
     // The temporaries kept for it: they hold what it was to put in place.

@@ -146,18 +146,16 @@ std::string NotAFileWords(int error) {
     }
 }
 
-std::vector<ListedName> ListFolder(int folderFd) {
-    std::vector<ListedName> names;
+void ListFolder(int folderFd, const std::function<void(std::string_view name)>& visit) {
     if (DIR* listing = ::fdopendir(::fcntl(folderFd, F_DUPFD_CLOEXEC, 0))) {
         // The copy shares where the folder was last read to.
         ::rewinddir(listing);
         while (const dirent* entry = ::readdir(listing)) {
             const std::string_view name = entry->d_name;
-            if (name != "." && name != "..") names.push_back({std::string(name), entry->d_type});
+            if (name != "." && name != "..") visit(name);
         }
         ::closedir(listing);
     }
-    return names;
 }
 
 int ReadAtMost(int fd, size_t most, std::string& contents) {

@@ -4,10 +4,10 @@
 // file's identity and stamp, and the names the layer gives the files it makes for a while.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
-#include <vector>
 
 namespace FileSystem {
 // `name` inside `folder` ("" gives `name` as it stands).
@@ -42,14 +42,9 @@ int OpenRegularFile(int folderFd, const std::string& name, bool followLink, Open
 // any other error.
 std::string NotAFileWords(int error);
 
-// The names of the entries of the folder open at `folderFd` ("." and ".." left out), each
-// with its kind as the listing tells it (DT_UNKNOWN where the file system does not), in the
-// order the folder gives them. The one loop that lists a folder.
-struct ListedName {
-    std::string name;
-    unsigned char type;
-};
-std::vector<ListedName> ListFolder(int folderFd);
+// Hands the name of each entry of the folder open at `folderFd` ("." and ".." left out) to
+// `visit`, in the order the folder gives them. The one loop that lists a folder.
+void ListFolder(int folderFd, const std::function<void(std::string_view name)>& visit);
 
 // Hands all of `bytes` to the file; false on a failed write or a full disk.
 bool WriteFully(int fd, std::string_view bytes);

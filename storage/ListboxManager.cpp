@@ -215,7 +215,7 @@ std::string CannotBeRead(int error) {
 bool IsSetAside(const ChangeJournal::Unfinished& change) {
     using Why = ChangeJournal::Unfinished::Why;
     return change.why == Why::RecordUnreadable || change.why == Why::RecordDamaged ||
-           change.why == Why::FilesGone || change.why == Why::RecordUnreadableBefore;
+           change.why == Why::TemporariesLost || change.why == Why::RecordUnreadableBefore;
 }
 
 // What the start tells of a change it did not set aside: one kept pending, one whose folders
@@ -251,7 +251,7 @@ struct SetAsideAccount {
 SetAsideAccount SetAsideWhy(const ChangeJournal::Unfinished& change) {
     using Why = ChangeJournal::Unfinished::Why;
     SetAsideAccount account;
-    if (change.why == Why::FilesGone)
+    if (change.why == Why::TemporariesLost)
         account.why = "what it had still to put in place is gone (the new " + NamedWithPlace(change.files) + ")";
     else
         account.why = "its record " + change.record +

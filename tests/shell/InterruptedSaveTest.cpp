@@ -295,7 +295,7 @@ std::map<std::string, std::string> Tree(std::initializer_list<std::string> roots
 // Records of valid checksum whose names reach out of their folder (absolute, "..", through
 // a link, a NUL inside, another long file's temporary, the program's own lock file) rename
 // nothing anywhere, not even their one fair entry.
-TEST(InterruptedSave, RecordNamingAnythingButItsOwnFilesIsVoidWhole) {
+TEST(InterruptedSave, RecordNamingAnythingButItsOwnFilesRenamesNothing) {
     const std::string support = TestEnv::DataHome() + "/pennyloft/Application Support/Pennyloft";
     const std::string outside = TestEnv::Root() + "/outside", moved = TestEnv::Root() + "/moved";
     const std::string longA = std::string(230, 'n') + "A", longB = std::string(230, 'n') + "B";
@@ -348,7 +348,7 @@ TEST(InterruptedSave, RecordNamingAnythingButItsOwnFilesIsVoidWhole) {
             New<FolderItem>(folder)->FinishInterruptedChanges();
     };
 
-    // The fair entry alone is finished: the records are well made, only their names void them.
+    // The fair entry alone is finished: the records are well made, only their names stop them.
     WriteRawRecord(support, {fair}, 0);
     finish();
     EXPECT_EQ(TestEnv::ReadFile(Books() + "/" + fair.final), "new\n");
@@ -467,10 +467,10 @@ TEST(InterruptedSave, ChangeIsFinishedWhenTheDiskComesBackUnderAnotherDeviceNumb
     ExpectFinishedWhole();
 }
 
-// A record whose file has the form of a writer's temporary is void: two of its entries
+// A record whose file has the form of a writer's temporary renames nothing: two of its entries
 // could otherwise chain, the first renaming a file over the second's temporary, which the
 // second then puts in place of a file the record never gave it.
-TEST(InterruptedSave, RecordChainingTwoRenamesIsVoid) {
+TEST(InterruptedSave, RecordChainingTwoRenamesRenamesNothing) {
     const std::string a = Books() + "/A";
     TestEnv::WriteFile(a, "a\n");
     TestEnv::WriteFile(Books() + "/.A.tmp-aaaaaa", "A's new text\n");
