@@ -704,3 +704,16 @@ TEST(InterruptedSave, RecordWhoseFoldersCannotBeOpenedIsKeptAndToldThenFinished)
     for (const auto& name : NamesStartingWith(elsewhere, "."))
         EXPECT_EQ(name, ".pennyloft.lock");
 }
+
+// The budget list is read by one rule wherever it is read: a line that lost the key's two
+// leading blanks (a file edited by hand) is that budget's key still, in the list as in the
+// notice of a change set aside, which names the budget of an expense file by it.
+TEST(InterruptedSave, NoticeNamesTheBudgetOfAListLineWithoutItsBlanks) {
+    TestEnv::WriteFile(Support() + "/BookList", "Trip\n");
+    TestEnv::WriteFile(Books() + "/.pennyloft-change-abcdef", "damaged\n");
+    TestEnv::WriteFile(Books() + "/.  TripFoodExpenseData.tmp-abcdef", "kept\n");
+    auto told = StartTold();
+    ASSERT_EQ(told->messages.size(), 1u);
+    EXPECT_NE(told->messages[0].message.find("the budget \"Trip\""), std::string::npos)
+        << told->messages[0].message;
+}
