@@ -27,16 +27,17 @@ const std::vector<std::string>& DataFolders() {
     static std::vector<std::string> folders = [] {
         char pattern[] = "/tmp/pennyloft-tidy-bench-XXXXXX";
         const std::string support = std::string(mkdtemp(pattern)) + "/Application Support/Pennyloft";
-        std::vector<std::string> made = {fs::path(support).parent_path().parent_path() / "Preferences", support,
-                                         support + "/Books", support + "/Notes", support + "/Resources"};
+        std::vector<std::string> made = {fs::path(support).parent_path().parent_path() / "Preferences",
+                                         support, support + "/Books", support + "/Notes",
+                                         support + "/Resources"};
         for (const std::string& folder : made)
             fs::create_directories(folder);
         std::ofstream list(support + "/BookList");
         for (int budget = 0; budget < kBudgets; ++budget) {
             const std::string key = "  Budget " + std::to_string(budget);
             list << key << "\n";
-            for (const std::string& name :
-                 {key + "CategoryData", key + "FoodExpenseData", key + "RentExpenseData", key + "TripExpenseData"})
+            for (const std::string& name : {key + "CategoryData", key + "FoodExpenseData",
+                                            key + "RentExpenseData", key + "TripExpenseData"})
                 std::ofstream(support + "/Books/" + name) << "1@@@2@@@\n";
             std::ofstream(support + "/Notes/" + key + "Notes") << "notes\n";
             std::ofstream(support + "/Resources/" + key + "Resources") << "links\n";

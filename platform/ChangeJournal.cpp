@@ -477,7 +477,8 @@ std::vector<Entry> CompleteEntries(std::string_view text) {
             (olderFormat &&
              (!FromOlderFormat(names.temporaryIdentity, 2) || !FromOlderFormat(entry.finalStamp, 7))) ||
             (!names.subfolder.empty() && !FileSystem::IsBareName(names.subfolder)) ||
-            !IsAllowedFinal(names.finalName) || !FileSystem::IsTemporaryFor(names.temporaryName, names.finalName) ||
+            !IsAllowedFinal(names.finalName) ||
+            !FileSystem::IsTemporaryFor(names.temporaryName, names.finalName) ||
             entries.size() == kMostReplacements)
             return entries;
         entries.push_back(std::move(entry));
@@ -575,7 +576,8 @@ Result Finish(int folderFd, Change& change, std::vector<bool>& renamed) {
 
 // Six letters or digits for a name of the program's own, as CreateUnique gives them.
 std::string RandomTail() {
-    static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static constexpr std::string_view kLetters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static std::mt19937_64 random{std::random_device{}()};
     std::string tail;
     for (int i = 0; i < 6; ++i)
@@ -859,7 +861,8 @@ void PutAside(Listed& listed, const std::string& name) {
     if (now != name)
         listed.setAside.push_back(now);
     else
-        listed.keptRecords.push_back({Unfinished::Why::RecordDamaged, JoinPath(listed.path, name), {}, {}, 0, {}});
+        listed.keptRecords.push_back(
+            {Unfinished::Why::RecordDamaged, JoinPath(listed.path, name), {}, {}, 0, {}});
 }
 
 // The first folder of the change that cannot be opened, with why; "" when all can.
@@ -905,8 +908,12 @@ void FinishListed(Listed& listed) {
         // it, and the user hears why.
         int error = 0;
         if (const std::string folder = Unreachable(folderFd, change, error); !folder.empty()) {
-            listed.keptRecords.push_back(
-                {Unfinished::Why::FoldersUnreachable, JoinPath(listed.path, change.recordName), {folder}, {}, error, {}});
+            listed.keptRecords.push_back({Unfinished::Why::FoldersUnreachable,
+                                          JoinPath(listed.path, change.recordName),
+                                          {folder},
+                                          {},
+                                          error,
+                                          {}});
             continue;
         }
         std::vector<bool> renamed;
@@ -931,9 +938,8 @@ void FinishListed(Listed& listed) {
 bool Waits(const Listed& listed, const std::vector<Listed>& all) {
     auto holds = [](const Listed& holder) {
         return !holder.setAside.empty() || !holder.keptRecords.empty() ||
-               std::any_of(holder.records.begin(), holder.records.end(), [&](const std::string& name) {
-                   return !IsPendingRecord(holder.path, name);
-               });
+               std::any_of(holder.records.begin(), holder.records.end(),
+                           [&](const std::string& name) { return !IsPendingRecord(holder.path, name); });
     };
     const std::string above = Normal(FileSystem::FolderOf(listed.path));
     return holds(listed) || std::any_of(all.begin(), all.end(), [&](const Listed& other) {
@@ -950,8 +956,8 @@ int Sweep(const Listed& listed) {
         // Only plain files: a folder or link of that name was not made by the writer. The
         // temporaries of a change still pending are the change's.
         if (IsPendingTemporary(JoinPath(listed.path, name))) continue;
-        if (::fstatat(listed.fd.fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(entry.st_mode) &&
-            ::unlinkat(listed.fd.fd, name.c_str(), 0) == 0)
+        if (::fstatat(listed.fd.fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(entry.st_mode) && ::unlinkat(listed.fd.fd, name.c_str(), 0) == 0)
             ++deleted;
     }
     return deleted;
@@ -975,7 +981,8 @@ void KeptTemporaries(const Listed& listed, const std::vector<Listed>& all, Unfin
     };
     add(listed);
     for (const Listed& other : all)
-        if (other.fd.fd >= 0 && other.path != listed.path && Normal(FileSystem::FolderOf(other.path)) == listed.path)
+        if (other.fd.fd >= 0 && other.path != listed.path &&
+            Normal(FileSystem::FolderOf(other.path)) == listed.path)
             add(other);
 }
 

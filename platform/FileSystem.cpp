@@ -120,8 +120,8 @@ int OpenFile::Keep() {
 }
 
 int OpenRegularFile(int folderFd, const std::string& name, bool followLink, OpenFile& file) {
-    file = OpenFile(::openat(folderFd, name.c_str(),
-                             O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW)));
+    file = OpenFile(
+        ::openat(folderFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW)));
     struct stat info {};
     if (file.fd < 0 || ::fstat(file.fd, &info) != 0) {
         const int error = errno;

@@ -224,9 +224,11 @@ std::string KeptNotice(const ChangeJournal::Unfinished& change, const std::strin
     using Why = ChangeJournal::Unfinished::Why;
     if (change.why == Why::FoldersUnreachable)
         return "Pennyloft could not finish a change of " + concerned + " kept from before: the folder " +
-               change.files.front() + " cannot be opened." + SystemSays(change.error) +
-               " Its record " + change.record + " and the files it wrote are kept, and Pennyloft deletes no "
-               "temporary file in " + std::filesystem::path(change.record).parent_path().string() +
+               change.files.front() + " cannot be opened." + SystemSays(change.error) + " Its record " +
+               change.record +
+               " and the files it wrote are kept, and Pennyloft deletes no "
+               "temporary file in " +
+               std::filesystem::path(change.record).parent_path().string() +
                " or the folders in it meanwhile. Make that folder reachable again (a disk to connect, a link "
                "to mend): Pennyloft finishes the change when it next starts.";
     if (change.why == Why::RecordNotRemoved)
@@ -235,8 +237,9 @@ std::string KeptNotice(const ChangeJournal::Unfinished& change, const std::strin
                " Until it goes, Pennyloft deletes no temporary file in " +
                std::filesystem::path(change.record).parent_path().string() +
                " or the folders in it. Make that folder writable again, or delete the record yourself.";
-    return "Pennyloft could not finish a change of " + concerned + " kept from before: " +
-           NamedWithPlace(change.files) + (change.files.size() == 1 ? " is" : " are") +
+    return "Pennyloft could not finish a change of " + concerned +
+           " kept from before: " + NamedWithPlace(change.files) +
+           (change.files.size() == 1 ? " is" : " are") +
            " still to be replaced. Until the change is finished, these files cannot be saved, and "
            "Pennyloft shows them as the change leaves them." +
            WhyKeptAndWhatToDo(change);
@@ -252,20 +255,22 @@ SetAsideAccount SetAsideWhy(const ChangeJournal::Unfinished& change) {
     using Why = ChangeJournal::Unfinished::Why;
     SetAsideAccount account;
     if (change.why == Why::TemporariesLost)
-        account.why = "what it had still to put in place is gone (the new " + NamedWithPlace(change.files) + ")";
+        account.why =
+            "what it had still to put in place is gone (the new " + NamedWithPlace(change.files) + ")";
     else
         account.why = "its record " + change.record +
                       (change.why == Why::RecordDamaged      ? " is damaged"
                        : change.why == Why::RecordUnreadable ? CannotBeRead(change.error)
                                                              : " could not be read when Pennyloft found it");
-    account.kept =
-        (change.kept.empty() ? " Nothing it wrote is left."
-                             : " Pennyloft keeps what it wrote for it, which may be the only copy of your data: " +
-                                   NamedWithPlace(change.kept) + ".") +
-        (change.notFiles.empty() ? ""
-                                 : " Under the names of its temporaries lie things that are no file (a pipe, a "
-                                   "device, a link or a folder), which Pennyloft leaves alone: " +
-                                       NamedWithPlace(change.notFiles) + ".");
+    account.kept = (change.kept.empty()
+                        ? " Nothing it wrote is left."
+                        : " Pennyloft keeps what it wrote for it, which may be the only copy of your data: " +
+                              NamedWithPlace(change.kept) + ".") +
+                   (change.notFiles.empty()
+                        ? ""
+                        : " Under the names of its temporaries lie things that are no file (a pipe, a "
+                          "device, a link or a folder), which Pennyloft leaves alone: " +
+                              NamedWithPlace(change.notFiles) + ".");
     return account;
 }
 
@@ -297,7 +302,9 @@ std::string UnfinishedNotice(const std::vector<ChangeJournal::Unfinished>& chang
         notice += (notice.empty() ? "" : "\n\n") + KeptNotice(change, BudgetsConcerned(change));
     }
     if (setAside.size() < 2)
-        return setAside.empty() ? notice : notice + (notice.empty() ? "" : "\n\n") + UnfinishedNotice(*setAside.front());
+        return setAside.empty()
+                   ? notice
+                   : notice + (notice.empty() ? "" : "\n\n") + UnfinishedNotice(*setAside.front());
     std::set<std::string> folders;
     std::string list;
     for (const auto* change : setAside) {

@@ -96,7 +96,8 @@ void MainWindow::budgetList_Open() {
     }
     booksStored = BookListText();
     if (shortened)
-        TellShownShortened(ListboxManager::SupportFolder()->Child(BudgetFileNames::kBudgetListFile)->NativePath());
+        TellShownShortened(
+            ListboxManager::SupportFolder()->Child(BudgetFileNames::kBudgetListFile)->NativePath());
     // A rename interrupted after its change was on disk leaves the old files to go.
     DropFormerFiles();
 }

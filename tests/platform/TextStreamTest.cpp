@@ -304,7 +304,8 @@ TEST_F(TextFileTest, HeldDataFolderReachedThroughALinkIsWrittenAndReadByOneRule)
     fs::create_directories(root_ + "/elsewhere");
     fs::create_directory_symlink(root_ + "/elsewhere", root_ + "/a/Linked");
     DataFolderLock::Claim claim;
-    ASSERT_EQ(claim.Hold({{.path = root_ + "/a"}, {.path = root_ + "/a/Linked"}}).state, DataFolderLock::State::Held);
+    ASSERT_EQ(claim.Hold({{.path = root_ + "/a"}, {.path = root_ + "/a/Linked"}}).state,
+              DataFolderLock::State::Held);
 
     std::vector<Ref<TextOutputStream>> streams;
     std::vector<TextOutputStream*> closing;
@@ -325,8 +326,8 @@ TEST_F(TextFileTest, HeldDataFolderReachedThroughALinkIsWrittenAndReadByOneRule)
     fs::create_symlink(root_ + "/outside", root_ + "/linkOutside");
     // A read held up by the pipe would never come back: it is stopped, and fails.
     ::alarm(60);
-    for (const auto& [name, error] : std::vector<std::pair<std::string, int>>{
-             {"pipe", ENXIO}, {"link", ELOOP}, {"folder", EISDIR}}) {
+    for (const auto& [name, error] :
+         std::vector<std::pair<std::string, int>>{{"pipe", ENXIO}, {"link", ELOOP}, {"folder", EISDIR}}) {
         Ref<FolderItem> file = New<FolderItem>(root_ + "/a/Linked/" + name);
         EXPECT_TRUE(file->OpenAsTextFile().IsNil()) << name;
         EXPECT_EQ(file->LastErrorCode(), error) << name;

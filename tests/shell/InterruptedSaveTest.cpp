@@ -18,12 +18,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <random>
 #include <set>
-#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -527,7 +527,8 @@ TEST(InterruptedSave, RecordCutAfterItsChangeBeganIsSetAsideWithItsTemporaries) 
         return at;
     };
     const Case cases[] = {
-        {"at the end of its first entry", 1, [&](const std::string& w) { return w.substr(0, firstEntryEnd(w)); }},
+        {"at the end of its first entry", 1,
+         [&](const std::string& w) { return w.substr(0, firstEntryEnd(w)); }},
         {"in a field of its second entry", 1,
          [&](const std::string& w) { return w.substr(0, firstEntryEnd(w) + 5); }},
         {"with an empty length line, one rename made", 1,

@@ -1127,7 +1127,8 @@ TEST_F(FileNames, RenameInALinkedBooksFolderWorksAndOneCutShortIsFinished) {
     auto leftovers = [&] {
         std::vector<std::string> names = Leftovers();
         for (const auto& entry : std::filesystem::directory_iterator(elsewhere))
-            if (const std::string name = entry.path().filename(); name.starts_with(".") && name != ".pennyloft.lock")
+            if (const std::string name = entry.path().filename();
+                name.starts_with(".") && name != ".pennyloft.lock")
                 names.push_back(name);
         return names;
     };
