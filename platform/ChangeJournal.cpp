@@ -358,10 +358,8 @@ bool Parse(std::string_view text, Change& change) {
 // file of at most that size.
 int ReadRecord(int folderFd, const std::string& name, std::string& contents) {
     if (RecordReadError()) return RecordReadError();
-    OpenFile file(::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat info {};
-    if (file.fd < 0 || ::fstat(file.fd, &info) != 0) return errno;
-    if (!S_ISREG(info.st_mode)) return EINVAL;
+    OpenFile file;
+    if (const int error = FileSystem::OpenRegularFile(folderFd, name, false, file)) return error;
     return FileSystem::ReadAtMost(file.fd, kLargestRecord, contents);
 }
 

@@ -17,13 +17,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <linux/fs.h>
 #include <map>
 #include <memory>
 #include <optional>
 #include <random>
 #include <set>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -717,4 +720,35 @@ TEST(InterruptedSave, NoticeNamesTheBudgetOfAListLineWithoutItsBlanks) {
     ASSERT_EQ(told->messages.size(), 1u);
     EXPECT_NE(told->messages[0].message.find("the budget \"Trip\""), std::string::npos)
         << told->messages[0].message;
+}
+
+namespace {
+// Makes the folder one whose entries cannot be removed or added, as a folder on a disk that
+// can only be read, even for the administrator; false where the file system cannot.
+bool SetImmutable(const std::string& folder, bool on) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                      (flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL,
+                       ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (fd >= 0) ::close(fd);
+    return done;
+}
+} // namespace
+
+// A record with nothing left to do (its files changed since by a later save) that cannot be
+// removed, its folder one that cannot be changed, is told as such: not as one that could not
+// be read.
+TEST(InterruptedSave, StaleRecordThatCannotBeRemovedIsToldAsSuch) {
+    WriteOldFiles();
+    SaveKilledBeforeRename(1);
+    ASSERT_TRUE(ListboxManager::WriteFilesTogether(New<FolderItem>(Books()), {{kNames[0], "555.55\n"}}));
+    if (!SetImmutable(Books(), true)) GTEST_SKIP() << "this file system keeps no folder from being changed";
+    auto told = StartTold();
+    SetImmutable(Books(), false);
+    ASSERT_EQ(told->messages.size(), 1u);
+    const std::string& notice = told->messages[0].message;
+    EXPECT_NE(notice.find("could not remove it"), std::string::npos) << notice;
+    EXPECT_EQ(notice.find("could not be read"), std::string::npos) << notice;
+    EXPECT_FALSE(RecordIn(Books()).empty());
 }
