@@ -14,8 +14,10 @@
 //
 // A record lies in one folder and holds only bare names: of that folder's own entries, or
 // of the entries of one of its direct subfolders (a budget's list in the support folder
-// and its files in Books, Notes and Resources are one change). Whatever a record says,
-// its replay touches nothing outside its folder and those subfolders, follows no link,
+// and its files in Books, Notes and Resources are one change). A folder the lock holds is
+// reached as the lock holds it (through a link the user made, see DataFolderLock), any
+// other subfolder only where it is a folder itself. Whatever a record says, its replay
+// touches nothing outside its folder and those subfolders, follows no link within them,
 // and renames only a temporary of the writer made for exactly the file it replaces, and
 // only while that temporary is still the file the change wrote. Files are known by their
 // inode, size and times within their folder, never by the number of their device, which
@@ -39,10 +41,10 @@ struct Replacement {
 };
 
 // Where the record of a change of the files at `temporaryAndFinalPaths` lies and what it
-// holds: the one folder that holds every file itself or in a direct subfolder (a folder,
-// not a link to one). False when the files have no such folder, when a temporary does not
-// lie beside its file or is not the writer's temporary of it, or when a file's name has the
-// form of a temporary: the change must then not begin.
+// holds: the one folder that holds every file itself or in a direct subfolder (a data
+// folder the lock holds, or a folder that is no link). False when the files have no such folder, when a
+// temporary does not lie beside its file or is not the writer's temporary of it, or when a file's name has
+// the form of a temporary: the change must then not begin.
 bool Plan(const std::vector<std::pair<std::string, std::string>>& temporaryAndFinalPaths, std::string& folder,
           std::vector<Replacement>& replacements);
 
