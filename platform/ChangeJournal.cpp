@@ -1009,6 +1009,10 @@ Unfinished DescribedSetAside(const Listed& listed, const std::vector<Listed>& al
         unfinished = {Unfinished::Why::RecordUnreadableBefore, unfinished.record, {}, {}, 0, {}};
     } else if (unfinished.error != 0) {
         unfinished.why = Unfinished::Why::RecordUnreadable;
+    } else {
+        // What a damaged record still tells whole names files of the change.
+        for (const Entry& entry : CompleteEntries(contents))
+            unfinished.files.push_back(PathOf(listed.path, entry.names, entry.names.finalName));
     }
     KeptTemporaries(listed, all, unfinished);
     return unfinished;
