@@ -14,7 +14,6 @@
 #include "workspace/MainWindow.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -305,27 +304,50 @@ std::string UnfinishedNotice(const std::vector<ChangeJournal::Unfinished>& chang
         return setAside.empty()
                    ? notice
                    : notice + (notice.empty() ? "" : "\n\n") + UnfinishedNotice(*setAside.front());
-    std::set<std::string> folders;
+    // The records of one folder keep the same temporaries around them: the files are named
+    // once, and each record by its name in its folder and why it stands.
+    using Why = ChangeJournal::Unfinished::Why;
+    ChangeJournal::Unfinished all;
+    std::set<std::string> folders, kept, notFiles;
     std::string list;
     for (const auto* change : setAside) {
         folders.insert(std::filesystem::path(change->record).parent_path().string());
-        std::string concerned = BudgetsConcerned(*change);
-        concerned[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(concerned[0])));
-        const SetAsideAccount account = SetAsideWhy(*change);
-        list += "\n- " + concerned + ": " + account.why + "." + account.kept;
+        all.files.insert(all.files.end(), change->files.begin(), change->files.end());
+        all.kept.insert(all.kept.end(), change->kept.begin(), change->kept.end());
+        kept.insert(change->kept.begin(), change->kept.end());
+        notFiles.insert(change->notFiles.begin(), change->notFiles.end());
+        const std::string name = std::filesystem::path(change->record).filename().string();
+        list +=
+            "\n- " + name +
+            (change->why == Why::TemporariesLost ? ": what it had still to put in place is gone (the new " +
+                                                       NamedWithPlace(change->files) + ")"
+             : change->why == Why::RecordDamaged    ? " is damaged"
+             : change->why == Why::RecordUnreadable ? CannotBeRead(change->error)
+                                                    : " could not be read when Pennyloft found it");
     }
     const std::vector<std::string> places(folders.begin(), folders.end());
     std::string where;
     for (size_t i = 0; i < places.size(); ++i)
         where += (i == 0 ? "" : i + 1 == places.size() ? " and " : ", ") + places[i];
+    const std::vector<std::string> keptFiles(kept.begin(), kept.end()), odd(notFiles.begin(), notFiles.end());
     return notice + (notice.empty() ? "" : "\n\n") + "Pennyloft cannot finish " +
-           std::to_string(setAside.size()) + " changes of your budgets; their records are set aside in " +
-           where + "." + list +
-           "\n\nSome of their files may still hold what they held before, and a category may show the items "
-           "of another. While a record set aside is in a folder, Pennyloft deletes no temporary file in it "
-           "or the folders in it. Check these budgets; take what you need from the kept files (they are "
-           "text), then delete the records.";
+           std::to_string(setAside.size()) + " changes of " + BudgetsConcerned(all) +
+           ". Their records are set aside in " + where + ":" + list + "\n\n" +
+           (keptFiles.empty() ? "Nothing they wrote is left."
+                              : "Pennyloft keeps what they wrote, which may be the only copy of your data: " +
+                                    NamedWithPlace(keptFiles) + ".") +
+           (odd.empty()
+                ? ""
+                : " Under the names of their temporaries lie things that are no file (a pipe, a device, a "
+                  "link or a folder), which Pennyloft leaves alone: " +
+                      NamedWithPlace(odd) + ".") +
+           " Some of their files may still hold what they held before, and a category may show the items of "
+           "another. While a record set aside is in a folder, Pennyloft deletes no temporary file in it or "
+           "the "
+           "folders in it. Check these budgets; take what you need from the kept files (they are text), then "
+           "delete the records.";
 }
+
 Ref<class MainWindow> ExistingMainWindow() {
     return ExistingImplicitInstance(typeid(class MainWindow)).As<class MainWindow>();
 }
