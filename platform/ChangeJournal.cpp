@@ -1,6 +1,7 @@
 #include "platform/ChangeJournal.h"
 
 #include "platform/Application.h"
+#include "platform/DataFolderLock.h"
 #include "platform/FileSystem.h"
 #include "platform/Testing.h"
 
@@ -16,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <numeric>
+#include <random>
 #include <set>
 #include <string_view>
 #include <sys/stat.h>
@@ -80,6 +82,17 @@ int& RecordReadError() {
     return error;
 }
 
+// Set by tests: a file system without renameat2's RENAME_NOREPLACE, and a kill after the
+// link that stands in for it.
+bool& WithoutNoReplace() {
+    static bool without = false;
+    return without;
+}
+std::function<void()>& AfterSetAsideLink() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 struct Entry {
     Replacement names;
     std::string finalStamp; // the file replaced, as it was before the change
@@ -107,6 +120,8 @@ const bool registered = [] {
     OnReleaseModuleState([] {
         PendingChanges().clear();
         RecordReadError() = 0;
+        WithoutNoReplace() = false;
+        AfterSetAsideLink() = nullptr;
     });
     return true;
 }();
@@ -117,11 +132,6 @@ bool IsRecordName(std::string_view name) {
 
 bool IsSetAsideName(std::string_view name) {
     return FileSystem::HasUniqueTail(name, kSetAsidePrefix);
-}
-
-// A record set aside, or one in its place that the start could not deal with.
-bool IsKeptRecordName(std::string_view name) {
-    return IsSetAsideName(name) || IsRecordName(name);
 }
 
 // A check of the record's own bytes: a record cut short by a kill, or holding what a
@@ -215,23 +225,12 @@ bool NamesAnyOf(const Change& change, const std::set<std::string>& paths) {
     });
 }
 
-// The names in the folder open at `folderFd` that `wanted` takes.
-std::vector<std::string> NamesIn(int folderFd, bool (*wanted)(std::string_view)) {
-    std::vector<std::string> names;
-    if (DIR* listing = ::fdopendir(::fcntl(folderFd, F_DUPFD_CLOEXEC, 0))) {
-        // The copy shares where the folder was last read to.
-        ::rewinddir(listing);
-        while (const dirent* entry = ::readdir(listing))
-            if (wanted(entry->d_name)) names.emplace_back(entry->d_name);
-        ::closedir(listing);
-    }
-    return names;
-}
-
-// A direct subfolder of the folder open at `folderFd` (or that folder itself for ""),
-// opened without following a link; -1 when it is no folder.
+// A direct subfolder of the folder open at `folderFd` (or that folder itself for ""): a data
+// folder as the lock holds it (a link the user made to it followed as at the start), any
+// other opened without following a link; -1 when it is no folder.
 int OpenSubfolder(int folderFd, const std::string& subfolder) {
     if (subfolder.empty()) return ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+    if (const int held = DataFolderLock::OpenHeldSubfolder(folderFd, subfolder); held >= 0) return held;
     return ::openat(folderFd, subfolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
@@ -257,7 +256,9 @@ class Folders {
     std::map<std::string, OpenFile> open_;
 };
 
+// The folder of a record: a data folder as the lock holds it, another as its path reaches it.
 OpenFile OpenFolder(const std::string& folder) {
+    if (const int held = DataFolderLock::OpenHeldFolder(folder); held >= 0) return OpenFile(held);
     return OpenFile(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
@@ -302,7 +303,9 @@ bool IsCutShort(std::string_view text) {
         }
         const size_t newline = rest.find('\n');
         const std::string_view length = rest.substr(0, std::min(newline, rest.size()));
-        if (length.size() > 3 || length.find_first_not_of("0123456789") != std::string_view::npos)
+        // The writer never leaves a length out: an empty line in its place is damage.
+        if (length.empty() || length.size() > 3 ||
+            length.find_first_not_of("0123456789") != std::string_view::npos)
             return false;
         if (newline == std::string_view::npos) return true;
         const size_t size = std::strtoul(std::string(length).c_str(), nullptr, 10);
@@ -355,25 +358,9 @@ bool Parse(std::string_view text, Change& change) {
 // file of at most that size.
 int ReadRecord(int folderFd, const std::string& name, std::string& contents) {
     if (RecordReadError()) return RecordReadError();
-    OpenFile file(::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat info {};
-    if (file.fd < 0 || ::fstat(file.fd, &info) != 0) return errno;
-    if (!S_ISREG(info.st_mode)) return EINVAL;
+    OpenFile file;
+    if (const int error = FileSystem::OpenRegularFile(folderFd, name, false, file)) return error;
     return FileSystem::ReadAtMost(file.fd, kLargestRecord, contents);
-}
-
-// What a file under a record's name holds.
-enum class RecordState {
-    Whole,    // a record to finish
-    CutShort, // killed while written: nothing was renamed
-    Void,     // whole, but names anything but its own files: no writer of the program made it
-    Damaged,  // changed since it was written (a bad block, a hand): what it renamed is unknown
-};
-
-RecordState Classify(std::string_view text, Change& change) {
-    if (Parse(text, change)) return RecordState::Whole;
-    if (IsWhole(text)) return RecordState::Void;
-    return IsCutShort(text) ? RecordState::CutShort : RecordState::Damaged;
 }
 
 uint64_t Now() {
@@ -438,7 +425,7 @@ bool Describe(Folders& folders, const std::vector<Replacement>& replacements, st
     return true;
 }
 
-enum class Progress { NotYetRenamed, AlreadyRenamed, Changed, TemporaryGone };
+enum class Progress { NotYetRenamed, AlreadyRenamed, Changed, TemporaryLost };
 
 // Where one file of a recorded change stands now.
 Progress Where(int subfolderFd, const Entry& entry) {
@@ -459,8 +446,57 @@ Progress Where(int subfolderFd, const Entry& entry) {
     if (hasFinal && IdentityText(replaced) == entry.names.temporaryIdentity) return Progress::AlreadyRenamed;
     // The file is as the change found it, yet what the change was to put there is gone:
     // no save came between (it would have replaced the file), something took the temporary.
-    return StampText(hasFinal ? &replaced : nullptr) == entry.finalStamp ? Progress::TemporaryGone
+    return StampText(hasFinal ? &replaced : nullptr) == entry.finalStamp ? Progress::TemporaryLost
                                                                          : Progress::Changed;
+}
+
+// What a file under a record's name holds.
+enum class RecordState {
+    Whole,    // a record to finish
+    CutShort, // killed while written: nothing was renamed
+    NotOurs,  // whole, but names anything but its own files: no writer of the program made it
+    Damaged,  // changed since it was written (a bad block, a hand): what it renamed is unknown
+};
+
+// The entries of a record cut short that were written whole before the cut, each of its own
+// folder's bare names; up to the first that is not.
+std::vector<Entry> CompleteEntries(std::string_view text) {
+    std::vector<Entry> entries;
+    const bool olderFormat = text.starts_with(kHeaderWithDevice);
+    std::string_view rest = text.substr(std::min(text.size(), kHeader.size()));
+    std::string field;
+    if (!ReadField(rest, field)) return entries;
+    for (;;) {
+        Entry entry;
+        Replacement& names = entry.names;
+        if (!ReadField(rest, names.subfolder) || !ReadField(rest, names.temporaryName) ||
+            !ReadField(rest, names.finalName) || !ReadField(rest, names.temporaryIdentity) ||
+            !ReadField(rest, entry.finalStamp) ||
+            (olderFormat &&
+             (!FromOlderFormat(names.temporaryIdentity, 2) || !FromOlderFormat(entry.finalStamp, 7))) ||
+            (!names.subfolder.empty() && !FileSystem::IsBareName(names.subfolder)) ||
+            !IsAllowedFinal(names.finalName) ||
+            !FileSystem::IsTemporaryFor(names.temporaryName, names.finalName) ||
+            entries.size() == kMostReplacements)
+            return entries;
+        entries.push_back(std::move(entry));
+    }
+}
+
+RecordState Classify(int folderFd, std::string_view text, Change& change) {
+    if (Parse(text, change)) return RecordState::Whole;
+    if (IsWhole(text)) return RecordState::NotOurs;
+    if (!IsCutShort(text)) return RecordState::Damaged;
+    // A record is whole before the first rename of its change, so one whose change renamed a
+    // file was cut by something else than the kill of its writer (a damaged disk, a hand):
+    // what its lost end named is not known. The files tell whether the change began (a
+    // temporary it names already renamed over its file), whatever the record's end looks like.
+    Folders folders(folderFd);
+    for (const Entry& entry : CompleteEntries(text)) {
+        const int fd = folders.Of(entry.names.subfolder);
+        if (fd < 0 || Where(fd, entry) == Progress::AlreadyRenamed) return RecordState::Damaged;
+    }
+    return RecordState::CutShort;
 }
 
 // Renames the temporary of `entry` over its file, but only while it is still the file the
@@ -481,8 +517,8 @@ int RenameOne(int subfolderFd, const std::string& folder, const Entry& entry) {
                : errno;
 }
 
-// Gone: a change begun whose temporaries are not all there any more can never be finished.
-enum class Result { Finished, Stale, Failed, Gone };
+// TemporariesLost: a change begun whose temporaries are not all there any more can never be finished.
+enum class Result { Finished, Stale, Failed, TemporariesLost };
 
 // Renames the change's entries `indexes` in turn, up to the first that fails, and marks
 // each renamed in `renamed`; the change keeps the error of a rename that failed.
@@ -514,10 +550,15 @@ Result Finish(int folderFd, Change& change, std::vector<bool>& renamed) {
     bool stale = false;
     for (size_t i = 0; i < change.entries.size(); ++i) {
         const int fd = folders.Of(change.entries[i].names.subfolder);
-        if (fd < 0) return Result::Stale;
+        // A folder that cannot be opened now (a disk not mounted, a link the user set up
+        // broken) may come back: the change waits for it, as for a rename refused.
+        if (fd < 0) {
+            change.error = errno;
+            return Result::Failed;
+        }
         switch (Where(fd, change.entries[i])) {
-        case Progress::TemporaryGone:
-            return Result::Gone;
+        case Progress::TemporaryLost:
+            return Result::TemporariesLost;
         case Progress::Changed:
             stale = true;
             break;
@@ -531,26 +572,57 @@ Result Finish(int folderFd, Change& change, std::vector<bool>& renamed) {
     return stale ? Result::Stale : RenameInTurn(folders, change, toRename, renamed);
 }
 
-// Puts the record of a change that can no longer be finished aside, under a name of its
-// own that no reader of records takes: it and the temporaries that its folder then keeps
-// are the user's to look at. Where it cannot be renamed it stays as it is, and the next
-// start finds it again.
-void SetAside(const std::string& folder, const std::string& recordName) {
-    // A file of a new name is made first, so that the record takes no other's name.
-    std::string path = JoinPath(folder, FileSystem::UniqueNamePattern(kSetAsidePrefix));
-    OpenFile made(FileSystem::CreateUnique(path));
-    if (made.fd < 0) return;
-    if (::rename(JoinPath(folder, recordName).c_str(), path.c_str()) != 0) {
-        ::unlink(path.c_str());
-        return;
+// Six letters or digits for a name of the program's own, as CreateUnique gives them.
+std::string RandomTail() {
+    static constexpr std::string_view kLetters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937_64 random{std::random_device{}()};
+    std::string tail;
+    for (int i = 0; i < 6; ++i)
+        tail += kLetters[random() % kLetters.size()];
+    return tail;
+}
+
+// Puts the record `recordName` of the folder open at `folderFd` aside in one step, under a
+// name of its own that no reader of records takes: it and the temporaries that its folder
+// then keeps are the user's to look at. The rename takes no existing name; where the file
+// system cannot rename so, a second link is made and the record's own name then removed (a
+// kill between leaves one record under two names, which the next start takes as set aside).
+// Where it cannot be done, the record stays as it is, and the next start finds it again.
+// Gives the name it lies under now.
+std::string SetAside(int folderFd, const std::string& recordName) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::string name = std::string(kSetAsidePrefix) + RandomTail();
+        int error = 0;
+        if (!WithoutNoReplace() &&
+            ::renameat2(folderFd, recordName.c_str(), folderFd, name.c_str(), RENAME_NOREPLACE) == 0) {
+            ::fsync(folderFd);
+            return name;
+        }
+        error = WithoutNoReplace() ? EINVAL : errno;
+        if (error == EEXIST) continue;
+        if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) return recordName;
+        if (::linkat(folderFd, recordName.c_str(), folderFd, name.c_str(), 0) != 0) {
+            if (errno == EEXIST) continue;
+            return recordName;
+        }
+        ::fsync(folderFd);
+        if (AfterSetAsideLink()) AfterSetAsideLink()();
+        ::unlinkat(folderFd, recordName.c_str(), 0);
+        ::fsync(folderFd);
+        return name;
     }
-    FileSystem::SyncFolder(folder);
+    return recordName;
+}
+
+void SetAside(const std::string& folder, const std::string& recordName) {
+    if (OpenFile folderFd = OpenFolder(folder); folderFd.fd >= 0) SetAside(folderFd.fd, recordName);
 }
 
 // Ends the record of a change that is over: removed, or set aside where the change can never
 // be finished.
 void End(const Change& change, Result result) {
-    if (result == Result::Gone && !change.recordName.empty())
+    if (result == Result::TemporariesLost && !change.recordName.empty())
         SetAside(change.folder, change.recordName);
     else
         Drop(change);
@@ -657,12 +729,11 @@ bool Plan(const std::vector<std::pair<std::string, std::string>>& temporaryAndFi
                                     fs::path(temporaryAndFinalPaths[i].second).filename().string(), ""});
         }
         if (replacements.size() != folders.size()) continue;
+        OpenFile candidateFd = OpenFolder(candidate);
         for (const Replacement& replacement : replacements) {
-            struct stat info {};
             if (!replacement.subfolder.empty() &&
-                (!FileSystem::IsBareName(replacement.subfolder) ||
-                 ::lstat(JoinPath(candidate, replacement.subfolder).c_str(), &info) != 0 ||
-                 !S_ISDIR(info.st_mode)))
+                (!FileSystem::IsBareName(replacement.subfolder) || candidateFd.fd < 0 ||
+                 OpenFile(OpenSubfolder(candidateFd.fd, replacement.subfolder)).fd < 0))
                 return false;
             if (!IsAllowedFinal(replacement.finalName) ||
                 !FileSystem::IsTemporaryFor(replacement.temporaryName, replacement.finalName))
@@ -719,46 +790,6 @@ ChangeOutcome Commit(const std::string& folder, const std::vector<Replacement>& 
     return begun ? ChangeOutcome::Interrupted : ChangeOutcome::NotChanged;
 }
 
-int FinishRecordedChanges(const std::string& folder) {
-    OpenFile folderFd = OpenFolder(folder);
-    if (folderFd.fd < 0) return 0;
-    const std::vector<std::string> names = NamesIn(folderFd.fd, IsRecordName);
-    std::vector<Change> changes;
-    for (const std::string& name : names) {
-        Change change{Normal(folder), name, 0, {}};
-        // A record of this run's own pending change is left to it.
-        if (IsPendingRecord(change.folder, name)) continue;
-        std::string contents;
-        // A record that cannot be read or was damaged may be of a change half made, whose
-        // temporaries hold what no other file does: it is kept, and so are they.
-        const RecordState state =
-            ReadRecord(folderFd.fd, name, contents) == 0 ? Classify(contents, change) : RecordState::Damaged;
-        if (state == RecordState::Whole)
-            changes.push_back(std::move(change));
-        else if (state == RecordState::Damaged)
-            SetAside(change.folder, name);
-        else
-            ::unlinkat(folderFd.fd, name.c_str(), 0);
-    }
-    // A later change of the same file must win over an earlier one.
-    std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
-        return a.stamp != b.stamp ? a.stamp < b.stamp : a.recordName < b.recordName;
-    });
-    for (Change& change : changes) {
-        std::vector<bool> renamed;
-        // A change of a file that an earlier change still holds waits for that one.
-        const Result result =
-            Settle(FinalPathsOf(change)) ? Finish(folderFd.fd, change, renamed) : Result::Failed;
-        if (result == Result::Failed) {
-            KeepPending(folderFd.fd, std::move(change), renamed);
-            continue;
-        }
-        End(change, result);
-    }
-    if (!names.empty()) ::fsync(folderFd.fd);
-    return static_cast<int>(names.size());
-}
-
 std::string PendingTemporaryOf(const std::string& finalPath) {
     // Asked at every read: nothing to work out while no change is pending.
     if (PendingChanges().empty()) return {};
@@ -796,7 +827,7 @@ namespace {
 // What a pending change has still to do, for the user.
 Unfinished Described(const Change& change) {
     Unfinished unfinished{
-        Unfinished::Why::RenameRefused, JoinPath(change.folder, change.recordName), {}, {}, change.error};
+        Unfinished::Why::RenameRefused, JoinPath(change.folder, change.recordName), {}, {}, change.error, {}};
     for (const Entry& entry : change.entries) {
         unfinished.files.push_back(PathOf(change.folder, entry.names, entry.names.finalName));
         unfinished.kept.push_back(PathOf(change.folder, entry.names, entry.names.temporaryName));
@@ -804,74 +835,266 @@ Unfinished Described(const Change& change) {
     return unfinished;
 }
 
-bool IsTemporary(std::string_view name) {
-    return FileSystem::IsTemporaryName(name);
+// A folder of the start's tidy, listed once: what lies in it under the program's names.
+struct Listed {
+    std::string path; // in one spelling
+    OpenFile fd;
+    std::vector<std::string> records;
+    std::vector<std::string> setAside;
+    std::vector<std::string> temporaries;
+    // The records left under their own names once their changes were dealt with, and why.
+    std::vector<Unfinished> keptRecords;
+};
+
+// Lists the folder. An empty file under a set-aside name is no record (a kill while an older
+// version made that name before renaming the record onto it): it goes, unannounced. A record
+// that lies under a set-aside name as well was set aside by a start killed before it removed
+// the record's own name: that name goes.
+Listed List(const std::string& folder) {
+    Listed listed{Normal(folder), OpenFolder(folder), {}, {}, {}, {}};
+    if (listed.fd.fd < 0) return listed;
+    FileSystem::ListFolder(listed.fd.fd, [&](std::string_view name) {
+        if (IsRecordName(name))
+            listed.records.emplace_back(name);
+        else if (IsSetAsideName(name))
+            listed.setAside.emplace_back(name);
+        else if (FileSystem::IsTemporaryName(name))
+            listed.temporaries.emplace_back(name);
+    });
+    const int fd = listed.fd.fd;
+    std::set<std::string> setAsideFiles;
+    std::erase_if(listed.setAside, [&](const std::string& name) {
+        struct stat info {};
+        if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+        if (S_ISREG(info.st_mode) && info.st_size == 0) return ::unlinkat(fd, name.c_str(), 0) == 0;
+        setAsideFiles.insert(IdentityText(info));
+        return false;
+    });
+    if (!setAsideFiles.empty())
+        std::erase_if(listed.records, [&](const std::string& name) {
+            struct stat info {};
+            return ::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                   setAsideFiles.contains(IdentityText(info)) && ::unlinkat(fd, name.c_str(), 0) == 0;
+        });
+    return listed;
 }
 
-bool IsFolderEntry(std::string_view name) {
-    return name != "." && name != "..";
+// Removes a record that has nothing left to do; one that cannot be removed stays and is told.
+void Remove(Listed& listed, const std::string& name) {
+    if (::unlinkat(listed.fd.fd, name.c_str(), 0) != 0 && errno != ENOENT)
+        listed.keptRecords.push_back(
+            {Unfinished::Why::RecordNotRemoved, JoinPath(listed.path, name), {}, {}, errno, {}});
 }
 
-// The temporaries that lie in the folder and in its direct subfolders (none through a
-// link), and the file each replaces where its name tells.
-void TemporariesUnder(const std::string& folder, int folderFd, Unfinished& unfinished) {
-    auto add = [&](const std::string& subfolder, int fd) {
-        for (const std::string& name : NamesIn(fd, IsTemporary)) {
-            const std::string in = subfolder.empty() ? folder : JoinPath(folder, subfolder);
-            unfinished.kept.push_back(JoinPath(in, name));
+// Sets a record aside; one that cannot be stays under its name and is told as set aside.
+void PutAside(Listed& listed, const std::string& name) {
+    const std::string now = SetAside(listed.fd.fd, name);
+    if (now != name)
+        listed.setAside.push_back(now);
+    else
+        listed.keptRecords.push_back(
+            {Unfinished::Why::RecordDamaged, JoinPath(listed.path, name), {}, {}, 0, {}});
+}
+
+// The first folder of the change that cannot be opened, with why; "" when all can.
+std::string Unreachable(int folderFd, const Change& change, int& error) {
+    Folders folders(folderFd);
+    for (const Entry& entry : change.entries)
+        if (folders.Of(entry.names.subfolder) < 0) {
+            error = errno;
+            return JoinPath(change.folder, entry.names.subfolder);
+        }
+    return {};
+}
+
+// Finishes the changes recorded in the listed folder, oldest first (see FinishRecordedChanges).
+void FinishListed(Listed& listed) {
+    const int folderFd = listed.fd.fd;
+    if (folderFd < 0) return;
+    std::vector<Change> changes;
+    for (const std::string& name : listed.records) {
+        Change change{listed.path, name, 0, {}};
+        // A record of this run's own pending change is left to it.
+        if (IsPendingRecord(change.folder, name)) continue;
+        std::string contents;
+        // A record that cannot be read or was damaged may be of a change half made, whose
+        // temporaries hold what no other file does: it is kept, and so are they.
+        const RecordState state = ReadRecord(folderFd, name, contents) == 0
+                                      ? Classify(folderFd, contents, change)
+                                      : RecordState::Damaged;
+        if (state == RecordState::Whole)
+            changes.push_back(std::move(change));
+        else if (state == RecordState::Damaged)
+            PutAside(listed, name);
+        else
+            Remove(listed, name);
+    }
+    // A later change of the same file must win over an earlier one.
+    std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
+        return a.stamp != b.stamp ? a.stamp < b.stamp : a.recordName < b.recordName;
+    });
+    for (Change& change : changes) {
+        // A folder of the change that cannot be opened (a disk not mounted, a link the user
+        // made broken) tells nothing of its files: the record stays for a start that reaches
+        // it, and the user hears why.
+        int error = 0;
+        if (const std::string folder = Unreachable(folderFd, change, error); !folder.empty()) {
+            listed.keptRecords.push_back({Unfinished::Why::FoldersUnreachable,
+                                          JoinPath(listed.path, change.recordName),
+                                          {folder},
+                                          {},
+                                          error,
+                                          {}});
+            continue;
+        }
+        std::vector<bool> renamed;
+        // A change of a file that an earlier change still holds waits for that one.
+        const Result result =
+            Settle(FinalPathsOf(change)) ? Finish(folderFd, change, renamed) : Result::Failed;
+        if (result == Result::Failed)
+            KeepPending(folderFd, std::move(change), renamed);
+        else if (result == Result::TemporariesLost)
+            PutAside(listed, change.recordName);
+        else
+            Remove(listed, change.recordName);
+    }
+    if (!listed.records.empty()) ::fsync(folderFd);
+    // Each is finished, removed, set aside, kept pending or kept and told by now.
+    listed.records.clear();
+}
+
+// Whether the listed folder keeps its temporaries: a record set aside, or one left under its
+// name, lies in it or in the folder above (records lie in the folder of their change's files
+// or in the one above it), and they may be its only copy of a file.
+bool Waits(const Listed& listed, const std::vector<Listed>& all) {
+    auto holds = [](const Listed& holder) {
+        return !holder.setAside.empty() || !holder.keptRecords.empty() ||
+               std::any_of(holder.records.begin(), holder.records.end(),
+                           [&](const std::string& name) { return !IsPendingRecord(holder.path, name); });
+    };
+    const std::string above = Normal(FileSystem::FolderOf(listed.path));
+    return holds(listed) || std::any_of(all.begin(), all.end(), [&](const Listed& other) {
+               return other.path == above && holds(other);
+           });
+}
+
+// Deletes the temporaries of the listed folder that nothing will rename (see
+// FolderItem::DeleteLeftoverTemporaries); gives the number.
+int Sweep(const Listed& listed) {
+    int deleted = 0;
+    for (const std::string& name : listed.temporaries) {
+        struct stat entry {};
+        // Only plain files: a folder or link of that name was not made by the writer. The
+        // temporaries of a change still pending are the change's.
+        if (IsPendingTemporary(JoinPath(listed.path, name))) continue;
+        if (::fstatat(listed.fd.fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(entry.st_mode) && ::unlinkat(listed.fd.fd, name.c_str(), 0) == 0)
+            ++deleted;
+    }
+    return deleted;
+}
+
+// The temporaries still in the listed folder and in the listed folders directly in it, and
+// the file each replaces where its name tells.
+void KeptTemporaries(const Listed& listed, const std::vector<Listed>& all, Unfinished& unfinished) {
+    auto add = [&](const Listed& in) {
+        for (const std::string& name : in.temporaries) {
+            struct stat info {};
+            if (::fstatat(in.fd.fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            if (!S_ISREG(info.st_mode)) {
+                unfinished.notFiles.push_back(JoinPath(in.path, name));
+                continue;
+            }
+            unfinished.kept.push_back(JoinPath(in.path, name));
             if (const std::string final = FileSystem::FinalNameOf(name); !final.empty())
-                unfinished.files.push_back(JoinPath(in, final));
+                unfinished.files.push_back(JoinPath(in.path, final));
         }
     };
-    add("", folderFd);
-    for (const std::string& name : NamesIn(folderFd, IsFolderEntry)) {
-        OpenFile subfolder(OpenSubfolder(folderFd, name));
-        if (subfolder.fd >= 0) add(name, subfolder.fd);
-    }
+    add(listed);
+    for (const Listed& other : all)
+        if (other.fd.fd >= 0 && other.path != listed.path &&
+            Normal(FileSystem::FolderOf(other.path)) == listed.path)
+            add(other);
 }
 
-// What a record set aside (or one that could not be) stands for: a change whose
-// temporaries are gone, as the record still tells; else one whose files only the
-// temporaries around it tell, its record unreadable or damaged now or when it was found.
-Unfinished DescribedSetAside(const std::string& folder, int folderFd, const std::string& name) {
-    Unfinished unfinished{Unfinished::Why::RecordDamaged, JoinPath(folder, name), {}, {}, 0};
+// What a record set aside stands for: a change whose temporaries are gone, as the record
+// still tells; else one whose files only the temporaries around it tell, its record
+// unreadable or damaged now or when it was found.
+Unfinished DescribedSetAside(const Listed& listed, const std::vector<Listed>& all, const std::string& name) {
+    Unfinished unfinished{Unfinished::Why::RecordDamaged, JoinPath(listed.path, name), {}, {}, 0, {}};
     std::string contents;
-    Change change{folder, name, 0, {}};
-    unfinished.error = ReadRecord(folderFd, name, contents);
+    Change change{listed.path, name, 0, {}};
+    unfinished.error = ReadRecord(listed.fd.fd, name, contents);
     if (unfinished.error == 0 && Parse(contents, change)) {
-        Folders folders(folderFd);
+        Folders folders(listed.fd.fd);
         for (const Entry& entry : change.entries) {
             const int fd = folders.Of(entry.names.subfolder);
             const Progress progress = fd < 0 ? Progress::Changed : Where(fd, entry);
-            if (progress == Progress::TemporaryGone)
-                unfinished.files.push_back(PathOf(folder, entry.names, entry.names.finalName));
+            if (progress == Progress::TemporaryLost)
+                unfinished.files.push_back(PathOf(listed.path, entry.names, entry.names.finalName));
             else if (progress == Progress::NotYetRenamed)
-                unfinished.kept.push_back(PathOf(folder, entry.names, entry.names.temporaryName));
+                unfinished.kept.push_back(PathOf(listed.path, entry.names, entry.names.temporaryName));
         }
         if (!unfinished.files.empty()) {
-            unfinished.why = Unfinished::Why::FilesGone;
+            unfinished.why = Unfinished::Why::TemporariesLost;
             return unfinished;
         }
-        unfinished = {Unfinished::Why::RecordUnreadableBefore, unfinished.record, {}, {}, 0};
+        unfinished = {Unfinished::Why::RecordUnreadableBefore, unfinished.record, {}, {}, 0, {}};
     } else if (unfinished.error != 0) {
         unfinished.why = Unfinished::Why::RecordUnreadable;
+    } else {
+        // What a damaged record still tells whole names files of the change.
+        for (const Entry& entry : CompleteEntries(contents))
+            unfinished.files.push_back(PathOf(listed.path, entry.names, entry.names.finalName));
     }
-    TemporariesUnder(folder, folderFd, unfinished);
+    KeptTemporaries(listed, all, unfinished);
     return unfinished;
+}
+
+// What stays unfinished in the listed folders once tidied, each folder's in turn.
+std::vector<Unfinished> UnfinishedIn(const std::vector<Listed>& all) {
+    std::vector<Unfinished> found;
+    for (const Listed& listed : all) {
+        for (const Change& change : PendingChanges())
+            if (change.folder == listed.path) found.push_back(Described(change));
+        for (Unfinished kept : listed.keptRecords) {
+            KeptTemporaries(listed, all, kept);
+            found.push_back(std::move(kept));
+        }
+        for (const std::string& name : listed.setAside)
+            found.push_back(DescribedSetAside(listed, all, name));
+    }
+    return found;
+}
+
+std::vector<Listed> ListAll(const std::vector<std::string>& folders) {
+    std::vector<Listed> all;
+    for (const std::string& folder : folders)
+        all.push_back(List(folder));
+    return all;
 }
 } // namespace
 
-std::vector<Unfinished> UnfinishedIn(const std::string& folder) {
-    std::vector<Unfinished> found;
-    const std::string normal = Normal(folder);
-    for (const Change& change : PendingChanges())
-        if (change.folder == normal) found.push_back(Described(change));
-    OpenFile folderFd = OpenFolder(folder);
-    if (folderFd.fd < 0) return found;
-    // A record that could not be set aside stands as one set aside.
-    for (const std::string& name : NamesIn(folderFd.fd, IsKeptRecordName))
-        if (!IsPendingRecord(normal, name)) found.push_back(DescribedSetAside(normal, folderFd.fd, name));
+int FinishRecordedChanges(const std::string& folder) {
+    Listed listed = List(folder);
+    const int found = static_cast<int>(listed.records.size());
+    FinishListed(listed);
     return found;
+}
+
+int SweepTemporaries(const std::string& folder) {
+    const std::vector<Listed> all = ListAll({folder, FileSystem::FolderOf(folder)});
+    return all.front().fd.fd < 0 || Waits(all.front(), all) ? 0 : Sweep(all.front());
+}
+
+std::vector<Unfinished> TidyAtStart(const std::vector<std::string>& folders) {
+    std::vector<Listed> all = ListAll(folders);
+    // Every record is dealt with before any temporary goes: the records name them.
+    for (Listed& listed : all)
+        FinishListed(listed);
+    for (const Listed& listed : all)
+        if (listed.fd.fd >= 0 && !Waits(listed, all)) Sweep(listed);
+    return UnfinishedIn(all);
 }
 
 std::optional<Unfinished> PendingChangeOf(const std::string& finalPath) {
@@ -882,17 +1105,6 @@ std::optional<Unfinished> PendingChangeOf(const std::string& finalPath) {
         if (NamesAnyOf(*change, {wanted})) return Described(*change);
     return std::nullopt;
 }
-
-bool SweepWaitsIn(const std::string& folder) {
-    // Records lie in the folder of their change's files or in the folder above it.
-    for (const std::string& holder : {Normal(folder), Normal(FileSystem::FolderOf(folder))}) {
-        OpenFile holderFd = OpenFolder(holder);
-        if (holderFd.fd < 0) continue;
-        for (const std::string& name : NamesIn(holderFd.fd, IsKeptRecordName))
-            if (!IsPendingRecord(holder, name)) return true;
-    }
-    return false;
-}
 } // namespace ChangeJournal
 
 void LayerTesting::BeforeEachRename(std::function<void(const std::string& finalPath)> hook) {
@@ -901,6 +1113,11 @@ void LayerTesting::BeforeEachRename(std::function<void(const std::string& finalP
 
 void LayerTesting::FailRenamesWith(std::function<int(const std::string& finalPath)> error) {
     ChangeJournal::RenameError() = std::move(error);
+}
+
+void LayerTesting::SetAsideByLinking(std::function<void()> afterLink) {
+    ChangeJournal::WithoutNoReplace() = static_cast<bool>(afterLink);
+    ChangeJournal::AfterSetAsideLink() = std::move(afterLink);
 }
 
 void LayerTesting::FailRecordReadsWith(int error) {

@@ -14,8 +14,10 @@
 //
 // A record lies in one folder and holds only bare names: of that folder's own entries, or
 // of the entries of one of its direct subfolders (a budget's list in the support folder
-// and its files in Books, Notes and Resources are one change). Whatever a record says,
-// its replay touches nothing outside its folder and those subfolders, follows no link,
+// and its files in Books, Notes and Resources are one change). A folder the lock holds is
+// reached as the lock holds it (through a link the user made, see DataFolderLock), any
+// other subfolder only where it is a folder itself. Whatever a record says, its replay
+// touches nothing outside its folder and those subfolders, follows no link within them,
 // and renames only a temporary of the writer made for exactly the file it replaces, and
 // only while that temporary is still the file the change wrote. Files are known by their
 // inode, size and times within their folder, never by the number of their device, which
@@ -39,10 +41,10 @@ struct Replacement {
 };
 
 // Where the record of a change of the files at `temporaryAndFinalPaths` lies and what it
-// holds: the one folder that holds every file itself or in a direct subfolder (a folder,
-// not a link to one). False when the files have no such folder, when a temporary does not
-// lie beside its file or is not the writer's temporary of it, or when a file's name has the
-// form of a temporary: the change must then not begin.
+// holds: the one folder that holds every file itself or in a direct subfolder (a data
+// folder the lock holds, or a folder that is no link). False when the files have no such folder, when a
+// temporary does not lie beside its file or is not the writer's temporary of it, or when a file's name has
+// the form of a temporary: the change must then not begin.
 bool Plan(const std::vector<std::pair<std::string, std::string>>& temporaryAndFinalPaths, std::string& folder,
           std::vector<Replacement>& replacements);
 
@@ -62,12 +64,14 @@ ChangeOutcome Commit(const std::string& folder, const std::vector<Replacement>& 
 // still there and its file unchanged since the record was written, or the temporary
 // already renamed over the file. A record of which any file was changed since (a later
 // save, a copy restored by hand) is stale and removed unreplayed, as is a record cut short
-// while it was written (it renamed nothing), or a whole one that names anything but the
-// writer's temporaries of files beside them. Their temporaries are left to the sweep. A
-// change whose renames fail stays pending with its record. A record that cannot be read,
-// is damaged, or whose change lost temporaries it had still to rename is set aside (see
-// UnfinishedIn) with every temporary around it: what it did rename is not known, and its
-// temporaries may hold the only copy of a file. Gives the number of records found.
+// while it was written (it renamed nothing: none of the files it names shows a rename), or
+// a whole one that names anything but the writer's temporaries of files beside them. Their
+// temporaries are left to the sweep. A change whose renames fail stays pending with its
+// record; one whose folders cannot be opened keeps its record for a later start. A record
+// that cannot be read, is damaged, or whose change lost temporaries it had still to rename
+// is set aside (in one step, under a name no reader of records takes) with every temporary
+// around it: what it did rename is not known, and its temporaries may hold the only copy of
+// a file. Gives the number of records found.
 int FinishRecordedChanges(const std::string& folder);
 
 // A change that is not finished, as the user is told of it.
@@ -76,28 +80,38 @@ struct Unfinished {
         RenameRefused,          // pending: the system refuses a rename (`error`)
         RecordUnreadable,       // set aside: its record cannot be read (`error`)
         RecordDamaged,          // set aside: its record was changed since it was written
-        FilesGone,              // set aside: temporaries it had still to rename are gone (`files`)
+        TemporariesLost,        // set aside: temporaries it had still to rename are gone (`files`)
         RecordUnreadableBefore, // set aside when its record could not be read; it can now
+        FoldersUnreachable,     // kept: a folder of it (`files`) cannot be opened (`error`)
+        RecordNotRemoved,       // a record with nothing left to do that could not be removed (`error`)
     };
     Why why = Why::RenameRefused;
     // Where its record lies (one set aside is under a name of its own).
     std::string record;
     // The files it has still to replace, the first the one whose rename failed; for
-    // FilesGone those that can no longer be replaced; else those the kept temporaries tell.
+    // TemporariesLost those that can no longer be replaced; for FoldersUnreachable the folder;
+    // else those the kept temporaries tell.
     std::vector<std::string> files;
     // The temporaries kept for it: they hold what it was to put in place.
     std::vector<std::string> kept;
     int error = 0;
+    // What lies under the name of a temporary beside it but is no file (a pipe, a device, a
+    // link, a folder): no writer made it, and it is left alone.
+    std::vector<std::string> notFiles;
 };
-// The changes of records in `folder` that are not finished: those pending, and those set
-// aside now or at an earlier start (or that could not be), which stay until the user
-// deletes them.
-std::vector<Unfinished> UnfinishedIn(const std::string& folder);
+
+// The start's tidy of the data folders `folders` (each as the lock holds it), each listed
+// once: every change recorded in them is finished (FinishRecordedChanges), then in each
+// folder that no record kept or set aside (in it or in the folder above) holds up, the
+// temporaries that nothing will rename are deleted (SweepTemporaries). Gives every change
+// that stays unfinished: those pending, those whose records are kept, and those set aside
+// now or at an earlier start, which stay until the user deletes them.
+std::vector<Unfinished> TidyAtStart(const std::vector<std::string>& folders);
+// Deletes the temporaries of `folder` that nothing will rename, unless a record set aside or
+// not dealt with lies in it or in the folder above. Gives the number.
+int SweepTemporaries(const std::string& folder);
 // The pending change that has still to replace the file at `finalPath`, if one has.
 std::optional<Unfinished> PendingChangeOf(const std::string& finalPath);
-// Whether the sweep must leave the temporaries of `folder`: a record set aside, or one not
-// dealt with, lies in it or in the folder above, and they may be its only copy of a file.
-bool SweepWaitsIn(const std::string& folder);
 
 // The temporary that a pending change is still to rename over the file at `finalPath`;
 // "" when none is.

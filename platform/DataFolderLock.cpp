@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -241,6 +242,14 @@ void RemoveMadeFolder(const std::string& path) {
     ::rmdir(path.c_str());
 }
 
+// One spelling per path ("a/b/", "a//b" and "a/b" are one).
+std::string Normal(const std::string& path) {
+    std::string normal = std::filesystem::path(path).lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/')
+        normal.pop_back();
+    return normal;
+}
+
 bool Within(const std::string& path, const std::string& folder) {
     return path.compare(0, folder.size(), folder) == 0 &&
            (path.size() == folder.size() || path[folder.size()] == '/');
@@ -300,6 +309,25 @@ void Claim::GiveBack() {
     for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder)
         RemoveMadeFolder(*folder);
     made_.clear();
+}
+
+int OpenHeldFolder(const std::string& path) {
+    const std::string wanted = Normal(path);
+    for (const HeldFolder& held : Held())
+        if (Normal(held.path) == wanted) return ::fcntl(held.folderFd, F_DUPFD_CLOEXEC, 0);
+    return -1;
+}
+
+int OpenHeldSubfolder(int folderFd, const std::string& name) {
+    struct stat info {};
+    if (::fstat(folderFd, &info) != 0) return -1;
+    for (const HeldFolder& held : Held())
+        if (held.folder == IdentityOf(info)) return OpenHeldFolder(FileSystem::JoinPath(held.path, name));
+    return -1;
+}
+
+bool WithinHeldFolder(const std::string& path) {
+    return NearestHeld(Normal(path)) != nullptr;
 }
 
 bool MayWriteIn(const std::string& folder) {

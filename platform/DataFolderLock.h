@@ -84,6 +84,18 @@ class Claim {
     bool kept_ = false;
 };
 
+// The held folder that `path` names, opened anew: the folder the lock holds, which the path
+// reached (through a link as the user set it up) when it was taken. -1 when `path` names no
+// held folder. The writer, the change record and the start's tidy reach the data folders
+// through this one rule, and follow no link within them.
+int OpenHeldFolder(const std::string& path);
+// The held folder `name` directly inside the held folder open at `folderFd`, opened anew;
+// -1 when either is no held folder.
+int OpenHeldSubfolder(int folderFd, const std::string& name);
+// Whether `path` lies within a held folder (or is one): a file there is read without
+// following a link.
+bool WithinHeldFolder(const std::string& path);
+
 // Whether a file may be written in `folder`: always outside the held folders; inside them,
 // while the held folder it lies in most closely is still this copy's: its path reaches the
 // folder locked (no folder on the way was moved or replaced), and where the lock file alone

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -116,6 +117,45 @@ OpenFile::~OpenFile() {
 
 int OpenFile::Keep() {
     return std::exchange(fd, -1);
+}
+
+int OpenRegularFile(int folderFd, const std::string& name, bool followLink, OpenFile& file) {
+    file = OpenFile(
+        ::openat(folderFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW)));
+    struct stat info {};
+    if (file.fd < 0 || ::fstat(file.fd, &info) != 0) {
+        const int error = errno;
+        file = OpenFile();
+        return error;
+    }
+    if (S_ISREG(info.st_mode)) return 0;
+    file = OpenFile();
+    return S_ISDIR(info.st_mode) ? EISDIR : ENXIO;
+}
+
+std::string NotAFileWords(int error) {
+    switch (error) {
+    case ELOOP:
+        return "a link";
+    case EISDIR:
+        return "a folder";
+    case ENXIO:
+        return "a pipe or a device";
+    default:
+        return "";
+    }
+}
+
+void ListFolder(int folderFd, const std::function<void(std::string_view name)>& visit) {
+    if (DIR* listing = ::fdopendir(::fcntl(folderFd, F_DUPFD_CLOEXEC, 0))) {
+        // The copy shares where the folder was last read to.
+        ::rewinddir(listing);
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") visit(name);
+        }
+        ::closedir(listing);
+    }
 }
 
 int ReadAtMost(int fd, size_t most, std::string& contents) {

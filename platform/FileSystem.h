@@ -4,6 +4,7 @@
 // file's identity and stamp, and the names the layer gives the files it makes for a while.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -30,6 +31,20 @@ class OpenFile {
 
     int fd;
 };
+
+// Opens `name` in the folder open at `folderFd` (AT_FDCWD for a path) for reading, the one
+// way every file of the data is read: only a regular file, at once (a pipe under the name
+// must not hold up the program), and, without `followLink`, never through a link. 0 with
+// the file in `file`, or the error: ELOOP for a link, EISDIR for a folder, ENXIO for a
+// pipe, a device or a socket.
+int OpenRegularFile(int folderFd, const std::string& name, bool followLink, OpenFile& file);
+// Words for what an entry that OpenRegularFile refused is ("a link", "a folder" ...); "" for
+// any other error.
+std::string NotAFileWords(int error);
+
+// Hands the name of each entry of the folder open at `folderFd` ("." and ".." left out) to
+// `visit`, in the order the folder gives them. The one loop that lists a folder.
+void ListFolder(int folderFd, const std::function<void(std::string_view name)>& visit);
 
 // Hands all of `bytes` to the file; false on a failed write or a full disk.
 bool WriteFully(int fd, std::string_view bytes);

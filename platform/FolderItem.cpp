@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -69,13 +68,13 @@ std::vector<std::string> SortedEntries(const std::string& folder, int& error) {
 }
 
 // Reads a whole file of at most `most` bytes into `contents`; 0 or an error number (EFBIG
-// for a larger file).
+// for a larger file, and those of FileSystem::OpenRegularFile for what is no regular file).
+// Within the data folders no link is followed; elsewhere a link to a file is the file.
 int ReadWholeFile(const std::string& path, size_t most, std::string& contents) {
-    OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.fd < 0) return errno;
-    struct stat info {};
-    if (::fstat(file.fd, &info) != 0) return errno;
-    if (S_ISDIR(info.st_mode)) return EISDIR;
+    OpenFile file;
+    if (const int error =
+            FileSystem::OpenRegularFile(AT_FDCWD, path, !DataFolderLock::WithinHeldFolder(path), file))
+        return error;
     return FileSystem::ReadAtMost(file.fd, most, contents);
 }
 
@@ -235,28 +234,7 @@ bool FolderItem::Delete() {
 }
 
 int FolderItem::DeleteLeftoverTemporaries() {
-    // The folder is the caller's choice (a link to it is followed); every entry is taken
-    // relative to it and none through a link, so the sweep never reaches into another folder.
-    OpenFile folder(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    lastError_ = folder.fd < 0 ? errno : 0;
-    if (folder.fd < 0 || ChangeJournal::SweepWaitsIn(path_)) return 0;
-    std::vector<std::string> names;
-    if (DIR* listing = ::fdopendir(::fcntl(folder.fd, F_DUPFD_CLOEXEC, 0))) {
-        while (const dirent* entry = ::readdir(listing))
-            if (FileSystem::IsTemporaryName(entry->d_name)) names.emplace_back(entry->d_name);
-        ::closedir(listing);
-    }
-    int deleted = 0;
-    for (const std::string& name : names) {
-        struct stat entry {};
-        // Only plain files: a folder or link of that name was not made by the writer. The
-        // temporaries of a change still pending are the change's.
-        if (ChangeJournal::IsPendingTemporary(JoinPath(path_, name))) continue;
-        if (::fstatat(folder.fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(entry.st_mode) &&
-            ::unlinkat(folder.fd, name.c_str(), 0) == 0)
-            ++deleted;
-    }
-    return deleted;
+    return ChangeJournal::SweepTemporaries(path_);
 }
 
 int FolderItem::FinishInterruptedChanges() {

@@ -48,9 +48,9 @@ class FolderItem {
     bool Delete();
     // Deletes the temporary files that a save killed before its Close left in this folder
     // (CreateTextFile's own names, see there); every other entry stays, and so do the
-    // temporaries of a change still pending. A folder beside a change record set aside
-    // (ChangeJournal::SweepWaitsIn) is not swept. The folder may be reached through a link
-    // (the caller decides which folders are the program's); nothing in it is reached through
+    // temporaries of a change still pending. A folder beside a change record set aside or not
+    // dealt with (ChangeJournal::SweepTemporaries) is not swept. The folder may be reached
+    // through a link (a data folder as the lock holds it); nothing in it is reached through
     // one. Gives the number.
     int DeleteLeftoverTemporaries();
     // Finishes the changes of several files that a process killed half-way left recorded

@@ -33,6 +33,10 @@ void FailSyncsWith(std::function<int(const std::string& finalPath)> error);
 // Makes every read of a change record fail with `error` (0: read as usual), as a bad block
 // under the record would.
 void FailRecordReadsWith(int error);
+// Sets change records aside as on a file system that cannot rename without replacing (a link
+// to the new name, then the old name removed), running `afterLink` between the two steps
+// (nothing when empty): a test may stop there as a kill would. nullptr for the usual way.
+void SetAsideByLinking(std::function<void()> afterLink);
 // Makes every lock a folder takes fail with `error` (0: lock as usual), as on a file
 // system that cannot lock.
 void FailLocksWith(int error);

@@ -13,6 +13,9 @@
 # number, as after a restart that numbered the disks anew. With "linked", the data home's
 # "Application Support" is a link to a folder beside it, as where a user keeps the budgets
 # on another disk: the program saves, and each start finishes and tidies, through the link.
+# With "linked-books", "Books" alone is such a link, to a folder beside the data home: the
+# budget list and the notes stay in the data home, the budgets' files lie elsewhere, and a
+# rename is one change across both.
 set -uo pipefail
 driver=$1
 kills=${2:-1000}
@@ -51,6 +54,12 @@ if [[ $options == *,linked,* ]]; then
     rm -rf "$elsewhere"
     mkdir -p "$elsewhere/Pennyloft/Books" "$data/pennyloft"
     ln -s "$elsewhere" "$data/pennyloft/Application Support"
+fi
+if [[ $options == *,linked-books,* ]]; then
+    elsewhere=$(dirname "$data")/elsewhere-books
+    rm -rf "$elsewhere"
+    mkdir -p "$elsewhere" "$data/pennyloft/Application Support/Pennyloft"
+    ln -s "$elsewhere" "$data/pennyloft/Application Support/Pennyloft/Books"
 fi
 "$driver" prepare "$data" "$references" >/dev/null 2>&1 || { echo "kill test: prepare failed"; exit 2; }
 

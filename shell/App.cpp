@@ -1,5 +1,6 @@
 #include "shell/App.h"
 
+#include "platform/ChangeJournal.h"
 #include "platform/DataFolderLock.h"
 #include "platform/FileSystem.h"
 #include "platform/Interaction.h"
@@ -32,8 +33,8 @@ std::string& Refusal() {
 }
 
 // A folder of the program inside its data folder, and whether it and every folder on the
-// way to it is a real folder, not a link: only those are made when missing and tidied,
-// so that nothing outside the data folder is made, renamed or deleted at start-up.
+// way to it is a real folder, not a link: only those are made when missing, so that nothing
+// outside the data folder is made at start-up.
 struct DataSubfolder {
     Ref<FolderItem> folder;
     bool own = false;
@@ -120,11 +121,15 @@ bool Holds(const DataFolderLock::Result& result) {
     return false;
 }
 
-// The folders the budget files are written in that exist now: the support folder first,
-// then its Books, Notes and Resources, each the folder it is, wherever a link leads (another data
-// home may reach the same files through a linked "Application Support").
-std::vector<Ref<FolderItem>> BudgetFolderItems(const Ref<FolderItem>& library) {
+// The folders the program writes in that exist now: "Preferences", the support folder, then
+// its Books, Notes and Resources, each the folder it is, wherever a link leads (another data
+// home may reach the same files through a linked "Application Support"). The lock holds
+// them so, and the writer, the change record and the start's tidy all reach them as it holds
+// them.
+std::vector<Ref<FolderItem>> DataFolderItems(const Ref<FolderItem>& library) {
     std::vector<Ref<FolderItem>> folders;
+    if (auto preferences = library->Child("Preferences"); preferences && preferences->Directory())
+        folders.push_back(preferences);
     auto parent = library->Child("Application Support");
     auto support = parent ? parent->Child("Pennyloft") : nullptr;
     if (!support || !support->Directory()) return folders;
@@ -134,34 +139,25 @@ std::vector<Ref<FolderItem>> BudgetFolderItems(const Ref<FolderItem>& library) {
     return folders;
 }
 
-std::vector<DataFolderLock::Folder> BudgetFolders(const Ref<FolderItem>& library) {
+std::vector<DataFolderLock::Folder> DataFolders(const Ref<FolderItem>& library) {
     std::vector<DataFolderLock::Folder> folders;
-    for (const auto& folder : BudgetFolderItems(library))
+    for (const auto& folder : DataFolderItems(library))
         folders.push_back({.path = folder->NativePath()});
     return folders;
 }
 
 // A save killed before it ended leaves its temporary files behind, and a change of several
 // files killed between two renames leaves its record: the recorded changes are finished
-// first, then the temporaries nothing will rename are removed, and the user hears of every
-// change that could not be finished. The folders tidied are the ones the budgets are
-// written in, as the lock holds them, each reached through a link or not (a linked
-// "Application Support", "Pennyloft" or "Books"), so that a change cut short in one is
-// finished there. Within each, no link is followed and only the writer's own names are
-// touched.
-void TidyInterruptedSaves(const DataSubfolder& preferences, const Ref<FolderItem>& library) {
-    std::vector<Ref<FolderItem>> folders;
-    if (preferences.own) folders.push_back(preferences.folder);
-    for (const auto& folder : BudgetFolderItems(library))
-        folders.push_back(folder);
+// first, then the temporaries nothing will rename are removed, and the user hears, at once,
+// of every change that could not be finished. The folders tidied are the data folders as the
+// lock holds them (a linked "Application Support", "Pennyloft", "Books" or "Preferences"
+// too), so that a change cut short in one is finished there. Within each, no link is
+// followed and only the writer's own names are touched.
+void TidyInterruptedSaves(const Ref<FolderItem>& library) {
     std::vector<std::string> paths;
-    for (const auto& folder : folders) {
-        folder->FinishInterruptedChanges();
+    for (const auto& folder : DataFolderItems(library))
         paths.push_back(folder->NativePath());
-    }
-    for (const auto& folder : folders)
-        folder->DeleteLeftoverTemporaries();
-    ListboxManager::TellUnfinishedChanges(paths);
+    ListboxManager::TellUnfinishedChanges(ChangeJournal::TidyAtStart(paths));
 }
 } // namespace
 
@@ -194,23 +190,22 @@ bool App::OpenDataFolder() {
     // sweep away the other's files in the middle of a save. Every folder the data is written
     // in is held before anything of it is made or touched, so a refused start leaves it as
     // it was: the claim gives back every lock and removes what was made for the start.
+    // The folders in it are found once it is held: one replaced before would hold no others.
     DataFolderLock::Claim claim;
-    std::vector<DataFolderLock::Folder> folders{
-        {.path = library->NativePath(), .lockFileAlways = true, .makeMissing = true}};
-    for (auto& folder : BudgetFolders(library))
-        folders.push_back(std::move(folder));
-    if (!Holds(claim.Hold(folders))) return false;
+    if (!Holds(claim.Hold({{.path = library->NativePath(), .lockFileAlways = true, .makeMissing = true}})) ||
+        !Holds(claim.Hold(DataFolders(library))))
+        return false;
     // The data folder itself may be a link the user made; below it, no link is followed.
     const DataSubfolder data{library, true};
-    const DataSubfolder preferences = Subfolder(data, "Preferences", claim);
+    Subfolder(data, "Preferences", claim);
     const DataSubfolder support =
         Subfolder(Subfolder(data, "Application Support", claim), "Pennyloft", claim);
     const DataSubfolder books = Subfolder(support, "Books", claim);
     // The folders made just now are held as well.
-    if (!Holds(claim.Hold(BudgetFolders(library)))) return false;
+    if (!Holds(claim.Hold(DataFolders(library)))) return false;
     claim.Keep();
     if (books.folder) ListboxManager::ProgramDataFolder = books.folder;
-    TidyInterruptedSaves(preferences, library);
+    TidyInterruptedSaves(library);
     // Without the data folder every save would fail; say so once instead of silently.
     if (!books.folder || !books.folder->Directory()) {
         MsgBox(

@@ -236,6 +236,23 @@ bool CategoryNamesKnown(const std::string& key) {
     return !file || !file->Exists() || file->OpenAsTextFile();
 }
 
+const char* const kBudgetListFile = "BookList";
+
+bool ReadBudgetList(std::vector<std::string>& keys) {
+    keys.clear();
+    auto support = ListboxManager::SupportFolder();
+    auto list = support ? support->Child(kBudgetListFile) : nullptr;
+    auto stream = list && list->Exists() ? list->OpenAsTextFile() : nullptr;
+    if (!stream) return false;
+    while (!stream->EndOfFile()) {
+        std::string key(stream->ReadLineView());
+        if (key.empty()) continue;
+        keys.push_back(key.starts_with("  ") ? std::move(key) : "  " + key);
+    }
+    stream->Close();
+    return true;
+}
+
 const char* const kFormerNamesFile = "FormerNames";
 
 std::string FormerNamesText(const Budget& former) {
@@ -270,11 +287,9 @@ std::set<std::string> BudgetsOfFiles(const std::vector<std::string>& paths) {
     std::vector<std::string> keys;
     Budget former;
     if (ReadFormerNames(former) == FormerNamesRead::Read) keys.push_back(former.key);
-    auto support = ListboxManager::SupportFolder();
-    auto list = support ? support->Child("BookList") : nullptr;
-    if (auto stream = list && list->Exists() ? list->OpenAsTextFile() : nullptr)
-        while (!stream->EndOfFile())
-            if (std::string key = stream->ReadLine(); key.starts_with("  ")) keys.push_back(std::move(key));
+    std::vector<std::string> listed;
+    ReadBudgetList(listed);
+    keys.insert(keys.end(), listed.begin(), listed.end());
     std::set<std::string> budgets;
     for (const std::string& path : paths) {
         const std::string entry = std::filesystem::path(path).filename().string();

@@ -55,6 +55,13 @@ std::vector<std::string> StoredCategoryNames(const std::string& key);
 // the names of its categories, and so its files, are known.
 bool CategoryNamesKnown(const std::string& key);
 
+// The support folder's list of the budgets, one key a line.
+extern const char* const kBudgetListFile;
+// The keys of the budget list, in its order, read by the one rule for it: a line that lost
+// the key's two leading blanks (a hand-edited file) is the key with them, and an empty line
+// is none. False when there is no list or it cannot be read.
+bool ReadBudgetList(std::vector<std::string>& keys);
+
 // The support folder's record of the names of a budget before its last rename: its old key
 // on the first line, then the name of each of its categories, a line each. It goes with
 // the rename's change, so that a start after an interruption deletes the old files that

@@ -4,6 +4,7 @@
 #include "platform/ChangeJournal.h"
 #include "platform/DataFolderLock.h"
 #include "platform/Dispatch.h"
+#include "platform/FileSystem.h"
 #include "platform/Interaction.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
@@ -212,39 +213,148 @@ std::string BudgetsConcerned(const ChangeJournal::Unfinished& change) {
     return (budgets.size() == 1 ? "the budget " : "the budgets ") + Quoted(budgets);
 }
 
+// Why a record cannot be read, in words: what lies under its name where it is no file.
+std::string CannotBeRead(int error) {
+    if (const std::string what = FileSystem::NotAFileWords(error); !what.empty())
+        return " is not a file but " + what;
+    return " cannot be read (the system says: " + std::string(std::strerror(error)) + ")";
+}
+
+bool IsSetAside(const ChangeJournal::Unfinished& change) {
+    using Why = ChangeJournal::Unfinished::Why;
+    return change.why == Why::RecordUnreadable || change.why == Why::RecordDamaged ||
+           change.why == Why::TemporariesLost || change.why == Why::RecordUnreadableBefore;
+}
+
+// What the start tells of a change it did not set aside: one kept pending, one whose folders
+// cannot be reached, or a record it could not remove.
+std::string KeptNotice(const ChangeJournal::Unfinished& change, const std::string& concerned) {
+    using Why = ChangeJournal::Unfinished::Why;
+    if (change.why == Why::FoldersUnreachable)
+        return "Pennyloft could not finish a change of " + concerned + " kept from before: the folder " +
+               change.files.front() + " cannot be opened." + SystemSays(change.error) + " Its record " +
+               change.record +
+               " and the files it wrote are kept, and Pennyloft deletes no "
+               "temporary file in " +
+               std::filesystem::path(change.record).parent_path().string() +
+               " or the folders in it meanwhile. Make that folder reachable again (a disk to connect, a link "
+               "to mend): Pennyloft finishes the change when it next starts.";
+    if (change.why == Why::RecordNotRemoved)
+        return "Pennyloft found the record " + change.record + " of a change of " + concerned +
+               " that has nothing left to do, but could not remove it." + SystemSays(change.error) +
+               " Until it goes, Pennyloft deletes no temporary file in " +
+               std::filesystem::path(change.record).parent_path().string() +
+               " or the folders in it. Make that folder writable again, or delete the record yourself.";
+    return "Pennyloft could not finish a change of " + concerned +
+           " kept from before: " + NamedWithPlace(change.files) +
+           (change.files.size() == 1 ? " is" : " are") +
+           " still to be replaced. Until the change is finished, these files cannot be saved, and "
+           "Pennyloft shows them as the change leaves them." +
+           WhyKeptAndWhatToDo(change);
+}
+
+// Why a set-aside record's change cannot be finished, and what Pennyloft keeps of it.
+struct SetAsideAccount {
+    std::string why;
+    std::string kept;
+};
+
+SetAsideAccount SetAsideWhy(const ChangeJournal::Unfinished& change) {
+    using Why = ChangeJournal::Unfinished::Why;
+    SetAsideAccount account;
+    if (change.why == Why::TemporariesLost)
+        account.why =
+            "what it had still to put in place is gone (the new " + NamedWithPlace(change.files) + ")";
+    else
+        account.why = "its record " + change.record +
+                      (change.why == Why::RecordDamaged      ? " is damaged"
+                       : change.why == Why::RecordUnreadable ? CannotBeRead(change.error)
+                                                             : " could not be read when Pennyloft found it");
+    account.kept = (change.kept.empty()
+                        ? " Nothing it wrote is left."
+                        : " Pennyloft keeps what it wrote for it, which may be the only copy of your data: " +
+                              NamedWithPlace(change.kept) + ".") +
+                   (change.notFiles.empty()
+                        ? ""
+                        : " Under the names of its temporaries lie things that are no file (a pipe, a "
+                          "device, a link or a folder), which Pennyloft leaves alone: " +
+                              NamedWithPlace(change.notFiles) + ".");
+    return account;
+}
+
 // What the start tells of a change it could not finish.
 std::string UnfinishedNotice(const ChangeJournal::Unfinished& change) {
-    using Why = ChangeJournal::Unfinished::Why;
     const std::string concerned = BudgetsConcerned(change);
-    if (change.why == Why::RenameRefused)
-        return "Pennyloft could not finish a change of " + concerned +
-               " kept from before: " + NamedWithPlace(change.files) +
-               (change.files.size() == 1 ? " is" : " are") +
-               " still to be replaced. Until the change is finished, these files cannot be saved, and "
-               "Pennyloft shows them as the change leaves them." +
-               WhyKeptAndWhatToDo(change);
-    std::string why;
-    if (change.why == Why::FilesGone)
-        why = "what it had still to put in place is gone (the new " + NamedWithPlace(change.files) + ")";
-    else
-        why = "its record " + change.record +
-              (change.why == Why::RecordDamaged ? " is damaged"
-               : change.why == Why::RecordUnreadable
-                   ? " cannot be read (the system says: " + std::string(std::strerror(change.error)) + ")"
-                   : " could not be read when Pennyloft found it");
+    if (!IsSetAside(change)) return KeptNotice(change, concerned);
     const std::string folder = std::filesystem::path(change.record).parent_path().string();
-    const std::string kept =
-        change.kept.empty()
-            ? " Nothing it wrote is left."
-            : " Pennyloft keeps what it wrote for it, which may be the only copy of your data: " +
-                  NamedWithPlace(change.kept) + ".";
-    return "Pennyloft cannot finish a change of " + concerned + ": " + why +
+    const SetAsideAccount account = SetAsideWhy(change);
+    return "Pennyloft cannot finish a change of " + concerned + ": " + account.why +
            ". Some of its files may still hold what they held before it, and a category may show the items "
            "of another." +
-           kept + " While the record " + change.record +
+           account.kept + " While the record " + change.record +
            " is there, Pennyloft deletes no temporary file in " + folder +
            " or the folders in it. Check the budget; take what you need from the kept files (they are "
            "text), then delete that record.";
+}
+
+// One notice for all: each change kept unfinished in its own words, then the records set
+// aside as a list, with what to do about them once.
+std::string UnfinishedNotice(const std::vector<ChangeJournal::Unfinished>& changes) {
+    std::vector<const ChangeJournal::Unfinished*> setAside;
+    std::string notice;
+    for (const auto& change : changes) {
+        if (IsSetAside(change)) {
+            setAside.push_back(&change);
+            continue;
+        }
+        notice += (notice.empty() ? "" : "\n\n") + KeptNotice(change, BudgetsConcerned(change));
+    }
+    if (setAside.size() < 2)
+        return setAside.empty()
+                   ? notice
+                   : notice + (notice.empty() ? "" : "\n\n") + UnfinishedNotice(*setAside.front());
+    // The records of one folder keep the same temporaries around them: the files are named
+    // once, and each record by its name in its folder and why it stands.
+    using Why = ChangeJournal::Unfinished::Why;
+    ChangeJournal::Unfinished all;
+    std::set<std::string> folders, kept, notFiles;
+    std::string list;
+    for (const auto* change : setAside) {
+        folders.insert(std::filesystem::path(change->record).parent_path().string());
+        all.files.insert(all.files.end(), change->files.begin(), change->files.end());
+        all.kept.insert(all.kept.end(), change->kept.begin(), change->kept.end());
+        kept.insert(change->kept.begin(), change->kept.end());
+        notFiles.insert(change->notFiles.begin(), change->notFiles.end());
+        const std::string name = std::filesystem::path(change->record).filename().string();
+        list +=
+            "\n- " + name +
+            (change->why == Why::TemporariesLost ? ": what it had still to put in place is gone (the new " +
+                                                       NamedWithPlace(change->files) + ")"
+             : change->why == Why::RecordDamaged    ? " is damaged"
+             : change->why == Why::RecordUnreadable ? CannotBeRead(change->error)
+                                                    : " could not be read when Pennyloft found it");
+    }
+    const std::vector<std::string> places(folders.begin(), folders.end());
+    std::string where;
+    for (size_t i = 0; i < places.size(); ++i)
+        where += (i == 0 ? "" : i + 1 == places.size() ? " and " : ", ") + places[i];
+    const std::vector<std::string> keptFiles(kept.begin(), kept.end()), odd(notFiles.begin(), notFiles.end());
+    return notice + (notice.empty() ? "" : "\n\n") + "Pennyloft cannot finish " +
+           std::to_string(setAside.size()) + " changes of " + BudgetsConcerned(all) +
+           ". Their records are set aside in " + where + ":" + list + "\n\n" +
+           (keptFiles.empty() ? "Nothing they wrote is left."
+                              : "Pennyloft keeps what they wrote, which may be the only copy of your data: " +
+                                    NamedWithPlace(keptFiles) + ".") +
+           (odd.empty()
+                ? ""
+                : " Under the names of their temporaries lie things that are no file (a pipe, a device, a "
+                  "link or a folder), which Pennyloft leaves alone: " +
+                      NamedWithPlace(odd) + ".") +
+           " Some of their files may still hold what they held before, and a category may show the items of "
+           "another. While a record set aside is in a folder, Pennyloft deletes no temporary file in it or "
+           "the "
+           "folders in it. Check these budgets; take what you need from the kept files (they are text), then "
+           "delete the records.";
 }
 
 Ref<class MainWindow> ExistingMainWindow() {
@@ -423,10 +533,8 @@ ChangeOutcome WriteChange(const std::vector<FolderFileText>& files, IfRenameFail
     return ReplaceFiles(files, replaced, ifFails);
 }
 
-void TellUnfinishedChanges(const std::vector<std::string>& folders) {
-    for (const std::string& folder : folders)
-        for (const auto& change : ChangeJournal::UnfinishedIn(folder))
-            MsgBox(UnfinishedNotice(change));
+void TellUnfinishedChanges(const std::vector<ChangeJournal::Unfinished>& changes) {
+    if (!changes.empty()) MsgBox(UnfinishedNotice(changes));
 }
 
 Ref<FolderItem> SupportFolder() {

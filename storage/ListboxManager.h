@@ -4,6 +4,7 @@
 // the files of one change atomically, all or none, and says when it could not: once for
 // each file, until it is written well again.
 
+#include "platform/ChangeJournal.h"
 #include "platform/FolderItem.h"
 #include "platform/Listbox.h"
 #include "platform/Picture.h"
@@ -63,10 +64,10 @@ bool WriteTextFile(const Ref<FolderItem>& folder, const std::string& name,
                    const std::vector<std::string>& lines);
 // The same with the lines already joined, each ended by "\n".
 bool WriteFileContents(const Ref<FolderItem>& folder, const std::string& name, const std::string& contents);
-// Tells the user of each change of budget files recorded in `folders` that the start could
-// not finish: the budget and files it concerns, why, where what it wrote is kept, and what
-// to do. Every start tells again while such a change stands.
-void TellUnfinishedChanges(const std::vector<std::string>& folders);
+// Tells the user, in one notice, of every change of budget files that the start could not
+// finish: the budgets and files each concerns, why, where what it wrote is kept, and what to
+// do. Every start tells again while such a change stands.
+void TellUnfinishedChanges(const std::vector<ChangeJournal::Unfinished>& changes);
 // The support folder (the parent of the data folder), or nil.
 Ref<FolderItem> SupportFolder();
 // The folders "Notes" and "Resources" of the support folder, where each budget's notes and

@@ -93,24 +93,18 @@ bool CarryList(Carried& out, const Ref<FolderItem>& data, const std::string& fro
 // Fills the list below its "BUDGETS" row from the budget-list file of the support
 // folder, one budget key a line; a missing file leaves the list as it is.
 void MainWindow::budgetList_Open() {
-    Ref<FolderItem> support = ListboxManager::SupportFolder();
-    Ref<FolderItem> file = support ? support->Child("BookList") : nullptr;
-    if (!file || !file->Exists()) return;
-    Ref<TextInputStream> stream = file->OpenAsTextFile();
-    if (!stream) return;
+    std::vector<std::string> keys;
+    if (!BudgetFileNames::ReadBudgetList(keys)) return;
     bool shortened = false;
-    while (!stream->EndOfFile()) {
-        std::string key(stream->ReadLineView());
-        if (key.empty()) continue;
-        // Keys start with two blanks; a hand-edited line may have lost them.
-        if (key.compare(0, 2, "  ") != 0) key = "  " + key;
+    for (const std::string& key : keys) {
         budgetList->InsertRow(budgetList->ListCount(), "", 1);
         SetShownCell(*budgetList, budgetList->LastIndex(), 0, key, shortened);
         budgetList->SetRowPicture(budgetList->LastIndex(), chart20());
     }
-    stream->Close();
     booksStored = BookListText();
-    if (shortened) TellShownShortened(file->NativePath());
+    if (shortened)
+        TellShownShortened(
+            ListboxManager::SupportFolder()->Child(BudgetFileNames::kBudgetListFile)->NativePath());
     // A rename interrupted after its change was on disk leaves the old files to go.
     DropFormerFiles();
 }

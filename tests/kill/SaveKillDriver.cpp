@@ -88,13 +88,16 @@ int CountLeftovers(const std::string& key) {
                                             "Notes",
                                             "Resources"};
     int leftovers = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(Support())) {
-        const std::string name = fs::relative(entry.path(), Support()).string();
-        if (!expected.contains(name)) {
-            std::printf("left over: %s\n", name.c_str());
-            ++leftovers;
+    // Books, Notes and Resources are looked into wherever a link of the user's leads.
+    std::error_code ignoreMissing;
+    for (const std::string folder : {"", "Books", "Notes", "Resources"})
+        for (const auto& entry : fs::directory_iterator(fs::path(Support()) / folder, ignoreMissing)) {
+            const std::string name = entry.path().lexically_relative(Support()).string();
+            if (!expected.contains(name)) {
+                std::printf("left over: %s\n", name.c_str());
+                ++leftovers;
+            }
         }
-    }
     return leftovers;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/TextStream.h"
+#include "platform/DataFolderLock.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderItem.h"
 #include "platform/Testing.h"
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -289,6 +292,50 @@ TEST_F(TextFileTest, FilesOfOneChangeMustShareAFolderOrItsDirectSubfolders) {
                 EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
         }
     }
+}
+
+// A data folder that the lock holds through a link the user made is a folder like any other:
+// a change across it is made there. Files in the held folders are read one way: a regular
+// file only, refused at once when a pipe, a device, a folder or a link lies under its name
+// (a pipe must not hold up the program, a link must not lead out); outside them a link to a
+// file is the file.
+TEST_F(TextFileTest, HeldDataFolderReachedThroughALinkIsWrittenAndReadByOneRule) {
+    fs::create_directories(root_ + "/a");
+    fs::create_directories(root_ + "/elsewhere");
+    fs::create_directory_symlink(root_ + "/elsewhere", root_ + "/a/Linked");
+    DataFolderLock::Claim claim;
+    ASSERT_EQ(claim.Hold({{.path = root_ + "/a"}, {.path = root_ + "/a/Linked"}}).state,
+              DataFolderLock::State::Held);
+
+    std::vector<Ref<TextOutputStream>> streams;
+    std::vector<TextOutputStream*> closing;
+    for (const std::string file : {"a/x", "a/Linked/y"}) {
+        FileWith(file, "old\n");
+        streams.push_back(New<FolderItem>(root_ + "/" + file)->CreateTextFile());
+        ASSERT_TRUE(streams.back());
+        streams.back()->Write("new\n");
+        closing.push_back(streams.back().get());
+    }
+    EXPECT_EQ(TextOutputStream::CloseTogether(closing), ChangeOutcome::Done);
+    EXPECT_EQ(Contents(New<FolderItem>(root_ + "/elsewhere/y")), "new\n");
+
+    FileWith("outside", "outside\n");
+    ASSERT_EQ(::mkfifo((root_ + "/elsewhere/pipe").c_str(), 0600), 0);
+    fs::create_symlink(root_ + "/outside", root_ + "/elsewhere/link");
+    fs::create_directories(root_ + "/elsewhere/folder");
+    fs::create_symlink(root_ + "/outside", root_ + "/linkOutside");
+    // A read held up by the pipe would never come back: it is stopped, and fails.
+    ::alarm(60);
+    for (const auto& [name, error] :
+         std::vector<std::pair<std::string, int>>{{"pipe", ENXIO}, {"link", ELOOP}, {"folder", EISDIR}}) {
+        Ref<FolderItem> file = New<FolderItem>(root_ + "/a/Linked/" + name);
+        EXPECT_TRUE(file->OpenAsTextFile().IsNil()) << name;
+        EXPECT_EQ(file->LastErrorCode(), error) << name;
+    }
+    ::alarm(0);
+    Ref<TextInputStream> followed = folder_->Child("linkOutside")->OpenAsTextFile();
+    ASSERT_TRUE(followed);
+    EXPECT_EQ(followed->ReadAll(), "outside\n");
 }
 
 // Two long names with the same start get temporaries of their own: the temporary of one is

@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 #include "platform/FolderItem.h"
 #include "platform/Testing.h"
+#include "shell/App.h"
 #include "shell/Startup.h"
 #include "storage/ListboxManager.h"
 
@@ -16,13 +17,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <linux/fs.h>
 #include <map>
 #include <memory>
 #include <optional>
 #include <random>
 #include <set>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -290,9 +296,9 @@ std::map<std::string, std::string> Tree(std::initializer_list<std::string> roots
 } // namespace
 
 // Records of valid checksum whose names reach out of their folder (absolute, "..", through
-// a link, a NUL inside, another long file's temporary, the program's own lock file) are
-// void whole: nothing anywhere is renamed, not even their one fair entry.
-TEST(InterruptedSave, RecordNamingAnythingButItsOwnFilesIsVoidWhole) {
+// a link, a NUL inside, another long file's temporary, the program's own lock file) rename
+// nothing anywhere, not even their one fair entry.
+TEST(InterruptedSave, RecordNamingAnythingButItsOwnFilesRenamesNothing) {
     const std::string support = TestEnv::DataHome() + "/pennyloft/Application Support/Pennyloft";
     const std::string outside = TestEnv::Root() + "/outside", moved = TestEnv::Root() + "/moved";
     const std::string longA = std::string(230, 'n') + "A", longB = std::string(230, 'n') + "B";
@@ -345,7 +351,7 @@ TEST(InterruptedSave, RecordNamingAnythingButItsOwnFilesIsVoidWhole) {
             New<FolderItem>(folder)->FinishInterruptedChanges();
     };
 
-    // The fair entry alone is finished: the records are well made, only their names void them.
+    // The fair entry alone is finished: the records are well made, only their names stop them.
     WriteRawRecord(support, {fair}, 0);
     finish();
     EXPECT_EQ(TestEnv::ReadFile(Books() + "/" + fair.final), "new\n");
@@ -365,12 +371,18 @@ TEST(InterruptedSave, RecordNamingAnythingButItsOwnFilesIsVoidWhole) {
         SCOPED_TRACE(described);
         WriteRawRecord(support, entries, static_cast<int>(round));
         finish();
-        ASSERT_EQ(Tree({TestEnv::DataHome(), outside, moved}), before);
+        // A record naming a folder that is none by the rule (a link not held as a data folder)
+        // is kept for a start that can open it; nothing else changes.
+        auto after = Tree({TestEnv::DataHome(), outside, moved});
+        std::erase_if(after, [](const auto& entry) {
+            return fs::path(entry.first).filename().string().starts_with(".pennyloft-change-");
+        });
+        ASSERT_EQ(after, before);
     }
 }
 
-// A Books, Notes or Resources folder that is a link to a folder elsewhere is one the budgets
-// are written in, held by the lock: the start tidies it there as its own. What a killed save
+// A Books, Notes, Resources or Preferences folder that is a link to a folder elsewhere is one
+// the program writes in, held by the lock: the start tidies it there as its own. What a killed save
 // left is swept, and a record that is none is set aside and told (the temporaries beside it
 // then wait, as it may have named them), while nothing else there is touched and no link
 // within it is followed.
@@ -379,8 +391,8 @@ TEST(InterruptedSave, TidyUpReachesALinkedFolderAndFollowsNoLinkWithin) {
     const std::string elsewhere = TestEnv::Root() + "/elsewhere", beyond = TestEnv::Root() + "/beyond";
     const std::string temporary = elsewhere + "/.Trip.tmp-abcdef", kept = elsewhere + "/kept";
     for (const bool withRecord : {false, true})
-        for (const char* name : {"Books", "Notes", "Resources"}) {
-            SCOPED_TRACE(std::string(name) + (withRecord ? " with a record that is none" : ""));
+        for (const std::string name : {"Books", "Notes", "Resources", "../../Preferences"}) {
+            SCOPED_TRACE(name + (withRecord ? " with a record that is none" : ""));
             for (const std::string& folder : {TestEnv::DataHome(), elsewhere, beyond})
                 fs::remove_all(folder);
             TestEnv::WriteFile(temporary, "a save killed half-way\n");
@@ -458,10 +470,10 @@ TEST(InterruptedSave, ChangeIsFinishedWhenTheDiskComesBackUnderAnotherDeviceNumb
     ExpectFinishedWhole();
 }
 
-// A record whose file has the form of a writer's temporary is void: two of its entries
+// A record whose file has the form of a writer's temporary renames nothing: two of its entries
 // could otherwise chain, the first renaming a file over the second's temporary, which the
 // second then puts in place of a file the record never gave it.
-TEST(InterruptedSave, RecordChainingTwoRenamesIsVoid) {
+TEST(InterruptedSave, RecordChainingTwoRenamesRenamesNothing) {
     const std::string a = Books() + "/A";
     TestEnv::WriteFile(a, "a\n");
     TestEnv::WriteFile(Books() + "/.A.tmp-aaaaaa", "A's new text\n");
@@ -471,4 +483,272 @@ TEST(InterruptedSave, RecordChainingTwoRenamesIsVoid) {
     New<FolderItem>(Books())->FinishInterruptedChanges();
     EXPECT_EQ(TestEnv::ReadFile(a), "a\n");
     EXPECT_EQ(TestEnv::ReadFile(Books() + "/.A.tmp-aaaaaa"), "A's new text\n");
+}
+
+namespace {
+std::string Support() {
+    return TestEnv::DataHome() + "/pennyloft/Application Support/Pennyloft";
+}
+
+std::vector<std::string> NamesStartingWith(const std::string& folder, std::string_view prefix) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with(prefix)) names.push_back(entry.path().filename());
+    return names;
+}
+
+std::string RecordIn(const std::string& folder) {
+    const auto records = NamesStartingWith(folder, ".pennyloft-change-");
+    return records.size() == 1 ? folder + "/" + records.front() : std::string();
+}
+
+std::shared_ptr<ScriptedResponder> StartTold() {
+    auto told = std::make_shared<ScriptedResponder>();
+    InstallResponder(told);
+    StartUp();
+    return told;
+}
+} // namespace
+
+// A record whose change renamed a file was whole once: cut afterwards (a damaged disk, a
+// hand), at a field's end or in a field, or with an empty line where a length belongs, it is
+// set aside with every temporary beside it and told, never removed as one a kill cut while
+// it was written. An empty length line is damage even where nothing was renamed yet.
+TEST(InterruptedSave, RecordCutAfterItsChangeBeganIsSetAsideWithItsTemporaries) {
+    struct Case {
+        const char* name;
+        size_t renames;
+        std::function<std::string(const std::string&)> cut;
+    };
+    // The first entry ends after the header, the stamp field and its five fields.
+    auto firstEntryEnd = [](const std::string& whole) {
+        size_t at = whole.find('\n') + 1;
+        for (int field = 0; field < 6; ++field) {
+            const size_t newline = whole.find('\n', at);
+            at = newline + 1 + std::stoul(whole.substr(at, newline - at)) + 1;
+        }
+        return at;
+    };
+    const Case cases[] = {
+        {"at the end of its first entry", 1,
+         [&](const std::string& w) { return w.substr(0, firstEntryEnd(w)); }},
+        {"in a field of its second entry", 1,
+         [&](const std::string& w) { return w.substr(0, firstEntryEnd(w) + 5); }},
+        {"with an empty length line, one rename made", 1,
+         [&](const std::string& w) { return w.substr(0, firstEntryEnd(w)) + "\n"; }},
+        {"with an empty length line, none made", 0,
+         [&](const std::string& w) { return w.substr(0, firstEntryEnd(w)) + "\n"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(TestEnv::DataHome());
+        TestEnv::WriteFile(Support() + "/BookList", "  Trip\n");
+        WriteOldFiles();
+        SaveKilledBeforeRename(c.renames);
+        const std::string record = RecordIn(Books());
+        ASSERT_FALSE(record.empty());
+        TestEnv::WriteFile(record, c.cut(TestEnv::ReadFile(record)));
+        std::set<std::string> before = Entries();
+        before.erase(fs::path(record).filename().string());
+        const std::vector<std::string> contents = Contents();
+
+        auto told = StartTold();
+        std::set<std::string> after = Entries();
+        EXPECT_EQ(std::erase_if(after,
+                                [](const std::string& name) {
+                                    return name.starts_with(".pennyloft-set-aside-change-");
+                                }),
+                  1u);
+        EXPECT_EQ(after, before) << "every temporary is kept";
+        EXPECT_EQ(Contents(), contents);
+        ASSERT_EQ(told->messages.size(), 1u);
+        EXPECT_NE(told->messages[0].message.find("the budget \"Trip\""), std::string::npos)
+            << told->messages[0].message;
+        LayerTesting::Reset();
+    }
+}
+
+// An empty file under a set-aside record's name (an older start killed between making the
+// name and renaming the record onto it) is no record: it goes unannounced, and the
+// temporaries beside it are tidied. A record that lies under its own name and under a
+// set-aside name (a start killed between the link and the unlink that set it aside where the
+// file system cannot rename without replacing) is one record set aside, told once.
+TEST(InterruptedSave, HalfMadeSetAsideLeavesNothingThatAlarms) {
+    TestEnv::WriteFile(Books() + "/.pennyloft-set-aside-change-abcdef", "");
+    TestEnv::WriteFile(Books() + "/.  TripFoodExpenseData.tmp-abcdef", "a save killed half-way\n");
+    WriteOldFiles();
+    auto told = StartTold();
+    EXPECT_TRUE(told->messages.empty());
+    EXPECT_EQ(Entries(), std::set<std::string>(kNames.begin(), kNames.end()));
+    LayerTesting::Reset();
+
+    TestEnv::WriteFile(Books() + "/.pennyloft-change-abcdef", "damaged\n");
+    ASSERT_EQ(::link((Books() + "/.pennyloft-change-abcdef").c_str(),
+                     (Books() + "/.pennyloft-set-aside-change-abcdef").c_str()),
+              0);
+    told = StartTold();
+    EXPECT_EQ(told->messages.size(), 1u);
+    EXPECT_EQ(NamesStartingWith(Books(), ".pennyloft-change-"), std::vector<std::string>{});
+    EXPECT_EQ(NamesStartingWith(Books(), ".pennyloft-set-aside-change-"),
+              std::vector<std::string>{".pennyloft-set-aside-change-abcdef"});
+    LayerTesting::Reset();
+
+    // Where the file system cannot rename without replacing, a record is set aside through a
+    // second link; killed between the two steps, the next start finds it as above.
+    fs::remove(Books() + "/.pennyloft-set-aside-change-abcdef");
+    TestEnv::WriteFile(Books() + "/.pennyloft-change-abcdef", "damaged\n");
+    LayerTesting::SetAsideByLinking([] { throw Killed(); });
+    EXPECT_THROW(New<FolderItem>(Books())->FinishInterruptedChanges(), Killed);
+    LayerTesting::SetAsideByLinking(nullptr);
+    EXPECT_EQ(NamesStartingWith(Books(), ".pennyloft-change-").size(), 1u);
+    told = StartTold();
+    EXPECT_EQ(told->messages.size(), 1u);
+    EXPECT_EQ(NamesStartingWith(Books(), ".pennyloft-change-"), std::vector<std::string>{});
+    EXPECT_EQ(NamesStartingWith(Books(), ".pennyloft-set-aside-change-").size(), 1u);
+}
+
+// Whatever a start has to tell is told in one notice: several records set aside, each with
+// the budget its kept temporaries belong to, and the folder where they lie.
+TEST(InterruptedSave, SeveralRecordsSetAsideAreToldInOneNoticeNamingTheirBudgets) {
+    const std::vector<std::string> budgets = {"Trip", "Camp", "Home"};
+    for (size_t i = 0; i < budgets.size(); ++i) {
+        TestEnv::WriteFile(Books() + "/.pennyloft-change-abcde" + std::to_string(i), "damaged\n");
+        TestEnv::WriteFile(Books() + "/.  " + budgets[i] + "CategoryData.tmp-abcde" + std::to_string(i),
+                           "kept\n");
+    }
+    auto told = StartTold();
+    ASSERT_EQ(told->messages.size(), 1u);
+    const std::string& notice = told->messages[0].message;
+    for (const std::string& budget : budgets)
+        EXPECT_NE(notice.find("\"" + budget + "\""), std::string::npos) << budget << ": " << notice;
+    EXPECT_NE(notice.find(" in " + Books()), std::string::npos) << notice;
+    EXPECT_EQ(NamesStartingWith(Books(), ".pennyloft-set-aside-change-").size(), budgets.size());
+    EXPECT_EQ(NamesStartingWith(Books(), ".  ").size(), budgets.size()) << "the temporaries are kept";
+}
+
+// Under a temporary's name may lie what no writer made: a pipe beside a record set aside,
+// named as a temporary of the record of former names whose budget the notice looks up, is
+// refused at once (the start goes on) and named; a link there is not followed out.
+TEST(InterruptedSave, PipeOrLinkUnderATemporarysNameHoldsUpNoStartAndIsNamed) {
+    const std::string outside = TestEnv::Root() + "/outside";
+    TestEnv::WriteFile(outside, "  Elsewhere\n");
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "a pipe" : "a link");
+        fs::remove_all(TestEnv::DataHome());
+        TestEnv::WriteFile(Support() + "/.pennyloft-set-aside-change-abcdef", "damaged\n");
+        const std::string odd = Support() + "/.FormerNames.tmp-abcdef";
+        if (pipe)
+            ASSERT_EQ(::mkfifo(odd.c_str(), 0600), 0);
+        else
+            fs::create_symlink(outside, odd);
+        // A start held up by the pipe would never come back: it is stopped, and fails.
+        ::alarm(60);
+        auto told = StartTold();
+        ::alarm(0);
+        ASSERT_EQ(told->messages.size(), 1u);
+        const std::string& notice = told->messages[0].message;
+        EXPECT_NE(notice.find(".FormerNames.tmp-abcdef"), std::string::npos) << notice;
+        EXPECT_EQ(notice.find("Elsewhere"), std::string::npos) << notice;
+        EXPECT_TRUE(fs::is_symlink(odd) || fs::is_fifo(odd));
+        LayerTesting::Reset();
+    }
+}
+
+// A record whose folders cannot be opened (Books a link to a disk not connected) tells
+// nothing of its files: it is kept with its temporaries and told, and the start that reaches
+// the folder again finishes the change.
+TEST(InterruptedSave, RecordWhoseFoldersCannotBeOpenedIsKeptAndToldThenFinished) {
+    const std::string elsewhere = TestEnv::Root() + "/elsewhere", gone = TestEnv::Root() + "/not connected";
+    fs::create_directories(elsewhere);
+    fs::create_directories(Support());
+    fs::create_directory_symlink(elsewhere, Books());
+    const std::vector<std::string> paths = {Support() + "/BookList", Books() + "/  TripCategoryData",
+                                            Books() + "/  TripFoodExpenseData"};
+    for (const auto& path : paths)
+        TestEnv::WriteFile(path, "old\n");
+    ASSERT_TRUE(App::OpenDataFolder());
+    std::vector<Ref<TextOutputStream>> streams;
+    std::vector<TextOutputStream*> closing;
+    for (const auto& path : paths) {
+        streams.push_back(New<FolderItem>(path)->CreateTextFile());
+        ASSERT_TRUE(streams.back());
+        streams.back()->Write("new\n");
+        closing.push_back(streams.back().get());
+    }
+    size_t seen = 0;
+    LayerTesting::BeforeEachRename([&](const std::string&) {
+        if (seen++ == 1) throw Killed();
+    });
+    EXPECT_THROW(TextOutputStream::CloseTogether(closing), Killed);
+    LayerTesting::Reset();
+    const std::string record = RecordIn(Support());
+    ASSERT_FALSE(record.empty());
+
+    fs::remove(Books());
+    fs::create_directory_symlink(gone, Books());
+    auto told = StartTold();
+    const auto texts = told->MessageTexts();
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const std::string& text) {
+                                return text.find(Books() + " cannot be opened") != std::string::npos;
+                            }),
+              1)
+        << ::testing::PrintToString(texts);
+    EXPECT_TRUE(fs::exists(record));
+    LayerTesting::Reset();
+
+    fs::remove(Books());
+    fs::create_directory_symlink(elsewhere, Books());
+    told = StartTold();
+    EXPECT_TRUE(told->messages.empty());
+    for (const auto& path : paths)
+        EXPECT_EQ(TestEnv::ReadFile(path), "new\n") << path;
+    for (const auto& name : NamesStartingWith(Support(), "."))
+        EXPECT_EQ(name, ".pennyloft.lock");
+    for (const auto& name : NamesStartingWith(elsewhere, "."))
+        EXPECT_EQ(name, ".pennyloft.lock");
+}
+
+// The budget list is read by one rule wherever it is read: a line that lost the key's two
+// leading blanks (a file edited by hand) is that budget's key still, in the list as in the
+// notice of a change set aside, which names the budget of an expense file by it.
+TEST(InterruptedSave, NoticeNamesTheBudgetOfAListLineWithoutItsBlanks) {
+    TestEnv::WriteFile(Support() + "/BookList", "Trip\n");
+    TestEnv::WriteFile(Books() + "/.pennyloft-change-abcdef", "damaged\n");
+    TestEnv::WriteFile(Books() + "/.  TripFoodExpenseData.tmp-abcdef", "kept\n");
+    auto told = StartTold();
+    ASSERT_EQ(told->messages.size(), 1u);
+    EXPECT_NE(told->messages[0].message.find("the budget \"Trip\""), std::string::npos)
+        << told->messages[0].message;
+}
+
+namespace {
+// Makes the folder one whose entries cannot be removed or added, as a folder on a disk that
+// can only be read, even for the administrator; false where the file system cannot.
+bool SetImmutable(const std::string& folder, bool on) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                      (flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL,
+                       ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (fd >= 0) ::close(fd);
+    return done;
+}
+} // namespace
+
+// A record with nothing left to do (its files changed since by a later save) that cannot be
+// removed, its folder one that cannot be changed, is told as such: not as one that could not
+// be read.
+TEST(InterruptedSave, StaleRecordThatCannotBeRemovedIsToldAsSuch) {
+    WriteOldFiles();
+    SaveKilledBeforeRename(1);
+    ASSERT_TRUE(ListboxManager::WriteFilesTogether(New<FolderItem>(Books()), {{kNames[0], "555.55\n"}}));
+    if (!SetImmutable(Books(), true)) GTEST_SKIP() << "this file system keeps no folder from being changed";
+    auto told = StartTold();
+    SetImmutable(Books(), false);
+    ASSERT_EQ(told->messages.size(), 1u);
+    const std::string& notice = told->messages[0].message;
+    EXPECT_NE(notice.find("could not remove it"), std::string::npos) << notice;
+    EXPECT_EQ(notice.find("could not be read"), std::string::npos) << notice;
+    EXPECT_FALSE(RecordIn(Books()).empty());
 }

@@ -1420,3 +1420,54 @@ TEST_F(FileNames, RenameCutShortUnderALinkedSupportFolderIsFinishedAtTheNextStar
             EXPECT_TRUE(Told().empty());
         }
 }
+
+// "Books" alone is a link to a folder elsewhere, as a user may keep the budgets' files on
+// another disk: a rename writes there as in a Books of its own, and one killed before any of
+// its renames is finished by the next start, with nothing left over after the second.
+TEST_F(FileNames, RenameInALinkedBooksFolderWorksAndOneCutShortIsFinished) {
+    struct Killed {};
+    const std::string elsewhere = TestEnv::Root() + "/elsewhere";
+    auto linkBooks = [&] {
+        std::filesystem::remove_all(elsewhere);
+        std::filesystem::create_directories(elsewhere);
+        std::filesystem::create_directories(Support());
+        std::filesystem::create_directory_symlink(elsewhere, Support() + "/Books");
+    };
+    auto leftovers = [&] {
+        std::vector<std::string> names = Leftovers();
+        for (const auto& entry : std::filesystem::directory_iterator(elsewhere))
+            if (const std::string name = entry.path().filename();
+                name.starts_with(".") && name != ".pennyloft.lock")
+                names.push_back(name);
+        return names;
+    };
+    auto expectZed = [&] {
+        EXPECT_EQ(Read(Support() + "/BookList"), "  Zed\n");
+        Open("Zed");
+        EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
+        EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
+        EXPECT_EQ(Read(Support() + "/Notes/  ZedNotes"), "pack light\n");
+        for (const auto& entry : std::filesystem::directory_iterator(elsewhere))
+            EXPECT_FALSE(entry.path().filename().string().starts_with("  Alpha")) << entry.path();
+        EXPECT_EQ(leftovers(), std::vector<std::string>{});
+        EXPECT_TRUE(Told().empty()) << ::testing::PrintToString(Told());
+    };
+    StartOverAlpha(linkBooks);
+    RenameBudget("Alpha", "Zed");
+    expectZed();
+    for (int killedBefore = 0;; ++killedBefore) {
+        SCOPED_TRACE("killed before rename " + std::to_string(killedBefore));
+        StartOverAlpha(linkBooks);
+        int renames = 0;
+        responder->errorReportsExpected = true;
+        LayerTesting::BeforeEachRename([&](const std::string&) {
+            if (renames++ == killedBefore) throw Killed();
+        });
+        RenameBudget("Alpha", "Zed");
+        if (renames <= killedBefore) break;
+
+        StartAgain();
+        StartAgain();
+        expectZed();
+    }
+}
