@@ -1379,29 +1379,52 @@ TEST_F(FileNames, SaveThatTurnsVoidIsSetAsideWithEveryFileItWrote) {
     }
 }
 
-// "Application Support", or the support folder "Pennyloft" itself, is a link to a folder
-// elsewhere, as a user may keep the budgets on another disk. A rename of Alpha (X, BX) to
-// Zed killed before any one of its renames is finished by the next start there, and the
-// start after finds each category with its own items and nothing left over.
-TEST_F(FileNames, RenameCutShortUnderALinkedSupportFolderIsFinishedAtTheNextStart) {
+// "Application Support", the support folder "Pennyloft" itself, or "Books" alone is a link
+// to a folder elsewhere, as a user may keep the budgets on another disk. A rename of Alpha
+// (X, BX) to Zed is made there as in a folder of its own; one killed before any one of its
+// renames is finished by the next start there, and the start after finds each category
+// with its own items and nothing left over, in the folders or behind the link.
+TEST_F(FileNames, RenameUnderALinkedFolderWorksAndOneCutShortIsFinishedAtTheNextStart) {
     struct Killed {};
     const std::string elsewhere = TestEnv::Root() + "/elsewhere";
-    for (const std::string linked : {"Application Support", "Application Support/Pennyloft"})
+    for (const std::string linked :
+         {"Application Support", "Application Support/Pennyloft", "Application Support/Pennyloft/Books"}) {
+        auto link = [&] {
+            std::filesystem::remove_all(elsewhere);
+            const std::string path = TestEnv::DataHome() + "/pennyloft/" + linked;
+            std::filesystem::create_directories(elsewhere + "/Pennyloft/Books");
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+            std::filesystem::remove(path);
+            const std::string target = linked.ends_with("Books")       ? elsewhere + "/Pennyloft/Books"
+                                       : linked.ends_with("Pennyloft") ? elsewhere + "/Pennyloft"
+                                                                       : elsewhere;
+            std::filesystem::create_directory_symlink(target, path);
+        };
+        auto expectZed = [&] {
+            EXPECT_EQ(Read(Support() + "/BookList"), "  Zed\n");
+            Open("Zed");
+            EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
+            EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
+            EXPECT_EQ(Read(Support() + "/Notes/  ZedNotes"), "pack light\n");
+            std::vector<std::string> left = Leftovers();
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(elsewhere))
+                if (const std::string name = entry.path().filename();
+                    name.starts_with("  Alpha") || (name.starts_with(".") && name != ".pennyloft.lock"))
+                    left.push_back(name);
+            EXPECT_EQ(left, std::vector<std::string>{});
+            EXPECT_TRUE(Told().empty()) << ::testing::PrintToString(Told());
+        };
+        SCOPED_TRACE(linked + " linked");
+        StartOverAlpha(link);
+        RenameBudget("Alpha", "Zed");
+        expectZed();
         for (int killedBefore = 0;; ++killedBefore) {
-            SCOPED_TRACE(linked + " linked, killed before rename " + std::to_string(killedBefore));
-            StartOverAlpha([&] {
-                std::filesystem::remove_all(elsewhere);
-                const std::string target =
-                    linked == "Application Support" ? elsewhere : elsewhere + "/Pennyloft";
-                std::filesystem::create_directories(elsewhere + "/Pennyloft/Books");
-                std::filesystem::create_directories(TestEnv::DataHome() + "/pennyloft/Application Support");
-                std::filesystem::remove(TestEnv::DataHome() + "/pennyloft/" + linked);
-                std::filesystem::create_directory_symlink(target,
-                                                          TestEnv::DataHome() + "/pennyloft/" + linked);
-            });
+            SCOPED_TRACE("killed before rename " + std::to_string(killedBefore));
+            StartOverAlpha(link);
             int renames = 0;
-            // The kill stops the rename where it stands: nothing after it runs, no stream cleans
-            // up. The layer reports it as an error of the action, which the next start forgets.
+            // The kill stops the rename where it stands: nothing after it runs, no stream
+            // cleans up. The layer reports it as an error of the action, which the next start
+            // forgets.
             responder->errorReportsExpected = true;
             LayerTesting::BeforeEachRename([&](const std::string&) {
                 if (renames++ == killedBefore) throw Killed();
@@ -1411,63 +1434,7 @@ TEST_F(FileNames, RenameCutShortUnderALinkedSupportFolderIsFinishedAtTheNextStar
 
             StartAgain();
             StartAgain();
-            EXPECT_EQ(Read(Support() + "/BookList"), "  Zed\n");
-            Open("Zed");
-            EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
-            EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
-            EXPECT_EQ(Read(Support() + "/Notes/  ZedNotes"), "pack light\n");
-            EXPECT_EQ(Leftovers(), std::vector<std::string>{});
-            EXPECT_TRUE(Told().empty());
+            expectZed();
         }
-}
-
-// "Books" alone is a link to a folder elsewhere, as a user may keep the budgets' files on
-// another disk: a rename writes there as in a Books of its own, and one killed before any of
-// its renames is finished by the next start, with nothing left over after the second.
-TEST_F(FileNames, RenameInALinkedBooksFolderWorksAndOneCutShortIsFinished) {
-    struct Killed {};
-    const std::string elsewhere = TestEnv::Root() + "/elsewhere";
-    auto linkBooks = [&] {
-        std::filesystem::remove_all(elsewhere);
-        std::filesystem::create_directories(elsewhere);
-        std::filesystem::create_directories(Support());
-        std::filesystem::create_directory_symlink(elsewhere, Support() + "/Books");
-    };
-    auto leftovers = [&] {
-        std::vector<std::string> names = Leftovers();
-        for (const auto& entry : std::filesystem::directory_iterator(elsewhere))
-            if (const std::string name = entry.path().filename();
-                name.starts_with(".") && name != ".pennyloft.lock")
-                names.push_back(name);
-        return names;
-    };
-    auto expectZed = [&] {
-        EXPECT_EQ(Read(Support() + "/BookList"), "  Zed\n");
-        Open("Zed");
-        EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
-        EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
-        EXPECT_EQ(Read(Support() + "/Notes/  ZedNotes"), "pack light\n");
-        for (const auto& entry : std::filesystem::directory_iterator(elsewhere))
-            EXPECT_FALSE(entry.path().filename().string().starts_with("  Alpha")) << entry.path();
-        EXPECT_EQ(leftovers(), std::vector<std::string>{});
-        EXPECT_TRUE(Told().empty()) << ::testing::PrintToString(Told());
-    };
-    StartOverAlpha(linkBooks);
-    RenameBudget("Alpha", "Zed");
-    expectZed();
-    for (int killedBefore = 0;; ++killedBefore) {
-        SCOPED_TRACE("killed before rename " + std::to_string(killedBefore));
-        StartOverAlpha(linkBooks);
-        int renames = 0;
-        responder->errorReportsExpected = true;
-        LayerTesting::BeforeEachRename([&](const std::string&) {
-            if (renames++ == killedBefore) throw Killed();
-        });
-        RenameBudget("Alpha", "Zed");
-        if (renames <= killedBefore) break;
-
-        StartAgain();
-        StartAgain();
-        expectZed();
     }
 }
