@@ -88,6 +88,27 @@ void ExpectFinishedWhole() {
         EXPECT_EQ(TestEnv::ReadFile(Books() + "/" + name), "new " + name + "\n") << name;
     EXPECT_EQ(Entries(), std::set<std::string>(kNames.begin(), kNames.end()));
 }
+
+// Writes "old" into each file of `paths`, then "new" as one change, stopped dead before its
+// second rename.
+void ChangeKilledBeforeSecondRename(const std::vector<std::string>& paths) {
+    for (const auto& path : paths)
+        TestEnv::WriteFile(path, "old\n");
+    std::vector<Ref<TextOutputStream>> streams;
+    std::vector<TextOutputStream*> closing;
+    for (const auto& path : paths) {
+        streams.push_back(New<FolderItem>(path)->CreateTextFile());
+        ASSERT_TRUE(streams.back());
+        streams.back()->Write("new\n");
+        closing.push_back(streams.back().get());
+    }
+    size_t seen = 0;
+    LayerTesting::BeforeEachRename([&](const std::string&) {
+        if (seen++ == 1) throw Killed();
+    });
+    EXPECT_THROW(TextOutputStream::CloseTogether(closing), Killed);
+    LayerTesting::BeforeEachRename(nullptr);
+}
 } // namespace
 
 TEST(InterruptedSave, NextStartFinishesTheChangeOrLeavesItUndoneWhole) {
@@ -206,22 +227,7 @@ TEST(InterruptedSave, ChangeAcrossTheSupportFolderAndItsSubfoldersIsFinishedWhol
     const std::string support = TestEnv::DataHome() + "/pennyloft/Application Support/Pennyloft";
     const std::vector<std::string> paths = {support + "/BookList", Books() + "/  TripCategoryData",
                                             support + "/Notes/  TripNotes"};
-    for (const auto& path : paths)
-        TestEnv::WriteFile(path, "old\n");
-    std::vector<Ref<TextOutputStream>> streams;
-    std::vector<TextOutputStream*> closing;
-    for (const auto& path : paths) {
-        streams.push_back(New<FolderItem>(path)->CreateTextFile());
-        ASSERT_TRUE(streams.back());
-        streams.back()->Write("new\n");
-        closing.push_back(streams.back().get());
-    }
-    size_t seen = 0;
-    LayerTesting::BeforeEachRename([&](const std::string&) {
-        if (seen++ == 1) throw Killed();
-    });
-    EXPECT_THROW(TextOutputStream::CloseTogether(closing), Killed);
-    LayerTesting::BeforeEachRename(nullptr);
+    ChangeKilledBeforeSecondRename(paths);
 
     StartUp();
     for (const auto& path : paths)
@@ -665,21 +671,9 @@ TEST(InterruptedSave, RecordWhoseFoldersCannotBeOpenedIsKeptAndToldThenFinished)
     const std::vector<std::string> paths = {Support() + "/BookList", Books() + "/  TripCategoryData",
                                             Books() + "/  TripFoodExpenseData"};
     for (const auto& path : paths)
-        TestEnv::WriteFile(path, "old\n");
+        TestEnv::WriteFile(path, "");
     ASSERT_TRUE(App::OpenDataFolder());
-    std::vector<Ref<TextOutputStream>> streams;
-    std::vector<TextOutputStream*> closing;
-    for (const auto& path : paths) {
-        streams.push_back(New<FolderItem>(path)->CreateTextFile());
-        ASSERT_TRUE(streams.back());
-        streams.back()->Write("new\n");
-        closing.push_back(streams.back().get());
-    }
-    size_t seen = 0;
-    LayerTesting::BeforeEachRename([&](const std::string&) {
-        if (seen++ == 1) throw Killed();
-    });
-    EXPECT_THROW(TextOutputStream::CloseTogether(closing), Killed);
+    ChangeKilledBeforeSecondRename(paths);
     LayerTesting::Reset();
     const std::string record = RecordIn(Support());
     ASSERT_FALSE(record.empty());
