@@ -155,6 +155,7 @@ class MainWindow : public smartWindow {
     bool categoryBox_MouseDown(int x, int y);
     void categoryBox_MouseUp(int x, int y);
     bool Canvas12_MouseDown(int x, int y);
+    void Canvas12_MouseUp(int x, int y);
     void shadowCan1_Paint(Graphics& g);
     void WindowSplitter1_Open();
 

@@ -97,14 +97,18 @@ void MainWindow::categoryBox_MouseUp(int, int) {
 }
 
 // Takes every click on the heading row, so that a heading click neither sorts the list
-// nor selects in it; a click at its lower edge selects the Totals row.
-bool MainWindow::Canvas12_MouseDown(int, int y) {
-    if (y > 15) {
-        for (int row = 0; row < categoryBox->ListCount(); ++row)
-            categoryBox->SetSelected(row, false);
-        if (categoryBox->ListCount() > 0) categoryBox->SetSelected(0, true);
-    }
+// nor selects in it; a click at its lower edge selects the Totals row. It acts as it is
+// released, as a button does: the edits of the window are settled first, so that an item
+// being typed is taken or told, never dropped with the list it is in.
+bool MainWindow::Canvas12_MouseDown(int, int) {
     return true;
+}
+
+void MainWindow::Canvas12_MouseUp(int, int y) {
+    if (y <= 15) return;
+    for (int row = 0; row < categoryBox->ListCount(); ++row)
+        categoryBox->SetSelected(row, false);
+    if (categoryBox->ListCount() > 0) categoryBox->SetSelected(0, true);
 }
 
 // No cell of the list is editable, so only code could raise this: it keeps the balance

@@ -404,6 +404,7 @@ void MainWindow::_CreateControls1() {
     Canvas12->SetParent(categoryBox);
     Place(*Canvas12, 227, 41, 717, 16, "LTR");
     Canvas12->MouseDown = On(this, &MainWindow::Canvas12_MouseDown);
+    Canvas12->MouseUp = On(this, &MainWindow::Canvas12_MouseUp);
 
     shadowCan1 = AddControl(Named(New<Canvas>(), "shadowCan1"));
     shadowCan1->SetParent(Rectangle8);

@@ -149,6 +149,20 @@ TEST_F(ExpenseList, ADescriptionReachesTheFileWhenItsEditEnds) {
     EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), edited + Line({"Gloves", "", "", "", ""}));
 }
 
+// A click on the strip over the category headings, which selects the Totals row, is a
+// command like any other: a description still being typed is taken first, never dropped
+// with the items it belongs to.
+TEST_F(ExpenseList, ADescriptionBeingTypedIsTakenBeforeTheHeadingStripActs) {
+    auto list = main->expenseBox;
+    list->SimulateClick(0, 0);
+    list->SimulateClick(0, 0);
+    Type("Hostel");
+    main->Canvas12->SimulateMouseDown(300, 16);
+    main->Canvas12->SimulateMouseUp(300, 16);
+    EXPECT_TRUE(main->categoryBox->Selected(0));
+    EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")).substr(0, 7), "Hostel@");
+}
+
 // An amount that cannot be stored is refused and the old one kept. A description stays in
 // its cell for the user to correct, its edit open again, and Escape there puts back the
 // description it had.

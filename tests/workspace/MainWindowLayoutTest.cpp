@@ -118,6 +118,7 @@ TEST_F(MainWindowLayout, ClicksOnTheCategoryHeadingStopAtTheStripOverIt) {
     auto main = MainWindow();
     auto list = main->categoryBox;
     main->Canvas12->SimulateMouseDown(40, 16); // an empty list: nothing to select, no error
+    main->Canvas12->SimulateMouseUp(40, 16);
     for (const char* name : {"Totals", "Food", "Travel"})
         list->AddRow(std::vector<std::string>{" ", name});
     list->SetListIndex(2);
@@ -129,6 +130,7 @@ TEST_F(MainWindowLayout, ClicksOnTheCategoryHeadingStopAtTheStripOverIt) {
     main->Canvas12->SimulateMouseUp(300, 5);
 
     main->Canvas12->SimulateMouseDown(300, 16);
+    main->Canvas12->SimulateMouseUp(300, 16);
     EXPECT_EQ(list->SelCount(), 1);
     EXPECT_TRUE(list->Selected(0));
     EXPECT_TRUE(Script().messages.empty());
