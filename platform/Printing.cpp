@@ -21,9 +21,11 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -61,18 +63,19 @@ bool Abandoned(int fd) {
 // temporaries of other files, stay.
 void SweepLeftovers(const std::string& finalPath) {
     const std::string name = std::filesystem::path(finalPath).filename();
-    DIR* listing = ::opendir(FileSystem::FolderOf(finalPath).c_str());
-    if (!listing) return;
-    const int folder = ::dirfd(listing);
-    while (const dirent* entry = ::readdir(listing)) {
-        if (!FileSystem::IsTemporaryFor(entry->d_name, name)) continue;
+    const FileSystem::OpenFile folder(
+        ::open(FileSystem::FolderOf(finalPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.fd < 0) return;
+    std::vector<std::string> leftovers;
+    FileSystem::ListFolder(folder.fd, [&](std::string_view entry) {
+        if (FileSystem::IsTemporaryFor(entry, name)) leftovers.emplace_back(entry);
+    });
+    for (const std::string& leftover : leftovers) {
         // Never through a link, and a pipe does not hold up the open.
-        const int file = ::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (file < 0) continue;
-        if (Abandoned(file)) ::unlinkat(folder, entry->d_name, 0);
-        ::close(file);
+        const FileSystem::OpenFile file(
+            ::openat(folder.fd, leftover.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (file.fd >= 0 && Abandoned(file.fd)) ::unlinkat(folder.fd, leftover.c_str(), 0);
     }
-    ::closedir(listing);
 }
 
 // A name of the writer's for a temporary of `finalName`: its pattern with the random part
