@@ -320,6 +320,22 @@ bool IsCutShort(std::string_view text) {
 // False for a record that is not whole or names anything but bare names of its folder
 // and its direct subfolders, each temporary the writer's own of its file, no file of them
 // named like a temporary.
+// Reads one entry of a record; false at its end or where the entry is not the writer's: a
+// bare name of the record's folder or of a direct subfolder, its temporary the writer's own
+// of its file, which is not named like a temporary.
+bool ReadEntry(std::string_view& rest, bool olderFormat, Entry& entry) {
+    Replacement& names = entry.names;
+    return ReadField(rest, names.subfolder) && ReadField(rest, names.temporaryName) &&
+           ReadField(rest, names.finalName) && ReadField(rest, names.temporaryIdentity) &&
+           ReadField(rest, entry.finalStamp) &&
+           (!olderFormat ||
+            (FromOlderFormat(names.temporaryIdentity, 2) && FromOlderFormat(entry.finalStamp, 7))) &&
+           (names.subfolder.empty() ||
+            (FileSystem::IsBareName(names.subfolder) && names.subfolder.size() <= kLongestName)) &&
+           IsAllowedFinal(names.finalName) &&
+           FileSystem::IsTemporaryFor(names.temporaryName, names.finalName);
+}
+
 bool Parse(std::string_view text, Change& change) {
     const size_t trailer = text.rfind(kTrailer);
     const bool olderFormat = text.starts_with(kHeaderWithDevice);
@@ -333,21 +349,9 @@ bool Parse(std::string_view text, Change& change) {
     std::set<std::pair<std::string, std::string>> finals;
     while (!rest.empty()) {
         Entry entry;
-        Replacement& names = entry.names;
-        if (!ReadField(rest, names.subfolder) || !ReadField(rest, names.temporaryName) ||
-            !ReadField(rest, names.finalName) || !ReadField(rest, names.temporaryIdentity) ||
-            !ReadField(rest, entry.finalStamp))
+        if (!ReadEntry(rest, olderFormat, entry) ||
+            !finals.insert({entry.names.subfolder, entry.names.finalName}).second)
             return false;
-        if (olderFormat &&
-            (!FromOlderFormat(names.temporaryIdentity, 2) || !FromOlderFormat(entry.finalStamp, 7)))
-            return false;
-        if (!names.subfolder.empty() &&
-            (!FileSystem::IsBareName(names.subfolder) || names.subfolder.size() > kLongestName))
-            return false;
-        if (!IsAllowedFinal(names.finalName) ||
-            !FileSystem::IsTemporaryFor(names.temporaryName, names.finalName))
-            return false;
-        if (!finals.insert({names.subfolder, names.finalName}).second) return false;
         change.entries.push_back(std::move(entry));
         if (change.entries.size() > kMostReplacements) return false;
     }
@@ -466,21 +470,10 @@ std::vector<Entry> CompleteEntries(std::string_view text) {
     std::string_view rest = text.substr(std::min(text.size(), kHeader.size()));
     std::string field;
     if (!ReadField(rest, field)) return entries;
-    for (;;) {
-        Entry entry;
-        Replacement& names = entry.names;
-        if (!ReadField(rest, names.subfolder) || !ReadField(rest, names.temporaryName) ||
-            !ReadField(rest, names.finalName) || !ReadField(rest, names.temporaryIdentity) ||
-            !ReadField(rest, entry.finalStamp) ||
-            (olderFormat &&
-             (!FromOlderFormat(names.temporaryIdentity, 2) || !FromOlderFormat(entry.finalStamp, 7))) ||
-            (!names.subfolder.empty() && !FileSystem::IsBareName(names.subfolder)) ||
-            !IsAllowedFinal(names.finalName) ||
-            !FileSystem::IsTemporaryFor(names.temporaryName, names.finalName) ||
-            entries.size() == kMostReplacements)
-            return entries;
-        entries.push_back(std::move(entry));
-    }
+    Entry entry;
+    while (entries.size() < kMostReplacements && ReadEntry(rest, olderFormat, entry))
+        entries.push_back(std::exchange(entry, {}));
+    return entries;
 }
 
 RecordState Classify(int folderFd, std::string_view text, Change& change) {
