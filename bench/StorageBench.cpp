@@ -243,4 +243,13 @@ void BM_ReadAndSplitDamagedLine(benchmark::State& state) {
 BENCHMARK(BM_ReadAndSplitDamagedLine)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+// The windows the benchmarks made go while Qt is still there, not with the statics at exit,
+// whose order the benchmarks that ran first decide.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    LayerTesting::Reset();
+    return 0;
+}
