@@ -160,6 +160,15 @@ class FileNames : public WorkspaceFixture {
         TestEnv::WriteFile(Support() + "/Notes/  AlphaNotes", "pack light\n");
         StartAgain();
     }
+    // Alpha (X) and Bravo (Y), and "Bravo" typed into Alpha's row: refused, with one notice.
+    void NameRefusedInAlphasRow() {
+        WriteBudget("Alpha", {{"X", Item("xitem")}});
+        WriteBudget("Bravo", {{"Y", Item("yitem")}});
+        Start();
+        Open("Alpha");
+        RenameBudgetInPlace(Row("Alpha"), "Bravo");
+        ASSERT_EQ(Told().size(), 1u);
+    }
     // Rename number `failing` (from 0) of the next change fails with an I/O error, once or
     // each time its file is renamed over again; failingPath tells which file it was.
     void FailRenameNumber(int failing, bool once) {
@@ -1046,12 +1055,7 @@ INSTANTIATE_TEST_SUITE_P(FileNames, RefusedRename,
 // A budget that opens by other means than a click (a new one) while a refused name waits
 // in another row gives that name up; the row keeps its name and the user is told.
 TEST_F(FileNames, ARefusedRenameIsGivenUpWhenANewBudgetOpens) {
-    WriteBudget("Alpha", {{"X", Item("xitem")}});
-    WriteBudget("Bravo", {{"Y", Item("yitem")}});
-    Start();
-    Open("Alpha");
-    RenameBudgetInPlace(Row("Alpha"), "Bravo");
-    ASSERT_EQ(Told().size(), 1u);
+    NameRefusedInAlphasRow();
     NewBudget("Delta");
     LayerTesting::ProcessEvents();
     EXPECT_FALSE(main->budgetList->Editing());
@@ -1203,12 +1207,7 @@ TEST_F(FileNames, ANewBudgetOrCategoryStartsEmptyWhateverFilesItsNamesFind) {
 // Quitting while a refused name waits in Alpha's row says what the quit does with it: the
 // budget keeps its name. Nothing is told of waiting for another budget to open.
 TEST_F(FileNames, QuittingWithARefusedNameSaysTheBudgetKeepsItsName) {
-    WriteBudget("Alpha", {{"X", Item("xitem")}});
-    WriteBudget("Bravo", {{"Y", Item("yitem")}});
-    Start();
-    Open("Alpha");
-    RenameBudgetInPlace(Row("Alpha"), "Bravo");
-    ASSERT_EQ(Told().size(), 1u);
+    NameRefusedInAlphasRow();
     LayerTesting::ProcessEvents();
     ASSERT_TRUE(main->budgetList->Editing());
     Quit();
