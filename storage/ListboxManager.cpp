@@ -259,26 +259,37 @@ struct SetAsideAccount {
     std::string kept;
 };
 
+// Why a record set aside stands: its change's lost temporaries, or what became of the record
+// itself, said after its name.
+std::string WhySetAside(const ChangeJournal::Unfinished& change) {
+    using Why = ChangeJournal::Unfinished::Why;
+    if (change.why == Why::TemporariesLost)
+        return ": what it had still to put in place is gone (the new " + NamedWithPlace(change.files) + ")";
+    return change.why == Why::RecordDamaged      ? " is damaged"
+           : change.why == Why::RecordUnreadable ? CannotBeRead(change.error)
+                                                 : " could not be read when Pennyloft found it";
+}
+
+// What lies under the names of temporaries but is no file, which the start leaves alone;
+// `whose` is "its" or "their".
+std::string NotFilesLeftAlone(const std::vector<std::string>& notFiles, const std::string& whose) {
+    if (notFiles.empty()) return "";
+    return " Under the names of " + whose +
+           " temporaries lie things that are no file (a pipe, a device, a link or a folder), which "
+           "Pennyloft leaves alone: " +
+           NamedWithPlace(notFiles) + ".";
+}
+
 SetAsideAccount SetAsideWhy(const ChangeJournal::Unfinished& change) {
     using Why = ChangeJournal::Unfinished::Why;
     SetAsideAccount account;
-    if (change.why == Why::TemporariesLost)
-        account.why =
-            "what it had still to put in place is gone (the new " + NamedWithPlace(change.files) + ")";
-    else
-        account.why = "its record " + change.record +
-                      (change.why == Why::RecordDamaged      ? " is damaged"
-                       : change.why == Why::RecordUnreadable ? CannotBeRead(change.error)
-                                                             : " could not be read when Pennyloft found it");
+    account.why = change.why == Why::TemporariesLost ? WhySetAside(change).substr(2)
+                                                     : "its record " + change.record + WhySetAside(change);
     account.kept = (change.kept.empty()
                         ? " Nothing it wrote is left."
                         : " Pennyloft keeps what it wrote for it, which may be the only copy of your data: " +
                               NamedWithPlace(change.kept) + ".") +
-                   (change.notFiles.empty()
-                        ? ""
-                        : " Under the names of its temporaries lie things that are no file (a pipe, a "
-                          "device, a link or a folder), which Pennyloft leaves alone: " +
-                              NamedWithPlace(change.notFiles) + ".");
+                   NotFilesLeftAlone(change.notFiles, "its");
     return account;
 }
 
@@ -315,7 +326,6 @@ std::string UnfinishedNotice(const std::vector<ChangeJournal::Unfinished>& chang
                    : notice + (notice.empty() ? "" : "\n\n") + UnfinishedNotice(*setAside.front());
     // The records of one folder keep the same temporaries around them: the files are named
     // once, and each record by its name in its folder and why it stands.
-    using Why = ChangeJournal::Unfinished::Why;
     ChangeJournal::Unfinished all;
     std::set<std::string> folders, kept, notFiles;
     std::string list;
@@ -325,14 +335,7 @@ std::string UnfinishedNotice(const std::vector<ChangeJournal::Unfinished>& chang
         all.kept.insert(all.kept.end(), change->kept.begin(), change->kept.end());
         kept.insert(change->kept.begin(), change->kept.end());
         notFiles.insert(change->notFiles.begin(), change->notFiles.end());
-        const std::string name = std::filesystem::path(change->record).filename().string();
-        list +=
-            "\n- " + name +
-            (change->why == Why::TemporariesLost ? ": what it had still to put in place is gone (the new " +
-                                                       NamedWithPlace(change->files) + ")"
-             : change->why == Why::RecordDamaged    ? " is damaged"
-             : change->why == Why::RecordUnreadable ? CannotBeRead(change->error)
-                                                    : " could not be read when Pennyloft found it");
+        list += "\n- " + std::filesystem::path(change->record).filename().string() + WhySetAside(*change);
     }
     const std::vector<std::string> places(folders.begin(), folders.end());
     std::string where;
@@ -345,11 +348,7 @@ std::string UnfinishedNotice(const std::vector<ChangeJournal::Unfinished>& chang
            (keptFiles.empty() ? "Nothing they wrote is left."
                               : "Pennyloft keeps what they wrote, which may be the only copy of your data: " +
                                     NamedWithPlace(keptFiles) + ".") +
-           (odd.empty()
-                ? ""
-                : " Under the names of their temporaries lie things that are no file (a pipe, a device, a "
-                  "link or a folder), which Pennyloft leaves alone: " +
-                      NamedWithPlace(odd) + ".") +
+           NotFilesLeftAlone(odd, "their") +
            " Some of their files may still hold what they held before, and a category may show the items of "
            "another. While a record set aside is in a folder, Pennyloft deletes no temporary file in it or "
            "the "
