@@ -29,12 +29,27 @@ void AddListFile(std::set<File>& files, const std::string& fileName) {
     files.insert({Folder::Data, FolderItem::StoredName(OlderName(fileName))});
 }
 
+// One of a budget's own lists (its categories' items aside): its files under the key, and
+// what it holds, as the user knows it.
+struct OwnList {
+    std::set<File> files;
+    const char* holds;
+};
+
+std::vector<OwnList> OwnListsOf(const std::string& key) {
+    std::vector<OwnList> lists{{{}, "its categories"},
+                               {{}, "its items of no category"},
+                               {{{Folder::Notes, FolderItem::StoredName(key + "Notes")}}, "its notes"},
+                               {{{Folder::Links, FolderItem::StoredName(key + "Resources")}}, "its links"}};
+    AddListFile(lists[0].files, key + "CategoryData");
+    AddListFile(lists[1].files, key + "ExpenseData");
+    return lists;
+}
+
 std::set<File> OwnFilesOf(const std::string& key) {
     std::set<File> files;
-    AddListFile(files, key + "CategoryData");
-    AddListFile(files, key + "ExpenseData");
-    files.insert({Folder::Notes, FolderItem::StoredName(key + "Notes")});
-    files.insert({Folder::Links, FolderItem::StoredName(key + "Resources")});
+    for (const OwnList& list : OwnListsOf(key))
+        files.insert(list.files.begin(), list.files.end());
     return files;
 }
 
@@ -111,14 +126,8 @@ std::vector<std::pair<Owned, int>> ByList(const Budget& budget) {
         ++list;
     };
     const std::string key = budget.key;
-    for (const auto& [suffix, owner] : {std::pair{"CategoryData", "its categories"},
-                                        std::pair{"ExpenseData", "its items of no category"}}) {
-        std::set<File> listFiles;
-        AddListFile(listFiles, key + suffix);
-        add(listFiles, key, owner, false);
-    }
-    add({{Folder::Notes, FolderItem::StoredName(key + "Notes")}}, key, "its notes", false);
-    add({{Folder::Links, FolderItem::StoredName(key + "Resources")}}, key, "its links", false);
+    for (const OwnList& own : OwnListsOf(key))
+        add(own.files, key, own.holds, false);
     for (const auto& category : budget.categories)
         add(CategoryFiles(key, category), key + category, "the items of its category \"" + category + "\"",
             true);
