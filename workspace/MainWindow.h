@@ -324,8 +324,6 @@ class MainWindow : public smartWindow {
     // deletes the old ones that no budget names; nothing changes when one of the new files
     // cannot be written.
     bool MoveBudgetFiles(int row, const std::string& oldKey, const std::string& newKey);
-    // Settles every edit of the window before another budget opens (a refused text given up).
-    void SettleBudgetRename();
     // Deletes the files left under the names a budget had before its last rename.
     void DropFormerFiles();
     // The budget list file's text: each budget's key on a line; the row `renamedRow` with

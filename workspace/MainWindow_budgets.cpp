@@ -119,7 +119,9 @@ void MainWindow::Timer1_Action() {
 
 void MainWindow::budgetList_Change() {
     if (removingBudget || keepingBudget) return;
-    SettleBudgetRename();
+    // A text typed into a row of the window is taken or given up (the user is told) before
+    // another budget opens: a click or a command did so already, a new budget does it here.
+    SettleEdits();
     int row = budgetList->ListIndex();
     if (row >= 0 && SameText(budgetList->Cell(row, 0), kHeader)) {
         // The header is never selected; the change this causes shows no budget.
@@ -248,13 +250,6 @@ void MainWindow::budgetList_CellLostFocus(int row, int column) {
     if (RenameBudget(row, typed) == RenameResult::Refused) budgetList->KeepRefusedEdit(row, 0, typed);
 }
 
-// A budget selected while a text typed into a row of the window is still open or refused:
-// that edit ends first, on its own row, taken or given up (the user is told). A click or a
-// command did so already; a budget selected by other means (a new one) does it here.
-void MainWindow::SettleBudgetRename() {
-    SettleEdits();
-}
-
 // A name is taken without blanks at its ends, as a new budget's is; a key left as it
 // stood keeps its own blanks (and its files) even so.
 MainWindow::RenameResult MainWindow::RenameBudget(int row, const std::string& typed) {
@@ -311,7 +306,7 @@ bool MainWindow::MoveBudgetFiles(int row, const std::string& oldKey, const std::
     carried.Add(support, BudgetFileNames::kFormerNamesFile,
                 BudgetFileNames::FormerNamesText({oldKey, categories}));
     const std::string books = BookListText(row, newKey);
-    carried.Add(support, "BookList", books);
+    carried.Add(support, BudgetFileNames::kBudgetListFile, books);
     if (ListboxManager::WriteChange(carried.files, IfRenameFails::Undo) != ChangeOutcome::Done) return false;
     budgetList->SetCell(row, 0, newKey);
     booksStored = books;

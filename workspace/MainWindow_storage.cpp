@@ -7,6 +7,7 @@
 #include "platform/Interaction.h"
 #include "platform/Text.h"
 #include "platform/TextStream.h"
+#include "storage/BudgetFileNames.h"
 #include "storage/ListboxManager.h"
 #include "storage/StoredText.h"
 
@@ -61,7 +62,9 @@ bool NotesCanBeStored(const std::string& notes) {
 bool MainWindow::saveBooks() {
     std::string text = BookListText();
     if (text == booksStored) return true;
-    if (!ListboxManager::WriteFileContents(ListboxManager::SupportFolder(), "BookList", text)) return false;
+    if (!ListboxManager::WriteFileContents(ListboxManager::SupportFolder(), BudgetFileNames::kBudgetListFile,
+                                           text))
+        return false;
     booksStored = std::move(text);
     return true;
 }
