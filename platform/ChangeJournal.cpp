@@ -799,6 +799,9 @@ std::string PendingTemporaryOf(const std::string& finalPath) {
     return {};
 }
 
+namespace {
+// Whether the file at `path` is a temporary that a pending change is still to rename: the
+// sweep leaves it.
 bool IsPendingTemporary(const std::string& path) {
     if (PendingChanges().empty()) return false;
     const std::string wanted = Normal(path);
@@ -807,6 +810,7 @@ bool IsPendingTemporary(const std::string& path) {
             if (Normal(PathOf(change.folder, entry.names, entry.names.temporaryName)) == wanted) return true;
     return false;
 }
+} // namespace
 
 bool SettlePendingOf(const std::string& finalPath) {
     return PendingChanges().empty() || Settle({Normal(finalPath)});

@@ -116,8 +116,6 @@ std::optional<Unfinished> PendingChangeOf(const std::string& finalPath);
 // The temporary that a pending change is still to rename over the file at `finalPath`;
 // "" when none is.
 std::string PendingTemporaryOf(const std::string& finalPath);
-// Whether the file at `path` is a temporary that a pending change is still to rename.
-bool IsPendingTemporary(const std::string& path);
 // Tries the pending changes again; false when one still pending has to replace the file at
 // `finalPath`.
 bool SettlePendingOf(const std::string& finalPath);
