@@ -29,6 +29,7 @@ namespace ChangeJournal {
 namespace {
 using FileSystem::IdentityText;
 using FileSystem::JoinPath;
+using FileSystem::NormalPath;
 using FileSystem::OpenFile;
 using FileSystem::StampText;
 
@@ -194,14 +195,6 @@ bool FromOlderFormat(std::string& text, size_t numbers) {
     return true;
 }
 
-// One spelling per path, so that "a/b" and "a/b/" are told to be one.
-std::string Normal(const std::string& path) {
-    std::string normal = fs::path(path).lexically_normal().string();
-    while (normal.size() > 1 && normal.back() == '/')
-        normal.pop_back();
-    return normal;
-}
-
 // Where a name of a replacement lies.
 std::string PathOf(const std::string& folder, const Replacement& names, const std::string& name) {
     return JoinPath(names.subfolder.empty() ? folder : JoinPath(folder, names.subfolder), name);
@@ -209,7 +202,7 @@ std::string PathOf(const std::string& folder, const Replacement& names, const st
 
 // The file a replacement replaces, in one spelling.
 std::string FinalPath(const std::string& folder, const Replacement& names) {
-    return Normal(PathOf(folder, names, names.finalName));
+    return NormalPath(PathOf(folder, names, names.finalName));
 }
 
 std::set<std::string> FinalPathsOf(const Change& change) {
@@ -706,16 +699,17 @@ bool Plan(const std::vector<std::pair<std::string, std::string>>& temporaryAndFi
     if (temporaryAndFinalPaths.empty() || temporaryAndFinalPaths.size() > kMostReplacements) return false;
     std::vector<std::string> folders;
     for (const auto& [temporary, replaced] : temporaryAndFinalPaths) {
-        folders.push_back(Normal(FileSystem::FolderOf(replaced)));
-        if (Normal(FileSystem::FolderOf(temporary)) != folders.back()) return false;
+        folders.push_back(NormalPath(FileSystem::FolderOf(replaced)));
+        if (NormalPath(FileSystem::FolderOf(temporary)) != folders.back()) return false;
     }
     // The files' own folder when they share one, else the folder that holds theirs.
-    for (const std::string& candidate : {folders.front(), Normal(FileSystem::FolderOf(folders.front()))}) {
+    for (const std::string& candidate :
+         {folders.front(), NormalPath(FileSystem::FolderOf(folders.front()))}) {
         replacements.clear();
         for (size_t i = 0; i < folders.size(); ++i) {
             std::string subfolder;
             if (folders[i] != candidate) {
-                if (Normal(FileSystem::FolderOf(folders[i])) != candidate) break;
+                if (NormalPath(FileSystem::FolderOf(folders[i])) != candidate) break;
                 subfolder = fs::path(folders[i]).filename().string();
             }
             replacements.push_back({subfolder, fs::path(temporaryAndFinalPaths[i].first).filename().string(),
@@ -786,7 +780,7 @@ ChangeOutcome Commit(const std::string& folder, const std::vector<Replacement>& 
 std::string PendingTemporaryOf(const std::string& finalPath) {
     // Asked at every read: nothing to work out while no change is pending.
     if (PendingChanges().empty()) return {};
-    const std::string wanted = Normal(finalPath);
+    const std::string wanted = NormalPath(finalPath);
     const std::vector<Change>& pending = PendingChanges();
     // The latest change of the file is what it will hold.
     for (auto change = pending.rbegin(); change != pending.rend(); ++change)
@@ -804,16 +798,17 @@ namespace {
 // sweep leaves it.
 bool IsPendingTemporary(const std::string& path) {
     if (PendingChanges().empty()) return false;
-    const std::string wanted = Normal(path);
+    const std::string wanted = NormalPath(path);
     for (const Change& change : PendingChanges())
         for (const Entry& entry : change.entries)
-            if (Normal(PathOf(change.folder, entry.names, entry.names.temporaryName)) == wanted) return true;
+            if (NormalPath(PathOf(change.folder, entry.names, entry.names.temporaryName)) == wanted)
+                return true;
     return false;
 }
 } // namespace
 
 bool SettlePendingOf(const std::string& finalPath) {
-    return PendingChanges().empty() || Settle({Normal(finalPath)});
+    return PendingChanges().empty() || Settle({NormalPath(finalPath)});
 }
 
 bool AnyPending() {
@@ -848,7 +843,7 @@ struct Listed {
 // that lies under a set-aside name as well was set aside by a start killed before it removed
 // the record's own name: that name goes.
 Listed List(const std::string& folder) {
-    Listed listed{Normal(folder), OpenFolder(folder), {}, {}, {}, {}};
+    Listed listed{NormalPath(folder), OpenFolder(folder), {}, {}, {}, {}};
     if (listed.fd.fd < 0) return listed;
     FileSystem::ListFolder(listed.fd.fd, [&](std::string_view name) {
         if (IsRecordName(name))
@@ -969,7 +964,7 @@ bool Waits(const Listed& listed, const std::vector<Listed>& all) {
                std::any_of(holder.records.begin(), holder.records.end(),
                            [&](const std::string& name) { return !IsPendingRecord(holder.path, name); });
     };
-    const std::string above = Normal(FileSystem::FolderOf(listed.path));
+    const std::string above = NormalPath(FileSystem::FolderOf(listed.path));
     return holds(listed) || std::any_of(all.begin(), all.end(), [&](const Listed& other) {
                return other.path == above && holds(other);
            });
@@ -1010,7 +1005,7 @@ void KeptTemporaries(const Listed& listed, const std::vector<Listed>& all, Unfin
     add(listed);
     for (const Listed& other : all)
         if (other.fd.fd >= 0 && other.path != listed.path &&
-            Normal(FileSystem::FolderOf(other.path)) == listed.path)
+            NormalPath(FileSystem::FolderOf(other.path)) == listed.path)
             add(other);
 }
 
@@ -1096,7 +1091,7 @@ std::vector<Unfinished> TidyAtStart(const std::vector<std::string>& folders) {
 
 std::optional<Unfinished> PendingChangeOf(const std::string& finalPath) {
     if (PendingChanges().empty()) return std::nullopt;
-    const std::string wanted = Normal(finalPath);
+    const std::string wanted = NormalPath(finalPath);
     const std::vector<Change>& pending = PendingChanges();
     for (auto change = pending.rbegin(); change != pending.rend(); ++change)
         if (NamesAnyOf(*change, {wanted})) return Described(*change);

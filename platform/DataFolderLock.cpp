@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <filesystem>
 #include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -242,14 +241,6 @@ void RemoveMadeFolder(const std::string& path) {
     ::rmdir(path.c_str());
 }
 
-// One spelling per path ("a/b/", "a//b" and "a/b" are one).
-std::string Normal(const std::string& path) {
-    std::string normal = std::filesystem::path(path).lexically_normal().string();
-    while (normal.size() > 1 && normal.back() == '/')
-        normal.pop_back();
-    return normal;
-}
-
 bool Within(const std::string& path, const std::string& folder) {
     return path.compare(0, folder.size(), folder) == 0 &&
            (path.size() == folder.size() || path[folder.size()] == '/');
@@ -312,9 +303,9 @@ void Claim::GiveBack() {
 }
 
 int OpenHeldFolder(const std::string& path) {
-    const std::string wanted = Normal(path);
+    const std::string wanted = FileSystem::NormalPath(path);
     for (const HeldFolder& held : Held())
-        if (Normal(held.path) == wanted) return ::fcntl(held.folderFd, F_DUPFD_CLOEXEC, 0);
+        if (FileSystem::NormalPath(held.path) == wanted) return ::fcntl(held.folderFd, F_DUPFD_CLOEXEC, 0);
     return -1;
 }
 
@@ -327,7 +318,7 @@ int OpenHeldSubfolder(int folderFd, const std::string& name) {
 }
 
 bool WithinHeldFolder(const std::string& path) {
-    return NearestHeld(Normal(path)) != nullptr;
+    return NearestHeld(FileSystem::NormalPath(path)) != nullptr;
 }
 
 bool MayWriteIn(const std::string& folder) {
