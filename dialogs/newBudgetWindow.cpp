@@ -103,7 +103,7 @@ void newBudgetWindow::PushButton1_Action() {
     const std::string name = Trim(EditField1->Text());
     const std::string key = "  " + name;
     auto main = MainWindow();
-    if (name.empty()) return;
+    if (name.empty() || !main->BudgetListKnown()) return;
     // The key names the budget's files: neither it nor a file it makes is another's.
     std::string refusal;
     if (main->budgetNameInUse(name))

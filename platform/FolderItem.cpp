@@ -70,7 +70,15 @@ std::vector<std::string> SortedEntries(const std::string& folder, int& error) {
 // Reads a whole file of at most `most` bytes into `contents`; 0 or an error number (EFBIG
 // for a larger file, and those of FileSystem::OpenRegularFile for what is no regular file).
 // Within the data folders no link is followed; elsewhere a link to a file is the file.
+// For tests: the error a read of a file gives instead of reading it (0: read as usual).
+std::function<int(const std::string&)>& ReadError() {
+    static std::function<int(const std::string&)> error;
+    return error;
+}
+
 int ReadWholeFile(const std::string& path, size_t most, std::string& contents) {
+    if (ReadError())
+        if (const int error = ReadError()(path)) return error;
     OpenFile file;
     if (const int error =
             FileSystem::OpenRegularFile(AT_FDCWD, path, !DataFolderLock::WithinHeldFolder(path), file))
@@ -281,8 +289,23 @@ Ref<TextInputStream> FolderItem::OpenAsTextFile(size_t mostBytes) {
     return New<TextInputStream>(std::move(contents));
 }
 
+FolderItem::TextRead FolderItem::ReadTextFile(size_t mostBytes) {
+    TextRead read;
+    read.stream = OpenAsTextFile(mostBytes);
+    read.error = read.stream ? 0 : lastError_;
+    // A name too long for a folder entry names no file. ENOTDIR is no absence: a file lies
+    // where a folder of the path should be.
+    const bool absent = read.error == ENOENT || read.error == ENAMETOOLONG;
+    read.state = read.stream ? TextRead::State::Read : absent ? TextRead::State::Absent : TextRead::State::Failed;
+    return read;
+}
+
 Ref<TextOutputStream> FolderItem::CreateTextFile() {
     return OpenReplacement(path_, lastError_);
+}
+
+void LayerTesting::FailReadsWith(std::function<int(const std::string& path)> error) {
+    ReadError() = std::move(error);
 }
 
 Ref<FolderItem> FolderItem::CreateUniqueFile(const std::string& prefix) {

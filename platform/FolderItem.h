@@ -72,6 +72,17 @@ class FolderItem {
     // then EFBIG). A file that a pending change is still to replace (see ChangeOutcome)
     // reads as the change leaves it, and Exists.
     Ref<TextInputStream> OpenAsTextFile(size_t mostBytes = SIZE_MAX);
+    // How reading a whole text file went, by the one rule every reader of the data keeps:
+    // no entry under the name is an empty file (Absent); anything else that could not be
+    // read (a failed read, a permission, a folder, a pipe or a link under the name) Failed,
+    // with the system's error, and is no empty file.
+    struct TextRead {
+        enum class State { Absent, Read, Failed };
+        State state = State::Absent;
+        int error = 0;
+        Ref<TextInputStream> stream; // when Read
+    };
+    TextRead ReadTextFile(size_t mostBytes = SIZE_MAX);
     // Writes a new file that replaces this one atomically on Close; nil when the
     // temporary file cannot be made. The temporary lies beside the file, named "." + its
     // name + ".tmp-" + six letters or digits (a very long name gives a shortened stem of its

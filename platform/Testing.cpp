@@ -52,6 +52,7 @@ void Reset() {
     BeforeEachRename(nullptr);
     FailRenamesWith(nullptr);
     FailSyncsWith(nullptr);
+    FailReadsWith(nullptr);
     ProcessEvents();
 }
 } // namespace LayerTesting

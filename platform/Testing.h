@@ -30,6 +30,10 @@ void FailRenamesWith(std::function<int(const std::string& finalPath)> error);
 // write-back failed would. Linux tells such an error once to each open file, so a test that
 // plays a real disk answers with it once.
 void FailSyncsWith(std::function<int(const std::string& finalPath)> error);
+// Makes each read of a whole file through a FolderItem (OpenAsTextFile, ReadTextFile,
+// CopyFileTo) at `path` fail with the error number `error` gives for it (0: read as usual;
+// nothing when empty), as a disk or a network server that fails for a moment would.
+void FailReadsWith(std::function<int(const std::string& path)> error);
 // Makes every read of a change record fail with `error` (0: read as usual), as a bad block
 // under the record would.
 void FailRecordReadsWith(int error);

@@ -225,41 +225,47 @@ std::vector<std::string> CategoryNamesOf(const Listbox& categories, int exceptRo
     return names;
 }
 
-std::vector<std::string> StoredCategoryNames(const std::string& key) {
+std::vector<std::string> StoredCategoryNames(const std::string& key, std::string* unknownWhy) {
     std::vector<std::string> names;
     auto folder = ListboxManager::ProgramDataFolder;
     auto file = folder ? folder->Child(FoundName(key + "CategoryData")) : nullptr;
-    auto stream = file && file->Exists() ? file->OpenAsTextFile() : nullptr;
-    if (!stream) return names;
-    while (!stream->EndOfFile()) {
-        std::string line = stream->ReadLine();
+    const FolderItem::TextRead read = file ? file->ReadTextFile() : FolderItem::TextRead{};
+    if (read.state == FolderItem::TextRead::State::Failed && unknownWhy)
+        *unknownWhy = ListboxManager::UnreadableWhy(file, read.error);
+    if (!read.stream) return names;
+    while (!read.stream->EndOfFile()) {
+        std::string line = read.stream->ReadLine();
         if (!line.empty()) names.push_back(NthField(line, "@@@", 2));
     }
-    stream->Close();
     return names;
 }
 
 bool CategoryNamesKnown(const std::string& key) {
-    auto folder = ListboxManager::ProgramDataFolder;
-    auto file = folder ? folder->Child(FoundName(key + "CategoryData")) : nullptr;
-    return !file || !file->Exists() || file->OpenAsTextFile();
+    std::string unknownWhy;
+    StoredCategoryNames(key, &unknownWhy);
+    return unknownWhy.empty();
+}
+
+std::string UnknownCategoriesWhy(const std::vector<Budget>& budgets) {
+    for (const auto& budget : budgets)
+        if (!budget.unknownWhy.empty()) return budget.unknownWhy;
+    return "";
 }
 
 const char* const kBudgetListFile = "BookList";
 
-bool ReadBudgetList(std::vector<std::string>& keys) {
+std::string ReadBudgetList(std::vector<std::string>& keys) {
     keys.clear();
     auto support = ListboxManager::SupportFolder();
     auto list = support ? support->Child(kBudgetListFile) : nullptr;
-    auto stream = list && list->Exists() ? list->OpenAsTextFile() : nullptr;
-    if (!stream) return false;
-    while (!stream->EndOfFile()) {
-        std::string key(stream->ReadLineView());
+    const FolderItem::TextRead read = list ? list->ReadTextFile() : FolderItem::TextRead{};
+    if (read.state == FolderItem::TextRead::State::Failed) return ListboxManager::UnreadableWhy(list, read.error);
+    while (read.stream && !read.stream->EndOfFile()) {
+        std::string key(read.stream->ReadLineView());
         if (key.empty()) continue;
         keys.push_back(key.starts_with("  ") ? std::move(key) : "  " + key);
     }
-    stream->Close();
-    return true;
+    return "";
 }
 
 const char* const kFormerNamesFile = "FormerNames";
@@ -329,6 +335,10 @@ std::string NameRefusal(const std::string& name, const Naming& naming, const std
     for (const auto& owned : mine)
         fileNames.push_back(owned.file.name);
     if (auto refusal = StoredNameRefusal(name, fileNames); !refusal.empty()) return refusal;
+    // A clash with files that cannot be read is a clash no one can see.
+    if (auto unknown = UnknownCategoriesWhy(others); !unknown.empty())
+        return "Pennyloft cannot tell whether that name is free: " + unknown +
+               ". Please try again once it can be read.";
     for (const auto& other : others)
         AddOwnedFiles(theirs, other, false);
 
@@ -354,6 +364,7 @@ std::string NameRefusal(const std::string& name, const Naming& naming, const std
 }
 
 void DeleteUnlessNamed(const std::set<File>& files, const std::vector<Budget>& others) {
+    if (!UnknownCategoriesWhy(others).empty()) return;
     std::set<File> named;
     for (const auto& other : others)
         named.merge(FilesOf(other));

@@ -29,7 +29,13 @@ struct File {
 struct Budget {
     std::string key;
     std::vector<std::string> categories;
+    // Why its categories are not known (its category file is there but cannot be read), in
+    // the user's words; "" when they are. A budget whose files are not known may share a
+    // name no one can see: no name is checked against it and nothing deleted beside it.
+    std::string unknownWhy = {};
 };
+// The first reason of `budgets` whose categories are not known; "" when all are.
+std::string UnknownCategoriesWhy(const std::vector<Budget>& budgets);
 
 // The name without the key's two leading blanks, where the list reader looks when there
 // is no file of the full name (older versions stored the lists there).
@@ -48,8 +54,9 @@ std::set<File> FilesOf(const Budget& budget);
 // row `exceptRow`. The Totals row keeps no items: its name makes no file.
 std::vector<std::string> CategoryNamesOf(const Listbox& categories, int exceptRow = -1);
 // The category names (field 2 of each line, the Totals row's first) of the budget's
-// category file, read where the reader finds it; none without a file.
-std::vector<std::string> StoredCategoryNames(const std::string& key);
+// category file, read where the reader finds it; none without a file. Where the file is
+// there but cannot be read, none either, and `unknownWhy` (when given) says why.
+std::vector<std::string> StoredCategoryNames(const std::string& key, std::string* unknownWhy = nullptr);
 
 // Whether the budget's category file, where the reader finds it, is missing or can be read:
 // the names of its categories, and so its files, are known.
@@ -59,8 +66,9 @@ bool CategoryNamesKnown(const std::string& key);
 extern const char* const kBudgetListFile;
 // The keys of the budget list, in its order, read by the one rule for it: a line that lost
 // the key's two leading blanks (a hand-edited file) is the key with them, and an empty line
-// is none. False when there is no list or it cannot be read.
-bool ReadBudgetList(std::vector<std::string>& keys);
+// is none. No list is an empty one; one that is there but cannot be read gives no keys and
+// why it cannot (ListboxManager::UnreadableWhy), else "".
+std::string ReadBudgetList(std::vector<std::string>& keys);
 
 // The support folder's record of the names of a budget before its last rename: its old key
 // on the first line, then the name of each of its categories, a line each. It goes with
@@ -109,7 +117,8 @@ std::string NameRefusal(const std::string& name, const Naming& naming, const std
 // change renames. A file may lie under the key a change gives it.
 std::set<std::string> BudgetsOfFiles(const std::vector<std::string>& paths);
 
-// Deletes those of `files` that exist, but none that a budget of `others` names, nor one
+// Deletes those of `files` that exist, but none while the categories of a budget of
+// `others` are not known (its files are not), none that a budget of `others` names, nor one
 // that is the same file as one of theirs (device and inode: a file system that folds case
 // reaches "  FoodNotes" by "  foodNotes" too).
 void DeleteUnlessNamed(const std::set<File>& files, const std::vector<Budget>& others);

@@ -46,6 +46,9 @@ struct StoredList {
     std::vector<uint64_t> cleanRevisions;
     int cleanColumns = -1;
     std::string cleanStamp;
+    // The file the list was last loaded from where it could not be read, and why: nothing
+    // is written over it on the strength of the empty list.
+    std::string unreadFile, unreadWhy;
 };
 // Each apart, so the text of one stays where it is while another list's is made.
 std::vector<std::unique_ptr<StoredList>> storedLists;
@@ -563,6 +566,16 @@ void saveListBox(const Ref<Listbox>& list, const std::string& fileName) {
 
 // Only the lists that changed are written, those together as one change.
 void saveListBoxes(const std::vector<std::pair<Ref<Listbox>, std::string>>& lists) {
+    // The lists of one change go together or not at all: totals are never written without
+    // the items they sum.
+    for (const auto& entry : lists) {
+        const StoredList& stored = StoredListOf(entry.first);
+        if (stored.unreadFile != entry.second || Unchanged(entry.first, entry.second)) continue;
+        if (UntoldInThisAction("unread " + entry.second))
+            MsgBox("Pennyloft did not save your latest changes: " + stored.unreadWhy +
+                   ", and nothing is written over a file that could not be read. They are not on disk.");
+        return;
+    }
     std::vector<FileText> files;
     std::vector<const std::pair<Ref<Listbox>, std::string>*> written;
     for (const auto& entry : lists) {
@@ -591,13 +604,23 @@ void loadListBox(const Ref<Listbox>& list, const std::string& fileName) {
     // Taken before the file is read: a file replaced in between is not taken for the one read.
     std::string stamp = StampOf(fileName);
     auto file = ProgramDataFolder->Child(BudgetFileNames::FoundName(fileName));
-    if (!file || !file->Exists()) {
+    StoredList& stored = StoredListOf(list);
+    stored.unreadFile.clear();
+    const FolderItem::TextRead read = file ? ReadDataFile(file) : FolderItem::TextRead{};
+    // A file that cannot be read is not known to hold what the (empty) list holds: the list
+    // takes no change until a later load reads it.
+    list->SetEnabled(read.state != FolderItem::TextRead::State::Failed);
+    if (read.state == FolderItem::TextRead::State::Failed) {
+        stored.unreadFile = fileName;
+        stored.unreadWhy = UnreadableWhy(file, read.error);
+    }
+    // The list left empty is no change: only one that is changed after is to be saved (and
+    // refused where its file could not be read).
+    if (!read.stream) {
         MarkClean(list, fileName, std::move(stamp));
         return;
     }
-    // A file that cannot be read is not known to hold what the (empty) list holds.
-    auto stream = file->OpenAsTextFile();
-    if (!stream) return;
+    TextInputStream* stream = read.stream.get();
 
     const bool chips = categories && fileName.find("CategoryData") != std::string::npos;
     const size_t columns = static_cast<size_t>(list->ColumnCount());
@@ -643,6 +666,35 @@ void loadListBox(const Ref<Listbox>& list, const std::string& fileName) {
     stream->Close();
     MarkClean(list, fileName, std::move(stamp));
     if (shortened) TellShownShortened(file->NativePath());
+}
+
+std::string UnreadWhy(const Ref<Listbox>& list) {
+    const StoredList& stored = StoredListOf(list);
+    return stored.unreadFile.empty() ? std::string() : stored.unreadWhy;
+}
+
+FolderItem::TextRead ReadDataFile(const Ref<FolderItem>& file) {
+    FolderItem::TextRead read = file->ReadTextFile();
+    if (read.state == FolderItem::TextRead::State::Failed) TellUnreadable(UnreadableWhy(file, read.error));
+    return read;
+}
+
+void TellUnreadable(const std::string& why) {
+    if (UntoldInThisAction("read " + why))
+        MsgBox(why +
+               ". Pennyloft shows nothing of it and changes nothing of it until it can read it: it reads it "
+               "again when you next open it.");
+}
+
+std::string UnreadableWhy(const Ref<FolderItem>& file, int error) {
+    const auto folder = file->Parent();
+    return Quoted(std::vector<std::string>{file->Name()}) + " in " + FolderPath(folder) + CannotBeRead(error);
+}
+
+std::string UnreadChangeRefusal(const std::string& why) {
+    return "Pennyloft cannot do this now: " + why +
+           ". It changes nothing that depends on a file it could not read, and reads it again when you next "
+           "open it.";
 }
 
 Ref<Picture> getRowPic(int row) {

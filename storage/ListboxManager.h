@@ -30,8 +30,23 @@ void saveListBoxes(const std::vector<std::pair<Ref<Listbox>, std::string>>& list
 void MarkSaved(const Ref<Listbox>& list, const std::string& fileName);
 // Empties the list and, for the main window's category or expense list, fills it from the
 // file of that name in the data folder (or from the name without its first two
-// characters, where older files lie).
+// characters, where older files lie). A file that is there but cannot be read leaves the
+// list empty and disabled, told, and not to be saved over (see UnreadWhy) until a
+// later load reads it.
 void loadListBox(const Ref<Listbox>& list, const std::string& fileName);
+// Why the list may not be changed (see UnreadableWhy): the file it was last loaded from is
+// there but could not be read, so nothing may be written over it; "" when it may.
+std::string UnreadWhy(const Ref<Listbox>& list);
+// Reads a budget file by the one rule of every reader (FolderItem::ReadTextFile); one that
+// is there but cannot be read is told (TellUnreadable).
+FolderItem::TextRead ReadDataFile(const Ref<FolderItem>& file);
+// Tells, once in an action of the user, that a file could not be read and what follows.
+void TellUnreadable(const std::string& why);
+// Why the file could not be read, in the user's words: its name, its folder and the
+// system's reason.
+std::string UnreadableWhy(const Ref<FolderItem>& file, int error);
+// What the user is told where a change is refused because `why` (from UnreadableWhy).
+std::string UnreadChangeRefusal(const std::string& why);
 // The colour chip of a category row: row 1 pc5, rows 2 to 4 pc2 to pc4, row 5 pc1,
 // rows 6 to 20 their own chip; nil for any other row.
 Ref<Picture> getRowPic(int row);

@@ -102,6 +102,7 @@ bool MainWindow::_FilePrint_Action() {
 
 // The category dialog, empty, for a new category whose name must not be in use.
 bool MainWindow::_FileNewAccount_Action() {
+    if (RefusedUnread(categoryBox)) return false;
     auto dialog = CategoryWindow();
     dialog->idChanged = true;
     dialog->nameChanged = true;

@@ -25,6 +25,7 @@
 #include "storage/BudgetFileNames.h"
 #include "storage/StoredText.h"
 
+#include <optional>
 #include <string>
 
 class Graphics;
@@ -220,15 +221,24 @@ class MainWindow : public smartWindow {
     bool categoryOnShow() const;
     // Shows "No category selected." and returns true while no category's items are on show.
     bool RefusedWithoutCategory();
+    // Shows why and returns true while the list's file could not be read (it takes no change).
+    bool RefusedUnread(const Ref<Listbox>& list);
     void makeNewAccount();
     std::string getCatType(const std::string& name);
 
     // --- storage ------------------------------------------------------------------------
     // Writes the budget-list file when its text differs from booksStored; false when it
-    // could not be written.
+    // could not be written or is not known.
     bool saveBooks();
-    // The budget-list file's text as last read or written (see BookListText).
-    std::string booksStored;
+    // The budget-list file's text as last read or written (see BookListText); none while the
+    // file is there but could not be read: the list then shows none of its budgets, and no
+    // change of it may be written over it.
+    std::optional<std::string> booksStored;
+    // Whether the budget list may be changed: its file was read, or is read now (the list is
+    // then filled from it). Otherwise the user is told why the change is refused.
+    bool BudgetListKnown();
+    // Fills the list below its header with these keys, as read from the budget-list file.
+    void FillBudgetList(const std::vector<std::string>& keys);
     // Saves the category list and the expense list of the open budget; nothing while no
     // budget is open (an empty key would name the files "CategoryData" and "ExpenseData").
     void saveBudgetLists();
@@ -302,15 +312,16 @@ class MainWindow : public smartWindow {
     // False when a budget is open and its notes cannot be stored (the user is told).
     bool OpenBudgetNotesCanBeStored();
     // The notes as last read from or written to the file of notesKey: only notes that
-    // differ are written, so notes the user did not change stay on disk as they are.
-    std::string notesStored;
+    // differ are written, so notes the user did not change stay on disk as they are. None
+    // while the file is there but could not be read: nothing typed may replace it then.
+    std::optional<std::string> notesStored;
     // The lines of that file as long as a line shown shortened shows, whole and in their
     // order, with where each is shown (see AppendStorableNotes).
     std::vector<WholeNotesLine> notesWholeLines;
     // Whether the field is being given back its text from before a change refused where it
     // was typed.
     bool restoringNotes = false;
-    // Whether the field holds notes other than notesStored.
+    // Whether the field holds notes other than notesStored (never where those are not known).
     bool NotesEdited() const;
     // Enables or disables the budget delete and add-link buttons, with their pictures.
     void EnableBudgetButtons(bool enabled);

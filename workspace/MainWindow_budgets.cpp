@@ -94,7 +94,17 @@ bool CarryList(Carried& out, const Ref<FolderItem>& data, const std::string& fro
 // folder, one budget key a line; a missing file leaves the list as it is.
 void MainWindow::budgetList_Open() {
     std::vector<std::string> keys;
-    if (!BudgetFileNames::ReadBudgetList(keys)) return;
+    if (const std::string why = BudgetFileNames::ReadBudgetList(keys); !why.empty()) {
+        booksStored.reset();
+        ListboxManager::TellUnreadable(why);
+        return;
+    }
+    FillBudgetList(keys);
+    // A rename interrupted after its change was on disk leaves the old files to go.
+    DropFormerFiles();
+}
+
+void MainWindow::FillBudgetList(const std::vector<std::string>& keys) {
     bool shortened = false;
     for (const std::string& key : keys) {
         budgetList->InsertRow(budgetList->ListCount(), "", 1);
@@ -105,8 +115,19 @@ void MainWindow::budgetList_Open() {
     if (shortened)
         TellShownShortened(
             ListboxManager::SupportFolder()->Child(BudgetFileNames::kBudgetListFile)->NativePath());
-    // A rename interrupted after its change was on disk leaves the old files to go.
-    DropFormerFiles();
+}
+
+// A list that could not be read shows none of its budgets: writing it would drop them all.
+// It is read once more before each change, so a passing failure heals.
+bool MainWindow::BudgetListKnown() {
+    if (booksStored) return true;
+    std::vector<std::string> keys;
+    if (const std::string why = BudgetFileNames::ReadBudgetList(keys); !why.empty()) {
+        MsgBox(ListboxManager::UnreadChangeRefusal(why));
+        return false;
+    }
+    FillBudgetList(keys);
+    return true;
 }
 
 // Row 0 is the list's header: it reads "BUDGETS" once the window has settled, whatever
@@ -153,7 +174,6 @@ void MainWindow::budgetList_Change() {
         getNotes(theBudget);
         resourceList->DeleteAllRows();
         getResources();
-        resourceList->SetEnabled(true);
     } else {
         ShowNoBudget();
     }
@@ -226,7 +246,7 @@ bool MainWindow::budgetNameInUse(const std::string& name, int exceptRow) const {
 
 // Only a budget row is renamed: the header is never selected.
 void MainWindow::budgetList_DoubleClick() {
-    if (budgetList->ListIndex() > 0) budgetList->SetColumnType(0, Listbox::TypeEditable);
+    if (budgetList->ListIndex() > 0 && BudgetListKnown()) budgetList->SetColumnType(0, Listbox::TypeEditable);
 }
 
 // The rename is of this row's budget, by the key its row holds, whatever opens meanwhile.
@@ -347,6 +367,7 @@ void MainWindow::DropFormerFiles() {
 
 // The header stays in row 0: nothing is dropped above it and it is never dragged away.
 bool MainWindow::budgetList_DragReorderRows(int newPosition, int) {
+    if (!BudgetListKnown()) return true;
     if (newPosition == 0 || budgetList->DraggedRow() == 0) {
         Beep();
         return true;
@@ -382,6 +403,12 @@ void MainWindow::deletegroupbutton_Action() {
     const int row = budgetList->ListIndex();
     if (row < 1) {
         MsgBox("No Budget selected.");
+        return;
+    }
+    if (!BudgetListKnown()) return;
+    // Files of the budgets are only known where their category lists could be read.
+    if (const std::string why = BudgetFileNames::UnknownCategoriesWhy(knownBudgets()); !why.empty()) {
+        MsgBox(ListboxManager::UnreadChangeRefusal(why));
         return;
     }
     if (!ConfirmDeletion("Are you sure you want to delete the Budget and all of it's accounts and expenses?"))

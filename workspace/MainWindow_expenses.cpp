@@ -145,8 +145,17 @@ void MainWindow::expenseBox_LostFocus() {
 // --- adding and deleting ------------------------------------------------------------------------
 
 bool MainWindow::RefusedWithoutCategory() {
-    if (categoryOnShow()) return false;
-    MsgBox("No category selected.");
+    if (!categoryOnShow()) {
+        MsgBox("No category selected.");
+        return true;
+    }
+    return RefusedUnread(expenseBox);
+}
+
+bool MainWindow::RefusedUnread(const Ref<Listbox>& list) {
+    const std::string why = ListboxManager::UnreadWhy(list);
+    if (why.empty()) return false;
+    MsgBox(ListboxManager::UnreadChangeRefusal(why));
     return true;
 }
 

@@ -46,8 +46,14 @@ void MainWindow::BevelButton2_Action() {
 // --- adding links ----------------------------------------------------------------------------
 
 bool MainWindow::BudgetOpenForLinks() {
-    if (budgetList->ListIndex() > 0 && !theBudget.empty()) return true;
-    MsgBox("No budget selected.");
+    if (budgetList->ListIndex() <= 0 || theBudget.empty()) {
+        MsgBox("No budget selected.");
+        return false;
+    }
+    // See getResources.
+    if (resourceList->Enabled()) return true;
+    MsgBox("The links of this budget could not be read, so none can be added or changed now. Pennyloft "
+           "reads them again when you next open the budget.");
     return false;
 }
 

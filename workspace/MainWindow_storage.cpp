@@ -60,6 +60,7 @@ bool NotesCanBeStored(const std::string& notes) {
 // An unchanged list is not written: names read from the file stay there as they are, also
 // those that could not be written (a NUL, a line shown shortened).
 bool MainWindow::saveBooks() {
+    if (!booksStored) return false;
     std::string text = BookListText();
     if (text == booksStored) return true;
     if (!ListboxManager::WriteFileContents(ListboxManager::SupportFolder(), BudgetFileNames::kBudgetListFile,
@@ -105,7 +106,10 @@ void MainWindow::openABudget(const std::string&) {
 // with a category "C" name the same expense file.
 void MainWindow::removeFiles(const std::string& key) {
     if (key.empty() || !ListboxManager::ProgramDataFolder) return;
-    const BudgetFileNames::Budget doomed{key, BudgetFileNames::StoredCategoryNames(key)};
+    BudgetFileNames::Budget doomed{key, {}};
+    doomed.categories = BudgetFileNames::StoredCategoryNames(key, &doomed.unknownWhy);
+    // Files that cannot be read are not known to be this budget's to delete.
+    if (!doomed.unknownWhy.empty()) return;
     std::vector<BudgetFileNames::Budget> others = knownBudgets();
     std::erase_if(others, [&](const auto& budget) { return budget.key == key; });
     BudgetFileNames::DeleteUnlessNamed(BudgetFileNames::FilesOf(doomed), others);
@@ -120,8 +124,9 @@ std::vector<BudgetFileNames::Budget> MainWindow::knownBudgets(int exceptRow, int
         // The Totals row keeps no items: its name makes no file.
         if (row == budgetList->ListIndex() && budget.key == theBudget) {
             budget.categories = BudgetFileNames::CategoryNamesOf(*categoryBox, exceptCategory);
+            budget.unknownWhy = ListboxManager::UnreadWhy(categoryBox);
         } else {
-            budget.categories = BudgetFileNames::StoredCategoryNames(budget.key);
+            budget.categories = BudgetFileNames::StoredCategoryNames(budget.key, &budget.unknownWhy);
             if (!budget.categories.empty()) budget.categories.erase(budget.categories.begin());
         }
     }
@@ -134,7 +139,8 @@ void MainWindow::removeCategoryFiles(const std::string& category) {
 }
 
 void MainWindow::saveresources() {
-    if (theBudget.empty()) return;
+    // A list of links that could not be read takes no change (see getResources).
+    if (theBudget.empty() || !resourceList->Enabled()) return;
     auto folder = ListboxManager::LinksFolder(true);
     std::string line;
     for (int row = 0; row < resourceList->ListCount(); ++row)
@@ -148,13 +154,15 @@ void MainWindow::getResources() {
     // The list holds the stored links from here on.
     linksReordered = false;
     auto folder = ListboxManager::LinksFolder();
-    auto file = folder && folder->Exists() ? folder->Child(theBudget + "Resources") : nullptr;
-    if (file && file->Exists()) {
-        std::string text;
-        if (auto stream = file->OpenAsTextFile()) {
-            text = stream->ReadAll();
-            stream->Close();
-        }
+    auto file = folder ? folder->Child(theBudget + "Resources") : nullptr;
+    const FolderItem::TextRead read = file ? ListboxManager::ReadDataFile(file) : FolderItem::TextRead{};
+    // Links that could not be read are not known to be none: the list takes none until they are.
+    const bool known = read.state != FolderItem::TextRead::State::Failed;
+    resourceList->SetEnabled(known);
+    addResButton->SetEnabled(known);
+    addResButton->mePainted = false;
+    if (read.stream) {
+        const std::string text = read.stream->ReadAll();
         resourceList->DeleteAllRows();
         bool shortened = false;
         for (const auto& record : Split(text, "###")) {
@@ -179,7 +187,7 @@ void MainWindow::saveNotes(const std::string& key) {
 }
 
 bool MainWindow::NotesEdited() const {
-    return notesFld->Text() != notesStored;
+    return notesStored && notesFld->Text() != *notesStored;
 }
 
 bool MainWindow::OpenBudgetNotesCanBeStored() {
@@ -191,15 +199,17 @@ void MainWindow::getNotes(const std::string& key) {
     notesWholeLines.clear();
     auto folder = ListboxManager::NotesFolder();
     auto file = folder ? folder->Child(key + "Notes") : nullptr;
-    auto stream = file && file->Exists() ? file->OpenAsTextFile() : nullptr;
-    if (stream) {
+    const FolderItem::TextRead read = file ? ListboxManager::ReadDataFile(file) : FolderItem::TextRead{};
+    if (read.stream) {
         std::vector<WholeNotesLine> wholeLines;
-        notesFld->SetText(NotesAsShown(*stream, file->NativePath(), wholeLines));
-        stream->Close();
+        notesFld->SetText(NotesAsShown(*read.stream, file->NativePath(), wholeLines));
         // Their places are those of the text just set.
         notesWholeLines = std::move(wholeLines);
     }
-    notesStored = notesFld->Text();
+    // Notes that could not be read are not known to be none: the field takes no typing.
+    const bool known = read.state != FolderItem::TextRead::State::Failed;
+    if (!known) notesFld->SetReadOnly(true);
+    notesStored = known ? std::optional(notesFld->Text()) : std::nullopt;
 }
 
 void MainWindow::saveWindowData() {
