@@ -13,6 +13,7 @@
 
 namespace {
 int depth = 0;
+unsigned long actionSerial = 0;
 
 void Report(const std::string& what) {
     MessageRequest request;
@@ -66,10 +67,14 @@ std::string UnhandledErrorText(const std::string& what) {
 bool IsUnhandledErrorText(const std::string& text) { return text.starts_with(kUnhandledErrorStart); }
 
 void Dispatch(const std::function<void()>& handler) {
+    if (depth == 0) ++actionSerial;
     ++depth;
     Guarded(handler, Report);
     --depth;
-    if (depth == 0) PostWaitingWork();
+    if (depth == 0) {
+        ++actionSerial;
+        PostWaitingWork();
+    }
 }
 
 void DispatchPaint(Control& control, const std::function<void()>& handler) {
@@ -85,6 +90,8 @@ void DispatchPaint(Control& control, const std::function<void()>& handler) {
 }
 
 int DispatchDepth() { return depth; }
+
+unsigned long ActionSerial() { return actionSerial; }
 
 void WhenNoHandlerRuns(std::function<void()> work) {
     waiting().push_back(std::move(work));

@@ -24,6 +24,10 @@ void DispatchPaint(Control& control, const std::function<void()>& handler);
 
 // How many dispatches are running (nested events raise the count).
 int DispatchDepth();
+// Changes as each outermost dispatch begins and again as it ends: what runs under one value
+// is one action of the user (an event and all it leads to, a message it shows included),
+// however many actions the event loop delivers before it runs posted work.
+unsigned long ActionSerial();
 
 // Runs `work` from the event loop once no handler is running any more, not even one
 // that waits in a nested loop (a message box, a modal window). Closed windows are

@@ -24,9 +24,11 @@ namespace ListboxManager {
 Ref<FolderItem> ProgramDataFolder;
 
 namespace {
-// The failures told in the action of the user that runs now: a save that fails fails again
-// at every keystroke of it, and one notice tells them all. The next action tells anew.
+// The failures told in the action of the user that runs now (reportedIn): a save that fails
+// fails again at every step of it, and one notice tells them all. The next action tells
+// anew, whenever it comes: a refused save is told as it is refused.
 std::set<std::string> reportedFailures;
+unsigned long reportedIn = 0;
 
 // The text a list was last saved with, and where each row's line ends in it: a row whose
 // revision is the one it had then needs no building again, and the unchanged rows around
@@ -143,7 +145,10 @@ void ForgetSaveFailure(const std::vector<FolderFileText>& files) {
 
 // Whether `key` is yet to be told in this action of the user; it is then told.
 bool UntoldInThisAction(const std::string& key) {
-    if (reportedFailures.empty()) WhenNoHandlerRuns([] { reportedFailures.clear(); });
+    if (reportedIn != ActionSerial()) {
+        reportedFailures.clear();
+        reportedIn = ActionSerial();
+    }
     return reportedFailures.insert(key).second;
 }
 

@@ -7,6 +7,8 @@
 #include "platform/Testing.h"
 #include "platform/Text.h"
 
+#include <cerrno>
+
 namespace {
 using Rows = std::vector<std::string>;
 
@@ -147,6 +149,26 @@ TEST_F(ExpenseList, ADescriptionReachesTheFileWhenItsEditEnds) {
     list->UserKey(Chr(13));
     Click(list, -1);
     EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), edited + Line({"Gloves", "", "", "", ""}));
+}
+
+// A save that is refused is told by the action that made the change, each action anew
+// however soon the next one comes, and once however often that action saves: no edit is
+// shown as made without a word while it is not on disk.
+TEST_F(ExpenseList, EachEditWhoseSaveIsRefusedIsToldAsItIsRefused) {
+    LayerTesting::FailRenamesWith([](const std::string& path) {
+        return path.ends_with("/  TripFoodExpenseData") ? EROFS : 0;
+    });
+    auto list = main->expenseBox;
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        Script().messages.clear();
+        list->SimulateDoubleClick(row, row == 0 ? 0 : 1);
+        Type(row == 0 ? "Hostel" : "7");
+        list->UserKey(Chr(13));
+        ASSERT_EQ(Script().messages.size(), 1u);
+        EXPECT_NE(Script().messages[0].message.find("TripFoodExpenseData"), std::string::npos);
+    }
+    LayerTesting::FailRenamesWith(nullptr);
 }
 
 // A click on the strip over the category headings, which selects the Totals row, is a
