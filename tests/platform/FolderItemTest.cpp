@@ -2,6 +2,7 @@
 
 #include "platform/FolderItem.h"
 #include "platform/Interaction.h"
+#include "platform/Testing.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -136,6 +138,43 @@ TEST_F(FolderItemTest, CopyFileToGoesIntoAFolderOrToANewPathButNeverOverwrites) 
 
     EXPECT_FALSE(folder_->Child("absent")->CopyFileTo(dest));
     EXPECT_FALSE(dest->CopyFileTo(folder_->Child("folder-copy"))) << "a folder is not a file";
+}
+
+// Only a missing entry reads as an empty file; everything else that cannot be read is a
+// failure with the system's reason, and a read that failed once works the next time.
+TEST_F(FolderItemTest, ReadTextFileTellsAbsentFromFailed) {
+    using State = FolderItem::TextRead::State;
+    MakeFile("plain", "text");
+    fs::create_directory(root_ + "/folder");
+    ASSERT_EQ(::mkfifo((root_ + "/pipe").c_str(), 0600), 0);
+    const struct {
+        std::string name;
+        State state;
+        int error;
+    } cases[] = {
+        {"plain", State::Read, 0},
+        {"missing", State::Absent, 0},
+        {std::string(300, 'n'), State::Absent, 0}, // no entry can have so long a name
+        {"folder", State::Failed, EISDIR},
+        {"pipe", State::Failed, ENXIO},
+        {"plain/inside", State::Failed, ENOTDIR}, // a file where a folder should be
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.substr(0, 20));
+        const FolderItem::TextRead read = New<FolderItem>(root_ + "/" + c.name)->ReadTextFile();
+        EXPECT_EQ(read.state, c.state);
+        EXPECT_EQ(read.state == State::Failed ? read.error : 0, c.error);
+        EXPECT_EQ(read.stream != nullptr, c.state == State::Read);
+    }
+
+    int failures = 1;
+    LayerTesting::FailReadsWith([&](const std::string&) { return failures-- > 0 ? EIO : 0; });
+    auto plain = folder_->Child("plain");
+    EXPECT_EQ(plain->ReadTextFile().error, EIO);
+    const FolderItem::TextRead again = plain->ReadTextFile();
+    LayerTesting::FailReadsWith(nullptr);
+    ASSERT_EQ(again.state, State::Read);
+    EXPECT_EQ(again.stream->ReadAll(), "text");
 }
 
 TEST_F(FolderItemTest, LaunchGoesThroughTheResponder) {
