@@ -1,10 +1,13 @@
 #include "WorkspaceFixture.h"
 
+#include "ScriptedResponder.h"
+
 #include "dialogs/CategoryWindow.h"
 #include "dialogs/newBudgetWindow.h"
 #include "platform/MenuBar.h"
 #include "platform/Text.h"
 #include "platform/WidgetTesting.h"
+#include "shell/App.h"
 
 #include "platform/Testing.h"
 #include "platform/Timer.h"
@@ -24,6 +27,15 @@ void WorkspaceFixture::Start() {
     main = MainWindow();
     main->Show();
     LayerClock::AdvanceTime(100);
+}
+
+void WorkspaceFixture::StartAgain(const std::function<void()>& meanwhile) {
+    LayerTesting::Reset();
+    if (meanwhile) meanwhile();
+    responder = std::make_shared<ScriptedResponder>();
+    InstallResponder(responder);
+    ASSERT_TRUE(App::OpenDataFolder());
+    Start();
 }
 
 std::string WorkspaceFixture::Support() {

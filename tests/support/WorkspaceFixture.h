@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +23,12 @@ class WorkspaceFixture : public ::testing::Test {
     void SetUp() override;
     // Makes the main window as the program does and lets its header timer fire.
     void Start();
+    // The next start of the program, after this run ended without a word (killed, or the
+    // power cut): nothing more of the run is written, and the start holds and tidies the
+    // data folder as the program's does. `meanwhile` sets the scene the start finds (a disk
+    // that fails). What the user is told from then on goes to `responder`.
+    void StartAgain(const std::function<void()>& meanwhile = {});
+    std::shared_ptr<class ScriptedResponder> responder;
     // The one budget "Trip" with this category file, started and opened.
     void OpenTrip(const std::string& categoryFile);
 

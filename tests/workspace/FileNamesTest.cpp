@@ -124,17 +124,6 @@ class FileNames : public WorkspaceFixture {
         }
     }
 
-    // The next start of the program, after this run ended without a word (killed, or the
-    // power cut): nothing more of the run is written, and the start tidies the data folder
-    // as the program's does. `meanwhile` sets the scene the start finds (a disk that fails).
-    void StartAgain(const std::function<void()>& meanwhile = {}) {
-        LayerTesting::Reset();
-        if (meanwhile) meanwhile();
-        responder = std::make_shared<ScriptedResponder>();
-        InstallResponder(responder);
-        ASSERT_TRUE(App::OpenDataFolder());
-        Start();
-    }
     // What the user was told since the last start.
     std::vector<std::string> Told() const {
         return responder ? responder->MessageTexts() : Script().MessageTexts();
@@ -184,7 +173,6 @@ class FileNames : public WorkspaceFixture {
 
     std::string bookList;
     std::string failingPath;
-    std::shared_ptr<ScriptedResponder> responder;
 };
 
 // A change that would make a file which another budget or category uses.

@@ -8,7 +8,6 @@
 #include "platform/Text.h"
 #include "platform/Timer.h"
 #include "platform/WidgetTesting.h"
-#include "shell/App.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -25,7 +24,6 @@ namespace {
 // started as the program starts: the data folders held, so that no link in them is followed.
 class UnreadableFiles : public WorkspaceFixture {
   protected:
-    std::shared_ptr<ScriptedResponder> responder;
     std::string items, notes, links, books;
     std::map<std::string, std::string> files;
 
@@ -48,15 +46,6 @@ class UnreadableFiles : public WorkspaceFixture {
             TestEnv::WriteFile(path, text);
     }
 
-    // A start of the program, the run before ended; `meanwhile` sets the scene it finds.
-    void StartAgain(const std::function<void()>& meanwhile = {}) {
-        LayerTesting::Reset();
-        if (meanwhile) meanwhile();
-        responder = std::make_shared<ScriptedResponder>();
-        InstallResponder(responder);
-        ASSERT_TRUE(App::OpenDataFolder());
-        Start();
-    }
 
     // Reads of the file at `path` fail with `error`, `times` times (-1: until the test ends).
     static void FailReads(const std::string& path, int error, int times = 1) {
