@@ -91,7 +91,9 @@ void DispatchPaint(Control& control, const std::function<void()>& handler) {
 
 int DispatchDepth() { return depth; }
 
-unsigned long ActionSerial() { return actionSerial; }
+unsigned long ActionSerial() {
+    return actionSerial;
+}
 
 void WhenNoHandlerRuns(std::function<void()> work) {
     waiting().push_back(std::move(work));

@@ -67,15 +67,15 @@ std::vector<std::string> SortedEntries(const std::string& folder, int& error) {
     return names;
 }
 
-// Reads a whole file of at most `most` bytes into `contents`; 0 or an error number (EFBIG
-// for a larger file, and those of FileSystem::OpenRegularFile for what is no regular file).
-// Within the data folders no link is followed; elsewhere a link to a file is the file.
 // For tests: the error a read of a file gives instead of reading it (0: read as usual).
 std::function<int(const std::string&)>& ReadError() {
     static std::function<int(const std::string&)> error;
     return error;
 }
 
+// Reads a whole file of at most `most` bytes into `contents`; 0 or an error number (EFBIG
+// for a larger file, and those of FileSystem::OpenRegularFile for what is no regular file).
+// Within the data folders no link is followed; elsewhere a link to a file is the file.
 int ReadWholeFile(const std::string& path, size_t most, std::string& contents) {
     if (ReadError())
         if (const int error = ReadError()(path)) return error;
@@ -296,7 +296,9 @@ FolderItem::TextRead FolderItem::ReadTextFile(size_t mostBytes) {
     // A name too long for a folder entry names no file. ENOTDIR is no absence: a file lies
     // where a folder of the path should be.
     const bool absent = read.error == ENOENT || read.error == ENAMETOOLONG;
-    read.state = read.stream ? TextRead::State::Read : absent ? TextRead::State::Absent : TextRead::State::Failed;
+    read.state = read.stream ? TextRead::State::Read
+                 : absent    ? TextRead::State::Absent
+                             : TextRead::State::Failed;
     return read;
 }
 

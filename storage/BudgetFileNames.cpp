@@ -259,7 +259,8 @@ std::string ReadBudgetList(std::vector<std::string>& keys) {
     auto support = ListboxManager::SupportFolder();
     auto list = support ? support->Child(kBudgetListFile) : nullptr;
     const FolderItem::TextRead read = list ? list->ReadTextFile() : FolderItem::TextRead{};
-    if (read.state == FolderItem::TextRead::State::Failed) return ListboxManager::UnreadableWhy(list, read.error);
+    if (read.state == FolderItem::TextRead::State::Failed)
+        return ListboxManager::UnreadableWhy(list, read.error);
     while (read.stream && !read.stream->EndOfFile()) {
         std::string key(read.stream->ReadLineView());
         if (key.empty()) continue;

@@ -155,9 +155,8 @@ TEST_F(ExpenseList, ADescriptionReachesTheFileWhenItsEditEnds) {
 // however soon the next one comes, and once however often that action saves: no edit is
 // shown as made without a word while it is not on disk.
 TEST_F(ExpenseList, EachEditWhoseSaveIsRefusedIsToldAsItIsRefused) {
-    LayerTesting::FailRenamesWith([](const std::string& path) {
-        return path.ends_with("/  TripFoodExpenseData") ? EROFS : 0;
-    });
+    LayerTesting::FailRenamesWith(
+        [](const std::string& path) { return path.ends_with("/  TripFoodExpenseData") ? EROFS : 0; });
     auto list = main->expenseBox;
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);

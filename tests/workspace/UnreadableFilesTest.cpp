@@ -46,7 +46,6 @@ class UnreadableFiles : public WorkspaceFixture {
             TestEnv::WriteFile(path, text);
     }
 
-
     // Reads of the file at `path` fail with `error`, `times` times (-1: until the test ends).
     static void FailReads(const std::string& path, int error, int times = 1) {
         auto left = std::make_shared<int>(times);
@@ -68,7 +67,8 @@ class UnreadableFiles : public WorkspaceFixture {
     // Whether one message names the file (by its last part) and says `why`.
     bool Told(const std::string& name, const std::string& why) const {
         for (const auto& message : responder->MessageTexts())
-            if (message.find("\"" + name + "\"") != std::string::npos && message.find(why) != std::string::npos)
+            if (message.find("\"" + name + "\"") != std::string::npos &&
+                message.find(why) != std::string::npos)
                 return true;
         return false;
     }
@@ -218,7 +218,8 @@ TEST_F(UnreadableFiles, NameCheckThatCannotReadACategoryListRefusesTheName) {
 TEST_F(UnreadableFiles, WhatIsNoReadableFileIsToldAndKept) {
     const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> kinds = {
         {"is not a file but a folder", [](const std::string& path) { fs::create_directory(path); }},
-        {"is not a file but a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"is not a file but a pipe",
+         [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
         {"is not a file but a link",
          [](const std::string& path) { fs::create_symlink(TestEnv::Root() + "/elsewhere", path); }},
         {"Permission denied",
