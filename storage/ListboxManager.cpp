@@ -571,11 +571,12 @@ void saveListBox(const Ref<Listbox>& list, const std::string& fileName) {
 
 // Only the lists that changed are written, those together as one change.
 void saveListBoxes(const std::vector<std::pair<Ref<Listbox>, std::string>>& lists) {
+    // A list whose file could not be read holds nothing known: it is written under no name.
     // The lists of one change go together or not at all: totals are never written without
     // the items they sum.
     for (const auto& entry : lists) {
         const StoredList& stored = StoredListOf(entry.first);
-        if (stored.unreadFile != entry.second || Unchanged(entry.first, entry.second)) continue;
+        if (stored.unreadFile.empty() || Unchanged(entry.first, entry.second)) continue;
         if (UntoldInThisAction("unread " + entry.second))
             MsgBox("Pennyloft did not save your latest changes: " + stored.unreadWhy +
                    ", and nothing is written over a file that could not be read. They are not on disk.");

@@ -128,6 +128,8 @@ void MainWindow::editAccount() {
         MsgBox("No expense category selected.");
         return;
     }
+    // A category whose items could not be read is not renamed: its items would stay behind.
+    if (categoryOnShow() && RefusedUnread(expenseBox)) return;
     auto dialog = CategoryWindow();
     if (row == 0) {
         // The Totals row keeps its name, and its amount is a sum the program makes: only

@@ -8,6 +8,7 @@
 #include "platform/Text.h"
 #include "platform/Timer.h"
 #include "platform/WidgetTesting.h"
+#include "storage/ListboxManager.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -123,12 +124,20 @@ TEST_F(UnreadableFiles, ItemListThatCannotBeReadOnceKeepsItsItemsAndIsReadAgain)
     EXPECT_FALSE(main->expenseBox->Editing());
     EXPECT_EQ(main->expenseBox->ListCount(), 0);
     EXPECT_TRUE(Told("TripFoodExpenseData", kIOError));
+    // Nor is the category renamed, which would leave its items behind.
+    responder->messages.clear();
+    main->categoryBox->SimulateDoubleClick(1, 1);
+    EXPECT_FALSE(CategoryDialog());
+    EXPECT_TRUE(Told("TripFoodExpenseData", kIOError));
     // Whatever puts a row there, the list and the totals it sums are not saved over the file.
     responder->messages.clear();
     main->expenseBox->AddRow(std::vector<std::string>{"Rake", "1.00", "1.00", "0.00", ""});
     main->calcAll();
     EXPECT_EQ(responder->messages.size(), 1u);
     EXPECT_TRUE(Told("TripFoodExpenseData", "not on disk"));
+    // Nor under another name: what it holds is not known.
+    ListboxManager::saveListBox(main->expenseBox, "  TripFuelExpenseData");
+    EXPECT_FALSE(TestEnv::Exists(BookFile("  TripFuelExpenseData")));
     ExpectFilesKept();
 
     Click(main->categoryBox, 0);
