@@ -74,6 +74,13 @@ class UnreadableFiles : public WorkspaceFixture {
         return false;
     }
 
+    // What lies at `path` is still the odd thing made there (`words` tells which).
+    static void ExpectStillOdd(const std::string& path, const std::string& words) {
+        const auto status = fs::symlink_status(path);
+        EXPECT_TRUE(fs::exists(status) && (words == "Permission denied") == fs::is_regular_file(status))
+            << path;
+    }
+
     void OpenTripFood() {
         Click(main->budgetList, 1);
         LayerClock::AdvanceTime(100);
@@ -254,6 +261,8 @@ TEST_F(UnreadableFiles, WhatIsNoReadableFileIsToldAndKept) {
         EXPECT_TRUE(Told("BookList", words));
         NewBudget("Alpha");
         CloseDialogs();
+        ExpectStillOdd(odd[0], words);
+        ExpectFilesKept(std::set<std::string>(odd.begin(), odd.end()));
         // Then the budget's own files, under a list that can be read.
         StartAgain([&] {
             fs::remove(odd[0]);
@@ -268,12 +277,8 @@ TEST_F(UnreadableFiles, WhatIsNoReadableFileIsToldAndKept) {
         main->addLink("   Other", "https://b.example", "web", nullptr);
         Click(main->budgetList, 2);
         ExpectFilesKept(std::set<std::string>(odd.begin(), odd.end()));
-        // Each odd thing of the budget is still what it was.
-        for (size_t i = 1; i < odd.size(); ++i) {
-            const auto status = fs::symlink_status(odd[i]);
-            EXPECT_TRUE(fs::exists(status) && (words == "Permission denied") == fs::is_regular_file(status))
-                << odd[i];
-        }
+        for (size_t i = 1; i < odd.size(); ++i)
+            ExpectStillOdd(odd[i], words);
         for (const auto& path : odd) {
             ::chmod(path.c_str(), 0600);
             fs::remove(path);
