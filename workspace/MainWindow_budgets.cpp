@@ -241,12 +241,10 @@ void MainWindow::budgetList_CellTextChange(int, int) {}
 void MainWindow::budgetList_CellLostFocus(int row, int column) {
     budgetList->SetColumnType(0, Listbox::TypeDefault);
     if (row <= 0 || column != 0 || oldBudget.empty()) return;
-    const std::string typed = budgetList->Cell(row, 0);
-    // The budget list names the files the budget is kept under: the old name is back in the
-    // cell before anything is checked, whatever fails, and the new one goes in only with
-    // its files. A refused name stays only in the edit that opens again on it, for the user
-    // to correct (Escape gives up).
-    budgetList->SetCell(row, 0, oldBudget);
+    // The budget list names the files the budget is kept under: the cell keeps the old name
+    // whatever fails, and the new one goes in only with its files. A refused name stays only
+    // in the edit that opens again on it, for the user to correct (Escape gives up).
+    const std::string typed = budgetList->EndingText();
     if (RenameBudget(row, typed) == RenameResult::Refused) budgetList->KeepRefusedEdit(row, 0, typed);
 }
 
