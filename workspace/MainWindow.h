@@ -210,7 +210,7 @@ class MainWindow : public smartWindow {
 
     // --- budgets and categories -----------------------------------------------------------
     // Whether a budget other than the one in row `exceptRow` already has that name
-    // (compared without regard to case, nor to blanks at its ends).
+    // (compared whole, blanks included, without regard to case).
     bool budgetNameInUse(const std::string& name, int exceptRow = -1) const;
     void editAccount();
     void editTransaction();

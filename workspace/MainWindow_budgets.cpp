@@ -218,7 +218,7 @@ void MainWindow::EnableBudgetButtons(bool enabled) {
 // like the name without them.
 bool MainWindow::budgetNameInUse(const std::string& name, int exceptRow) const {
     for (int row = 1; row < budgetList->ListCount(); ++row)
-        if (row != exceptRow && SameText(Trim(budgetList->Cell(row, 0)), Trim(name))) return true;
+        if (row != exceptRow && SameText(budgetList->Cell(row, 0), "  " + name)) return true;
     return false;
 }
 
@@ -248,15 +248,16 @@ void MainWindow::budgetList_CellLostFocus(int row, int column) {
     if (RenameBudget(row, typed) == RenameResult::Refused) budgetList->KeepRefusedEdit(row, 0, typed);
 }
 
-// A name is taken without blanks at its ends, as a new budget's is; a key left as it
-// stood keeps its own blanks (and its files) even so.
+// The name is taken exactly as typed, blanks included: the edit began on the key, and its
+// two leading blanks are put back where they were typed away.
 MainWindow::RenameResult MainWindow::RenameBudget(int row, const std::string& typed) {
     if (typed == oldBudget) return RenameResult::Renamed;
-    const std::string name = Trim(typed);
-    const std::string key = "  " + name;
+    const std::string key = typed.rfind("  ", 0) == 0 ? typed : "  " + typed;
+    const std::string name = Mid(key, 3);
     if (key == oldBudget) return RenameResult::Renamed;
-    // An emptied name is taken back as Escape would.
-    if (name.empty()) return RenameResult::NotRenamed;
+    // An emptied name, or one of blanks alone (which the dialogs do not take either), is
+    // taken back as Escape would.
+    if (Trim(name).empty()) return RenameResult::NotRenamed;
     // Only the open budget's files are known here (its categories on show).
     if (oldBudget != theBudget) return RenameResult::NotRenamed;
     if (budgetNameInUse(name, row)) {
