@@ -2,6 +2,7 @@
 
 #include "dialogs/DesignedControls.h"
 #include "platform/Graphics.h"
+#include "platform/Interaction.h"
 #include "platform/Text.h"
 #include "shell/Pictures.h"
 #include "storage/AmountEntry.h"
@@ -28,7 +29,6 @@ void AllotmentWindow::Layout() {
 void AllotmentWindow::CreateControls() {
     _CreateControls0();
     Listbox1->Open = [this] { Listbox1_Open(); };
-    Listbox1->CellGotFocus = [this](int row, int column) { Listbox1_CellGotFocus(row, column); };
     Listbox1->CellLostFocus = [this](int row, int column) { Listbox1_CellLostFocus(row, column); };
     Listbox1->CellBackgroundPaint = [this](Graphics& g, int row, int column) {
         return Listbox1_CellBackgroundPaint(g, row, column);
@@ -99,18 +99,13 @@ void AllotmentWindow::Listbox1_Open() {
     Listbox1->SetColumnAlignment(1, Listbox::AlignRight);
 }
 
-void AllotmentWindow::Listbox1_CellGotFocus(int row, int column) {
-    editedText = Listbox1->Cell(row, column);
-}
-
 // The total follows an allotment once its edit ends, not while it is typed.
 void AllotmentWindow::Listbox1_CellLostFocus(int row, int column) {
     if (row < 0 || row >= Listbox1->ListCount()) return;
-    if (column == 1)
-        AcceptEditedAmountCell(*Listbox1, row, column, editedText);
-    else
-        AcceptTypedCell(*Listbox1, row, column);
+    const std::string refusal =
+        column == 1 ? TakeTypedAmountCell(*Listbox1, row, column) : TakeTypedCell(*Listbox1, row, column);
     if (column == 1) calcRemainder();
+    if (!refusal.empty()) MsgBox(refusal);
 }
 
 bool AllotmentWindow::Listbox1_CellBackgroundPaint(Graphics& g, int row, int) {

@@ -27,7 +27,6 @@ class AllotmentWindow : public Window {
 
     // --- handlers -----------------------------------------------------------------------
     void Listbox1_Open();
-    void Listbox1_CellGotFocus(int row, int column);
     void Listbox1_CellLostFocus(int row, int column);
     bool Listbox1_CellBackgroundPaint(Graphics& g, int row, int column);
     void PushButton1_Action();
@@ -42,10 +41,6 @@ class AllotmentWindow : public Window {
     void Layout() override;
     void CreateControls() override;
     void _CreateControls0();
-
-  private:
-    // The text of the cell being edited as it was when the edit began.
-    std::string editedText;
 };
 
 // The one allotment dialog, made on first use.

@@ -88,11 +88,9 @@ bool CategoryWindow::EditField4_KeyDown(const std::string& key) {
 
 // --- buttons --------------------------------------------------------------------------------
 
-// A name is taken without blanks at its ends, so that no two categories look alike; one
-// left as it stood keeps its own blanks, and its file.
+// The name is taken exactly as typed, blanks included.
 void CategoryWindow::PushButton1_Action() {
-    const std::string typed = EditField1->Text(), amount = EditField3->Text(), note = EditField4->Text();
-    const std::string name = typed == CellBefore(1) ? typed : Trim(typed);
+    const std::string name = EditField1->Text(), amount = EditField3->Text(), note = EditField4->Text();
     if (name.empty()) return;
     if (nameChanged && checkName(name)) {
         MsgBox("That category name is already in use. Please enter a different name.");
@@ -208,10 +206,13 @@ void CategoryWindow::DropFormerExpenseFile(const std::string& formerName) {
 
 // --- name checks ----------------------------------------------------------------------------
 
+// Texts are compared whole, blanks included, without regard to case. The row being edited
+// is not another category: it may take its own name in other capitals.
 bool CategoryWindow::ColumnHolds(int column, const std::string& text) {
     auto list = MainWindow()->categoryBox;
+    const int ownRow = editingOn ? list->ListIndex() : -1;
     for (int row = 0; row < list->ListCount(); ++row)
-        if (SameText(Trim(list->Cell(row, column)), Trim(text))) return true;
+        if (row != ownRow && SameText(list->Cell(row, column), text)) return true;
     return false;
 }
 

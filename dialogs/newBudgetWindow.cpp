@@ -97,10 +97,9 @@ void newBudgetWindow::EditField1_TextChange() {
 
 // --- buttons --------------------------------------------------------------------------------
 
-// The name is taken without blanks at its ends: "Trip " would be a budget of its own,
-// under files of its own, that no one could tell from "Trip".
+// The name is taken exactly as typed, blanks included.
 void newBudgetWindow::PushButton1_Action() {
-    const std::string name = Trim(EditField1->Text());
+    const std::string name = EditField1->Text();
     const std::string key = "  " + name;
     auto main = MainWindow();
     if (name.empty() || !main->BudgetListKnown()) return;

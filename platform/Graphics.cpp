@@ -32,7 +32,8 @@ QImage* ImageOf(QPaintDevice* device) {
 
 QPolygon ToPolygon(const std::vector<int>& points) {
     QPolygon polygon;
-    for (size_t i = 0; i + 1 < points.size(); i += 2) polygon << QPoint(points[i], points[i + 1]);
+    for (size_t i = 0; i + 1 < points.size(); i += 2)
+        polygon << QPoint(points[i], points[i + 1]);
     return polygon;
 }
 
@@ -109,12 +110,16 @@ bool SurelyFits(const std::string& text, int width, int maxCharWidth) {
 }
 
 // The text cut at a character boundary so that it and "…" fit into `width`, the "…" where
-// the rest was cut off: its start kept, or with `keepEnd` its end. The text itself when it
-// fits, "" when not even "…" does.
+// the rest was cut off: its start kept, or with `keepEnd` its end, after the text's leading
+// minus sign, so that a figure cut short still shows that it is below zero ("-…1212.06").
+// The text itself when it fits, "" when not even "…" does.
 QString Shortened(const QString& text, int width, const QFontMetrics& metrics, bool keepEnd = false) {
     if (metrics.horizontalAdvance(text) <= width) return text;
     const QString ellipsis(QChar(0x2026));
     if (metrics.horizontalAdvance(ellipsis) > width) return QString();
+    QString sign = keepEnd && text.startsWith(u'-') ? QStringLiteral("-") : QString();
+    // Where even the sign would not fit beside "…", the "…" alone says that the text was cut.
+    if (metrics.horizontalAdvance(sign + ellipsis) > width) sign.clear();
     // Cuts only between whole characters, so that no accent or surrogate pair is split.
     std::vector<qsizetype> cuts{0};
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -124,8 +129,9 @@ QString Shortened(const QString& text, int width, const QFontMetrics& metrics, b
     // Cut k keeps the more of the text the higher k is: none at 0, all of it at the last.
     const size_t last = cuts.size() - 1;
     auto kept = [&](size_t k) {
-        return keepEnd ? ellipsis + WithoutLeadingBlanks(text.mid(cuts[last - k]))
-                       : WithoutTrailingBlanks(text.left(cuts[k])) + ellipsis;
+        return keepEnd
+                   ? sign + ellipsis + WithoutLeadingBlanks(text.mid(std::max(cuts[last - k], sign.size())))
+                   : WithoutTrailingBlanks(text.left(cuts[k])) + ellipsis;
     };
     // The highest cut that fits: the widths grow with it, cut 0 fits and the last does not.
     size_t fits = 0, tooWide = last;
@@ -153,8 +159,10 @@ Graphics::Graphics(QPainter* painter, int width, int height, int offsetX, int of
 }
 
 Graphics::~Graphics() {
-    if (owned_) EndPainting();
-    else if (painter_) painter_->restore();
+    if (owned_)
+        EndPainting();
+    else if (painter_)
+        painter_->restore();
 }
 
 QPainter& Graphics::painter() {
@@ -255,7 +263,8 @@ void Graphics::ClearRect(int x, int y, int width, int height) {
 void Graphics::DrawRoundRect(int x, int y, int width, int height, int arcWidth, int arcHeight) {
     if (width <= 0 || height <= 0) return;
     ApplyPen();
-    painter().drawRoundedRect(QRectF(x + 0.5, y + 0.5, width - 1, height - 1), arcWidth / 2.0, arcHeight / 2.0);
+    painter().drawRoundedRect(QRectF(x + 0.5, y + 0.5, width - 1, height - 1), arcWidth / 2.0,
+                              arcHeight / 2.0);
 }
 
 void Graphics::FillRoundRect(int x, int y, int width, int height, int arcWidth, int arcHeight) {
@@ -364,8 +373,7 @@ void Graphics::SetPixel(int x, int y, Color color) {
     int ix = x + offsetX_, iy = y + offsetY_;
     if (image && !painter_) {
         EndPainting();
-        if (ix < image->width() && iy < image->height())
-            image->setPixel(ix, iy, ToQColor(color).rgb());
+        if (ix < image->width() && iy < image->height()) image->setPixel(ix, iy, ToQColor(color).rgb());
         return;
     }
     QPainter& p = painter();
@@ -377,7 +385,7 @@ void Graphics::NextPage() {
     if (!paged) return;
     // A cancelled print makes no further pages.
     if (cancelled_) return;
-    painter();  // the page that ends now exists even when nothing was drawn on it
+    painter(); // the page that ends now exists even when nothing was drawn on it
     paged->newPage();
     PageDone(++pagesDone_);
 }

@@ -630,16 +630,22 @@ void Listbox::SetEditText(const std::string& text) {
 
 void Listbox::EndEdit() {
     if (!Editing()) return;
-    int row = editRow_, column = editColumn_;
-    endedRow_ = row;
-    endedColumn_ = column;
-    endedOriginal_ = Cell(row, column);
+    const int row = editRow_, column = editColumn_;
     Row& r = rows_[static_cast<size_t>(row)];
     if (refused_ && refused_->identity == r.identity && refused_->column == column) ClearRefused();
     std::string typed = std::move(editText_);
     StopEditSilently();
-    // From now on the typed text is the cell's, for CellLostFocus to take or refuse.
-    SetCell(row, column, typed);
+    if (!CellLostFocus) {
+        SetCell(row, column, typed);
+        return;
+    }
+    // The handler may end another edit of the list before it is done with this one.
+    struct Ending {
+        std::string& slot;
+        std::string& other;
+        ~Ending() { slot.swap(other); }
+    } ending{endingText_, typed};
+    endingText_.swap(typed);
     CellLostFocus(row, column);
 }
 
@@ -674,7 +680,6 @@ void Listbox::ClearRefused() {
 void Listbox::KeepRefusedEdit(int row, int column, std::string typed) {
     Row& r = RowAt(row);
     CheckColumn(column);
-    if (row == endedRow_ && column == endedColumn_) SetCell(row, column, endedOriginal_);
     ClearRefused();
     if (!endingFromEditor_) return;
     // A row that holds no text yet (one just added) is held back until its text is taken,

@@ -183,9 +183,12 @@ class Listbox : public Control, public TextStyle {
     void Sort();
 
     // --- in-place editing -------------------------------------------------------------------
-    // The text typed into a cell is the edit's own until the edit ends: meanwhile the cell
-    // (Cell, everything stored or compared) holds the text it had, and only the editor shows
-    // the typed one. When the edit ends, the cell takes it and CellLostFocus judges it there.
+    // The text typed into a cell is the edit's own until its CellLostFocus handler takes it:
+    // meanwhile the cell (Cell, everything shown, stored or compared) holds the text it had,
+    // and only the editor shows the typed one. When the edit ends, the handler judges the
+    // typed text (EndingText) and puts it into the cell (SetCell) only when it takes it, so
+    // that nothing that runs meanwhile (a notice's wait, a save, the end of a session) ever
+    // finds a refused text in the row. A list with no CellLostFocus handler takes it itself.
     //
     // Starts editing a cell (ending an edit in progress first): CellGotFocus.
     void EditCell(int row, int column);
@@ -199,8 +202,12 @@ class Listbox : public Control, public TextStyle {
     std::string EditText() const { return Editing() ? editText_ : std::string(); }
     // The user changed the text in the editor: the editor holds it, CellTextChange.
     void SetEditText(const std::string& text);
-    // Ends the edit: the cell takes the typed text, CellLostFocus. Nothing when no edit runs.
+    // Ends the edit: CellLostFocus, to take the typed text or refuse it. Nothing when no
+    // edit runs.
     void EndEdit();
+    // While CellLostFocus runs: the text typed in the edit that ends (the cell's own when the
+    // edit was cancelled).
+    const std::string& EndingText() const { return endingText_; }
     // Ends the edit, the cell keeping its text: CellLostFocus.
     void CancelEdit();
     // Ends an edit in progress, or one refused and waiting to be corrected, before a command
@@ -210,12 +217,11 @@ class Listbox : public Control, public TextStyle {
     // correct (the edit was ended from within it: Return, Tab). Otherwise a command or a
     // click ended it, and a refused text is given up, the cell keeping what it held.
     bool RefusalReopens() const { return endingFromEditor_; }
-    // For a text refused as its edit ended (from CellLostFocus): the cell gets back the text
-    // it had before that edit at once. When RefusalReopens, the edit starts again on the
-    // cell, once the handlers running now have returned, wherever its row has moved, with
-    // `typed` in it for the user to correct; Escape there keeps the text before, and the
-    // next command settles it. Nothing starts when by then the row has gone or its cell
-    // holds another text.
+    // For a text refused as its edit ended (from CellLostFocus; the cell never took it).
+    // When RefusalReopens, the edit starts again on the cell, once the handlers running now
+    // have returned, wherever its row has moved, with `typed` in it for the user to correct;
+    // Escape there keeps the text before, and the next command settles it. Nothing starts
+    // when by then the row has gone or its cell holds another text.
     void KeepRefusedEdit(int row, int column, std::string typed);
     // Whether a refused edit is waiting to start again or is open again, on a row still
     // in the list.
@@ -433,9 +439,8 @@ class Listbox : public Control, public TextStyle {
     std::string editText_;
     // Set while an edit ends from within its editor (Return, Tab): see RefusalReopens.
     bool endingFromEditor_ = false;
-    // The cell and original text of the edit that ended last, for KeepRefusedEdit.
-    int endedRow_ = -1, endedColumn_ = -1;
-    std::string endedOriginal_;
+    // The typed text of the edit whose CellLostFocus runs (see EndingText).
+    std::string endingText_;
     // The refused edit waiting to start again or open again: its row, by identity, column
     // and text; `serial` tells the start that is waited for from an older one.
     struct RefusedEdit {

@@ -2,6 +2,9 @@
 
 #include "platform/Dispatch.h"
 
+#include <QApplication>
+#include <QWidget>
+
 #include <algorithm>
 
 namespace {
@@ -32,6 +35,12 @@ size_t TrimShared(std::string_view& out, std::string_view& in) {
 
 TextControl::TextControl() {
     SetAcceptFocus(true);
+}
+
+void TextControl::SettleEdit() {
+    const QWidget* editor = widget();
+    const QWidget* focused = QApplication::focusWidget();
+    if (editor && focused && (editor == focused || editor->isAncestorOf(focused))) LostFocus();
 }
 
 void TextControl::SetReadOnly(bool v) {

@@ -40,6 +40,10 @@ class TextControl : public Control, public TextStyle {
     Event<void()> GotFocus;
     Event<void()> LostFocus;
 
+    // A command that leaves the focus here (a toolbar button, a menu item, a shortcut) ends
+    // the typing as a click elsewhere would: LostFocus, whose handler stores the text.
+    void SettleEdit() override;
+
   protected:
     TextControl();
     // The editor's text in the control's own form; false when there is no editor.

@@ -23,8 +23,10 @@ std::string theAppName;
 std::string theVersionString;
 
 void doVersionCheck(const std::string& address) {
-    // The address setting wins: the splash window passes the same one.
+    // The address setting wins: the splash window passes the same one. A build with no
+    // address (configured with an empty PENNYLOFT_VERSION_URL) asks no server at all.
     (void)address;
+    if (Settings::VersionURL().empty()) return;
     // A new name each time, never a fixed one in the shared temporary folder where another
     // copy or another user could have put a file or a link of their own. Nothing is made
     // under it while the download runs: the socket puts the file there once it is complete,

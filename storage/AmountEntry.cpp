@@ -19,13 +19,12 @@ bool AcceptTypedAmount(const std::string& text, const std::string& unchanged) {
     return refusal.empty();
 }
 
-bool AcceptEditedAmountCell(Listbox& list, int row, int column, const std::string& before) {
-    if (!AcceptEditedCell(list, row, column, before)) return false;
-    const std::string text = list.Cell(row, column);
-    if (text == before) return true;
-    const std::string refusal = AmountRefusal(text);
-    if (refusal.empty()) return true;
-    MsgBox(refusal + " The previous amount was kept.");
-    list.SetCell(row, column, before);
-    return false;
+std::string TakeTypedAmountCell(Listbox& list, int row, int column) {
+    const std::string typed = list.EndingText();
+    if (typed == list.Cell(row, column)) return "";
+    if (auto refusal = KeptTextRefusal(typed); !refusal.empty()) return refusal;
+    if (auto refusal = AmountRefusal(typed); !refusal.empty())
+        return refusal + " The previous amount was kept.";
+    list.SetCell(row, column, typed);
+    return "";
 }

@@ -16,7 +16,8 @@ std::string AmountRefusal(const std::string& text);
 // kept as it stands); otherwise the user is told and the field keeps the text to mend.
 bool AcceptTypedAmount(const std::string& text, const std::string& unchanged = {});
 
-// For an amount cell whose in-place edit has just ended: true when its text can be stored
-// and is an amount, or is still `before`, its text when the edit began; otherwise the user
-// is told and the cell gets back `before`.
-bool AcceptEditedAmountCell(Listbox& list, int row, int column, const std::string& before);
+// For an amount cell whose in-place edit is ending (as TakeTypedCell): "" when the typed
+// text can be stored and is an amount, or is still the cell's text (a file's text that is no
+// amount stays as it stands), and the cell takes it; otherwise the message that tells the
+// user why, and the cell keeps its amount.
+std::string TakeTypedAmountCell(Listbox& list, int row, int column);

@@ -156,29 +156,30 @@ bool AcceptTypedText(const std::string& text, const std::string& unchanged, cons
     return text == unchanged || AcceptStoredText(text, StoredTextKind::Cell, field);
 }
 
-bool AcceptTypedCell(Listbox& list, int row, int column, const std::string& field) {
-    const std::string typed = list.Cell(row, column);
+namespace {
+const char* const kKeptText = " The previous text was kept.";
+}
+
+std::string TakeTypedCell(Listbox& list, int row, int column, const std::string& field) {
+    const std::string typed = list.EndingText();
     const Refusal refusal = CellRefusal(typed, StoredTextKind::Cell, field);
-    if (refusal.why.empty()) return true;
-    // The text goes back before the user is told, so that nothing saved meanwhile takes it.
+    if (refusal.why.empty()) {
+        list.SetCell(row, column, typed);
+        return "";
+    }
     const bool reopens = list.RefusalReopens();
     list.KeepRefusedEdit(row, column, typed);
     const bool newRow = reopens ? list.HeldBackRow() == row : list.RowHoldsNoText(row);
     if (reopens)
-        MsgBox(refusal.why + " " + refusal.change +
+        return refusal.why + " " + refusal.change +
                (newRow ? " Until then, the new row is not saved."
-                       : " Until then, the list keeps what the cell held before."));
-    else
-        MsgBox(refusal.why + (newRow ? " The new row was not added." : " The previous text was kept."));
-    return false;
+                       : " Until then, the list keeps what the cell held before.");
+    return refusal.why + (newRow ? " The new row was not added." : kKeptText);
 }
 
-bool AcceptEditedCell(Listbox& list, int row, int column, const std::string& before) {
-    const Refusal refusal = CellRefusal(list.Cell(row, column), StoredTextKind::Cell, "");
-    if (refusal.why.empty()) return true;
-    MsgBox(refusal.why + " The previous text was kept.");
-    list.SetCell(row, column, before);
-    return false;
+std::string KeptTextRefusal(const std::string& typed) {
+    const Refusal refusal = CellRefusal(typed, StoredTextKind::Cell, "");
+    return refusal.why.empty() ? "" : refusal.why + kKeptText;
 }
 
 bool FileNameFits(const std::string& fileName) {

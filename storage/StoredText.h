@@ -50,17 +50,20 @@ bool AcceptStoredText(const std::string& text, StoredTextKind kind = StoredTextK
 // The same for a dialog's field filled from a list cell: a text still `unchanged` is kept
 // as it stands, as the file had it (shown shortened, or holding what typing may not).
 bool AcceptTypedText(const std::string& text, const std::string& unchanged, const std::string& field = "");
-// For a cell whose in-place edit has just ended: true when its text can be stored;
-// otherwise the cell gets back its text from before the edit and the user is told why.
-// When the edit ended from within it (Return, Tab: Listbox::RefusalReopens), the edit starts
-// again with the refused text for the user to correct it (Escape there keeps the text
-// before), and a row that holds no text yet is not stored until it is (HeldBackRow);
-// otherwise (a click elsewhere, a command) the refused text is given up, and the user is
-// told that the previous text was kept (or that a new row was not added).
-bool AcceptTypedCell(Listbox& list, int row, int column, const std::string& field = "");
-// The same for a cell that keeps its text before the edit, `before`, when the typed one is
-// refused (an amount: no other text may stand for it).
-bool AcceptEditedCell(Listbox& list, int row, int column, const std::string& before);
+// For a cell whose in-place edit is ending (from CellLostFocus: the typed text is the
+// list's EndingText, the cell still holds its text from before): "" when the typed text can
+// be stored, and the cell takes it; otherwise the message that tells the user why, and the
+// cell keeps its text. When the edit ended from within it (Return, Tab:
+// Listbox::RefusalReopens), the edit starts again with the refused text for the user to
+// correct it (Escape there keeps the text before), and a row that holds no text yet is not
+// stored until it is (HeldBackRow); otherwise (a click elsewhere, a command) the refused text
+// is given up, and the message says that the previous text was kept (or that a new row was
+// not added). The caller shows the message once it is done with the row, so that nothing
+// stored while the notice waits holds a row it would not keep.
+std::string TakeTypedCell(Listbox& list, int row, int column, const std::string& field = "");
+// "" when a text typed into a cell can be stored; otherwise why not, and that the cell kept
+// its previous text.
+std::string KeptTextRefusal(const std::string& typed);
 
 // Whether a file of this name can exist in a folder (the file system's name limit).
 bool FileNameFits(const std::string& fileName);

@@ -106,7 +106,6 @@ class MainWindow : public smartWindow {
     bool expenseBox_ConstructContextualMenu(const Ref<MenuItem>& base, int x, int y);
     bool expenseBox_ContextualMenuAction(const Ref<MenuItem>& hitItem);
     bool expenseBox_CellKeyDown(int row, int column, const std::string& key);
-    void expenseBox_CellGotFocus(int row, int column);
     void expenseBox_LostFocus();
     void expenseBox_CellLostFocus(int row, int column);
     void shadowCan11_Paint(Graphics& g);
@@ -212,7 +211,7 @@ class MainWindow : public smartWindow {
 
     // --- budgets and categories -----------------------------------------------------------
     // Whether a budget other than the one in row `exceptRow` already has that name
-    // (compared without regard to case, nor to blanks at its ends).
+    // (compared whole, blanks included, without regard to case).
     bool budgetNameInUse(const std::string& name, int exceptRow = -1) const;
     void editAccount();
     void editTransaction();
@@ -297,8 +296,6 @@ class MainWindow : public smartWindow {
     bool RefusedWithoutBudget(const std::string& notice);
     // The toolbar's "Delete": the selected category, its items and their file.
     void deleteCategory();
-    // The text of the expense cell being edited as it was when the edit began.
-    std::string editedExpenseText;
     // Redraws shadowCan1 and shadowCan11, the shadows under the two lists.
     void RedrawShadows();
     // Saves the open budget's expense and category lists, each only when it has rows.

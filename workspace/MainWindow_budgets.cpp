@@ -238,7 +238,7 @@ void MainWindow::EnableBudgetButtons(bool enabled) {
 // like the name without them.
 bool MainWindow::budgetNameInUse(const std::string& name, int exceptRow) const {
     for (int row = 1; row < budgetList->ListCount(); ++row)
-        if (row != exceptRow && SameText(Trim(budgetList->Cell(row, 0)), Trim(name))) return true;
+        if (row != exceptRow && SameText(budgetList->Cell(row, 0), "  " + name)) return true;
     return false;
 }
 
@@ -261,24 +261,23 @@ void MainWindow::budgetList_CellTextChange(int, int) {}
 void MainWindow::budgetList_CellLostFocus(int row, int column) {
     budgetList->SetColumnType(0, Listbox::TypeDefault);
     if (row <= 0 || column != 0 || oldBudget.empty()) return;
-    const std::string typed = budgetList->Cell(row, 0);
-    // The budget list names the files the budget is kept under: the old name is back in the
-    // cell before anything is checked, whatever fails, and the new one goes in only with
-    // its files. A refused name stays only in the edit that opens again on it, for the user
-    // to correct (Escape gives up).
-    budgetList->SetCell(row, 0, oldBudget);
+    // The budget list names the files the budget is kept under: the cell keeps the old name
+    // whatever fails, and the new one goes in only with its files. A refused name stays only
+    // in the edit that opens again on it, for the user to correct (Escape gives up).
+    const std::string typed = budgetList->EndingText();
     if (RenameBudget(row, typed) == RenameResult::Refused) budgetList->KeepRefusedEdit(row, 0, typed);
 }
 
-// A name is taken without blanks at its ends, as a new budget's is; a key left as it
-// stood keeps its own blanks (and its files) even so.
+// The name is taken exactly as typed, blanks included: the edit began on the key, and its
+// two leading blanks are put back where they were typed away.
 MainWindow::RenameResult MainWindow::RenameBudget(int row, const std::string& typed) {
     if (typed == oldBudget) return RenameResult::Renamed;
-    const std::string name = Trim(typed);
-    const std::string key = "  " + name;
+    const std::string key = typed.rfind("  ", 0) == 0 ? typed : "  " + typed;
+    const std::string name = Mid(key, 3);
     if (key == oldBudget) return RenameResult::Renamed;
-    // An emptied name is taken back as Escape would.
-    if (name.empty()) return RenameResult::NotRenamed;
+    // An emptied name, or one of blanks alone (which the dialogs do not take either), is
+    // taken back as Escape would.
+    if (Trim(name).empty()) return RenameResult::NotRenamed;
     // Only the open budget's files are known here (its categories on show).
     if (oldBudget != theBudget) return RenameResult::NotRenamed;
     if (budgetNameInUse(name, row)) {

@@ -96,10 +96,6 @@ bool MainWindow::expenseBox_CompareRows(int row1, int row2, int column, int& res
 
 // --- editing in place ---------------------------------------------------------------------
 
-void MainWindow::expenseBox_CellGotFocus(int row, int column) {
-    editedExpenseText = expenseBox->Cell(row, column);
-}
-
 // Tab goes on from the description to the estimate and from the estimate to the amount
 // spent, in the row being edited; the key is left to the list.
 bool MainWindow::expenseBox_CellKeyDown(int row, int column, const std::string& key) {
@@ -111,25 +107,25 @@ bool MainWindow::expenseBox_CellKeyDown(int row, int column, const std::string& 
 // Every edit taken goes to the file as it ends, as the screen shows it: leaving an amount
 // recomputes the row's difference and every total, and saves; a description is saved with
 // the row's other cells as they stand. An amount is taken as typed only when it is one
-// ("$1,500"); other text is refused and the cell keeps what it had. A description that
-// cannot be stored is refused the same way (see AcceptTypedCell); an item that holds no
-// text yet is not saved until its description is taken.
+// ("$1,500"); other text is refused and the cell keeps what it had, never having taken it. A
+// description that cannot be stored is refused the same way (see TakeTypedCell); an item
+// that holds no text yet is not saved until its description is taken.
 void MainWindow::expenseBox_CellLostFocus(int row, int column) {
     // The row may be gone by the time its edit ends.
     if (row < 0 || row >= expenseBox->ListCount()) return;
     const bool amount = column == 1 || column == 2;
-    const bool accepted =
-        amount ? AcceptEditedAmountCell(*expenseBox, row, column, editedExpenseText)
-               : AcceptTypedCell(*expenseBox, row, column, FieldNamed(expenseBox->Heading(column)));
+    const std::string refusal =
+        amount ? TakeTypedAmountCell(*expenseBox, row, column)
+               : TakeTypedCell(*expenseBox, row, column, FieldNamed(expenseBox->Heading(column)));
     // A row left without any text (one added with "+" and given none) goes again, unsaved,
     // unless its edit moves on within it or its refused text is open for correction; there
-    // is nothing to recalculate in it.
-    if (RowIsBlank(*expenseBox, row)) {
-        if (expenseBox->EditTargetRow() != row && expenseBox->HeldBackRow() != row)
-            expenseBox->RemoveRow(row);
-        return;
-    }
-    if (!accepted) return;
+    // is nothing to recalculate in it. It goes before a refusal is told, so that a save
+    // while the notice waits (a timer, the end of the session) finds no empty item.
+    const bool blank = RowIsBlank(*expenseBox, row);
+    if (blank && expenseBox->EditTargetRow() != row && expenseBox->HeldBackRow() != row)
+        expenseBox->RemoveRow(row);
+    if (!refusal.empty()) MsgBox(refusal);
+    if (blank || !refusal.empty()) return;
     if (amount)
         getDiff(row);
     else

@@ -230,7 +230,6 @@ void MainWindow::_CreateControls0() {
     expenseBox->LostFocus = On(this, &MainWindow::expenseBox_LostFocus);
     expenseBox->CellLostFocus = On(this, &MainWindow::expenseBox_CellLostFocus);
     // Beyond the design: an edit remembers its text, for a refused one to go back to.
-    expenseBox->CellGotFocus = On(this, &MainWindow::expenseBox_CellGotFocus);
 
     StaticText1 = AddControl(Named(New<StaticText>(), "StaticText1"));
     StaticText1->SetParent(Rectangle1);

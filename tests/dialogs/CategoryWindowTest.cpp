@@ -157,17 +157,23 @@ TEST_F(CategoryDialog, EditingChecksTheNameOnlyOnceItWasChanged) {
     Dialog()->PushButton1->Push();
     EXPECT_FALSE(Dialog());
     EXPECT_EQ(main->categoryBox->Cell(2, 2), "600.00");
-    // Typed over, even back to its own name: the name counts as in use.
-    for (const std::string name : {"rent", "Food"}) {
-        Script().messages.clear();
-        main->editAccount();
-        Dialog()->EditField1->SetText(name);
-        Dialog()->PushButton1->Push();
-        EXPECT_EQ(Script().MessageTexts(),
-                  (Rows{"That category name is already in use. Please enter a different name."}));
-        EXPECT_EQ(Column(main->categoryBox, 1), (Rows{"Totals", "Food", "Rent"}));
-        Dialog()->PushButton2->Push();
-    }
+    // Typed over: the name of another row counts as in use, in any capitals.
+    Script().messages.clear();
+    main->editAccount();
+    Dialog()->EditField1->SetText("FOOD");
+    Dialog()->PushButton1->Push();
+    EXPECT_EQ(Script().MessageTexts(),
+              (Rows{"That category name is already in use. Please enter a different name."}));
+    EXPECT_EQ(Column(main->categoryBox, 1), (Rows{"Totals", "Food", "Rent"}));
+    Dialog()->PushButton2->Push();
+    // The row's own name in other capitals is no other category's: it is taken.
+    Script().messages.clear();
+    main->editAccount();
+    Dialog()->EditField1->SetText("rent");
+    Dialog()->PushButton1->Push();
+    EXPECT_EQ(Script().MessageTexts(), Rows{});
+    EXPECT_FALSE(Dialog());
+    EXPECT_EQ(Column(main->categoryBox, 1), (Rows{"Totals", "Food", "rent"}));
 }
 
 // Only the Totals row's note is the user's: its name and its amount (a sum the program

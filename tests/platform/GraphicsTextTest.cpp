@@ -83,7 +83,8 @@ TEST(GraphicsText, ACondensedTextKeepsWithinItsWidth) {
 }
 
 // A text cut to fit its width says where it was cut: "…" at its end, or at its start where
-// its end is kept (a figure aligned right keeps its last digits); no blank stands beside it.
+// its end is kept (a figure aligned right keeps its last digits, after its minus sign); no
+// blank stands beside it.
 TEST(GraphicsText, AFittedTextShowsWhereItWasCut) {
     struct Case {
         std::string text;
@@ -94,6 +95,7 @@ TEST(GraphicsText, AFittedTextShowsWhereItWasCut) {
     const std::string ellipsis = "\u2026";
     const Case cases[] = {
         {"100000000002317.00", 70, true, ellipsis, "17.00"},
+        {"-12345678901212.06", 70, true, "-" + ellipsis, "12.06"}, // a cut figure keeps its sign
         {"Dinner for 120 guests", 70, false, "Din", ellipsis},
         {"Cake", 80, true, "Cake", "Cake"},
         {"Dinner", 2, true, "", ""},
@@ -111,6 +113,8 @@ TEST(GraphicsText, AFittedTextShowsWhereItWasCut) {
                   true)
             << fitted;
     }
+    // Where no more than "…" fits, it says that the figure was cut.
+    EXPECT_EQ(g.FittedString("-12345678901212.06", g.StringWidth(ellipsis), true), ellipsis);
     // Cut inside a run of blanks, the end kept.
     const std::string end = "rent for spring";
     EXPECT_EQ(g.FittedString("Plot 12     " + end, g.StringWidth(ellipsis + end), true), ellipsis + end);

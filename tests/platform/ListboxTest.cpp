@@ -36,8 +36,10 @@ class ListboxEvents : public ::testing::Test {
         list->CellTextChange = [this](int r, int c) {
             log.push_back("CellTextChange " + Str(r) + "," + Str(c));
         };
+        // Takes every text typed, as a handler that accepts it does.
         list->CellLostFocus = [this](int r, int c) {
             log.push_back("CellLostFocus " + Str(r) + "," + Str(c));
+            list->SetCell(r, c, list->EndingText());
         };
     }
     void Fill(int rows) {
@@ -133,7 +135,16 @@ TEST_F(ListboxEvents, AnEditEndsBeforeTheFocusGoesAndBeforeTheClickSelects) {
     list->SetEditText("renamed");
     EXPECT_EQ(list->Cell(1, 0), "r1") << "the cell takes the typed text when the edit ends";
     const uint64_t revision = list->RowRevision(1);
+    std::string cellWhileJudged, typedWhileJudged;
+    list->CellLostFocus = [&](int r, int c) {
+        cellWhileJudged = list->Cell(r, c);
+        typedWhileJudged = list->EndingText();
+        log.push_back("CellLostFocus " + Str(r) + "," + Str(c));
+        list->SetCell(r, c, list->EndingText());
+    };
     list->SimulateClick(2, 0);
+    EXPECT_EQ(cellWhileJudged, "r1") << "the handler decides before the cell takes the text";
+    EXPECT_EQ(typedWhileJudged, "renamed");
     EXPECT_EQ(log, (Log{"Change 1", "GotFocus", "CellGotFocus 1,0", "CellTextChange 1,0", "CellLostFocus 1,0",
                         "Change 2"}));
     EXPECT_EQ(list->Cell(1, 0), "renamed");
@@ -422,8 +433,8 @@ TEST_F(ListboxQtView, TypedTextIsTheEditorsUntilTheEditEndsAndARefusedOneWaitsOn
     };
     std::vector<Refusal> refusals;
     list->CellLostFocus = [&](int row, int column) {
-        const std::string typed = list->Cell(row, column);
-        if (typed.find('!') == std::string::npos) return;
+        const std::string typed = list->EndingText();
+        if (typed.find('!') == std::string::npos) return list->SetCell(row, column, typed);
         const bool reopens = list->RefusalReopens();
         list->KeepRefusedEdit(row, column, typed);
         refusals.push_back({list->Cell(row, column), reopens});

@@ -168,6 +168,20 @@ TEST_F(VersionCheckTest, AFailedRequestShowsItsNoticeOnceAndLeavesNoFile) {
     }
 }
 
+// A build without a version address makes no request at all: nothing is asked, nothing is
+// told, no file is made, and the start goes on to the main window.
+TEST_F(VersionCheckTest, AnEmptyAddressMeansNoCheck) {
+    Settings::VersionURL() = "";
+    server.Answer(200, "Pennyloft\n2.0\n");
+    auto splash = SplashWindow();
+    EXPECT_FALSE(splash->VersionCheckSocket1->Busy());
+    LayerTesting::ProcessEvents();
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_TRUE(Script().messages.empty());
+    EXPECT_TRUE(offers.empty());
+    EXPECT_TRUE(TemporaryFiles().empty());
+}
+
 TEST_F(VersionCheckTest, AnErrorPageOrAHugeBodyIsReadAsAVersionFileAndTheProgramGoesOn) {
     struct Case {
         int status;

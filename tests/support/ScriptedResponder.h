@@ -23,6 +23,9 @@ public:
     std::deque<int> answers;
     // Acts on windows shown with ShowModal; it must close the window.
     std::function<void(Window&)> modal;
+    // Runs while a message is shown, before it is answered: what may happen meanwhile (a
+    // timer, a save, the end of the session).
+    std::function<void(const MessageRequest&)> whileShown;
     // An error that reaches the layer's boundary is a fault of the program: its report
     // fails the test, unless the test is about such reports and says so here.
     bool errorReportsExpected = false;
@@ -31,6 +34,7 @@ public:
         if (!errorReportsExpected && IsUnhandledErrorText(request.message))
             ADD_FAILURE() << "Unexpected error report: " << request.message;
         messages.push_back(request);
+        if (whileShown) whileShown(request);
         if (answers.empty()) return 0;
         int a = answers.front();
         answers.pop_front();

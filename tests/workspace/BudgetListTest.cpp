@@ -257,7 +257,17 @@ TEST_F(BudgetList, RefusedRenameStaysOpenForCorrectionAndTouchesNoFile) {
                           Case{"a@@@b", true}, Case{"a###b", true}, Case{std::string(300, 'x'), true}}) {
         const auto before = DataFiles();
         Script().messages.clear();
+        // While the refusal is told, the row holds the name taken, and a save then writes it.
+        std::string whileTold;
+        Script().whileShown = [&](const MessageRequest&) {
+            whileTold = main->budgetList->Cell(1, 0);
+            main->saveBooks();
+        };
         Rename("Trip", c.typed);
+        Script().whileShown = nullptr;
+        if (c.told) {
+            EXPECT_EQ(whileTold, "  Trip") << c.typed;
+        }
         LayerTesting::ProcessEvents();
         EXPECT_EQ(main->theBudget, "  Trip") << c.typed;
         EXPECT_EQ(Read(Support() + "/BookList"), "  Trip\n  Home\n") << c.typed;

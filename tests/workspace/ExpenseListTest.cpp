@@ -351,6 +351,74 @@ TEST_F(ExpenseList, RowsAreBandedBlueAndWhite) {
     }
 }
 
+// A text refused as its edit ends is never in the row: while the notice says so, the cell
+// shows and holds the text taken before, and whatever saves at that instant (a save of the
+// lists, the end of the session) writes that; so does a kill then, and the next start reads
+// it. A new item refused is held back, or gone before the notice, so nothing stores it empty.
+TEST_F(ExpenseList, ARefusedTextIsNeverInTheRowWhileItsNoticeShows) {
+    struct Case {
+        const char* what;
+        int column;
+        bool newItem, byReturn, quit;
+    };
+    const Case cases[] = {
+        {"estimate", 1, false, false, false},           {"estimate with Return", 1, false, true, false},
+        {"description", 0, false, false, false},        {"new item", 0, true, false, false},
+        {"new item with Return", 0, true, true, false}, {"estimate, the session ends", 1, false, false, true},
+    };
+    auto list = main->expenseBox;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Script().messages.clear();
+        Click(main->categoryBox, 1);
+        const int row = c.newItem ? 5 : 0;
+        if (c.newItem) {
+            Press(*main->addtransbtn);
+        } else {
+            Click(list, row);
+            list->SimulateClick(row, c.column);
+        }
+        Type(c.column == 0 ? "Hotel@@@Spa" : "abc");
+        std::vector<std::string> shown;
+        Script().whileShown = [&](const MessageRequest&) {
+            shown = {Str(list->ListCount()), row < list->ListCount() ? list->Cell(row, c.column) : "gone"};
+            if (c.quit)
+                Quit();
+            else
+                main->saveBudgetLists();
+            EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), food) << "what a kill now would leave";
+        };
+        if (c.byReturn) {
+            list->UserKey(Chr(13));
+        } else {
+            list->UserFocusOut();
+            Click(main->categoryBox, 2);
+        }
+        Script().whileShown = nullptr;
+        ASSERT_EQ(Script().messages.size(), 1u);
+        if (c.newItem)
+            EXPECT_EQ(shown, (std::vector<std::string>{c.byReturn ? "6" : "5", c.byReturn ? "" : "gone"}));
+        else
+            EXPECT_EQ(shown, (std::vector<std::string>{"5", c.column == 0 ? "Hotel" : "100.00"}));
+        LayerTesting::ProcessEvents();
+        EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), food);
+        if (c.quit) break;
+        // Escape gives up a text opened again; the row keeps its text from before.
+        if (list->Editing()) list->UserKey(Chr(27));
+        LayerTesting::ProcessEvents();
+        list->UserFocusOut();
+        Click(main->categoryBox, 1);
+        EXPECT_EQ(list->ListCount(), 5);
+        EXPECT_EQ(Item(0), (Rows{"Hotel", "100.00", "80.00", "20.00", "room 12"}));
+    }
+    ASSERT_TRUE(main->IsClosed());
+    Start();
+    Click(main->budgetList, 1);
+    Click(main->categoryBox, 1);
+    EXPECT_EQ(Item(0), (Rows{"Hotel", "100.00", "80.00", "20.00", "room 12"}));
+    EXPECT_EQ(Category(1), (Rows{"Food", "300.00", "205.00", "225.00", "75.00"}));
+}
+
 // A description refused as its edit ends never reaches the file: the file keeps the one
 // last taken, whatever ends the edit (a click on another category, quitting), and the list
 // shows it back there once the refused one is given up.

@@ -297,7 +297,9 @@ INSTANTIATE_TEST_SUITE_P(
                   t.WriteBudget("Trip", {{"Food", FileNames::Item("Hotel")}});
               },
               [](FileNames& t) { t.NewBudget("  Trip"); },
-              "That budget name is already in use. Please enter a different name."},
+              OneName("The budget \"  Trip\"", "the budget \"Trip\"",
+                      " Blanks at the start of a name do not keep it apart from the name without them.",
+                      "budget")},
         Clash{"CategoryTwinInCaseOfAnothersCategory",
               [](FileNames& t) {
                   t.WriteBudget("Summer", {{"Food", FileNames::Item("Ice cream")}});
@@ -658,6 +660,36 @@ TEST_F(FileNames, CategoryRenamedToItsNameInAnotherFormKeepsItsItemsWhereNamesFo
     EXPECT_TRUE(Script().messages.empty());
     EXPECT_TRUE(TestEnv::Exists(BookFile("  Trip" + decomposed + "ExpenseData")));
     EXPECT_EQ(ItemsOf(composed), Rows{"Cake"});
+}
+
+// A category renamed to its own name in other capitals is taken: its own row is no clash. On
+// a disk that keeps the two names apart its items go under the new name, and the old file
+// goes; the next start finds them there. A name of another category in other capitals is
+// still in use.
+TEST_F(FileNames, CategoryRenamedToItsNameInOtherCapitalsTakesItsItemsAlong) {
+    WriteBudget("Trip", {{"Festival fees", Item("Tickets")}, {"Food", Item("Cake")}});
+    Start();
+    Open("Trip");
+    RenameCategory("Festival fees", "Festival Fees");
+    EXPECT_EQ(Script().MessageTexts(), Rows{});
+    EXPECT_FALSE(CategoryDialog()) << "the dialog closed";
+    EXPECT_EQ(Column(main->categoryBox, 1), (Rows{"Totals", "Festival Fees", "Food"}));
+    EXPECT_EQ(Read(BookFile("  TripFestival FeesExpenseData")), Item("Tickets"));
+    EXPECT_FALSE(TestEnv::Exists(BookFile("  TripFestival feesExpenseData")));
+    EXPECT_NE(Read(BookFile("  TripCategoryData")).find("@@@Festival Fees@@@"), std::string::npos);
+
+    RenameCategory("Festival Fees", "FOOD");
+    EXPECT_EQ(Script().MessageTexts(),
+              (Rows{"That category name is already in use. Please enter a different name."}));
+    CloseDialogs();
+    EXPECT_EQ(Column(main->categoryBox, 1), (Rows{"Totals", "Festival Fees", "Food"}));
+
+    Quit();
+    ASSERT_TRUE(main->IsClosed());
+    StartAgain();
+    Open("Trip");
+    EXPECT_EQ(ItemsOf("Festival Fees"), Rows{"Tickets"});
+    EXPECT_EQ(ItemsOf("Food"), Rows{"Cake"});
 }
 
 // A rename whose change reached the disk but whose old files were not yet deleted (the

@@ -172,43 +172,45 @@ INSTANTIATE_TEST_SUITE_P(
         return std::get<0>(info.param).what + "As" + ChoiceName(std::get<1>(info.param));
     });
 
-// Blanks at the ends of a name, ASCII or not, are no part of it: a name that differs from
-// one on show only by them is that name, refused as in use, so that no two rows look alike;
-// another name is taken without them.
+// A name is taken exactly as typed, blanks at its ends included (ASCII or not): beside a
+// name that differs from it only by them it is a name of its own, shown and stored as typed.
+// Names are compared whole, so one that differs from a name on show in case alone, blanks
+// and all, is refused as in use, and nothing is written.
 class NameBlanks : public NameFolding {};
 
-TEST_P(NameBlanks, ANameIsTakenWithoutBlanksAtItsEnds) {
+TEST_P(NameBlanks, ANameIsTakenAsTyped) {
     const auto& [pair, choice] = GetParam();
     WriteBudgets(pair.existing);
     Start();
     const auto before = AllFiles();
     Choose(choice, pair.chosen);
     const Rows shown = Shown(choice);
-    const std::string name = Trim(pair.chosen);
-    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [&](const auto& row) { return Trim(row) == name; }),
-              1);
-    EXPECT_FALSE(Contains(shown, pair.chosen));
+    const bool budget = choice == Choice::NewBudget || choice == Choice::RenamedBudget;
+    EXPECT_TRUE(Contains(shown, pair.existing));
     if (pair.clash) {
         ASSERT_EQ(Script().MessageTexts().size(), 1u);
         EXPECT_NE(Script().MessageTexts()[0].find("already in use"), std::string::npos);
+        EXPECT_FALSE(Contains(shown, pair.chosen));
         EXPECT_TRUE(Contains(shown, "Spare"));
         EXPECT_EQ(AllFiles(), before);
+        return;
+    }
+    EXPECT_EQ(Script().MessageTexts(), Rows{});
+    EXPECT_TRUE(Contains(shown, pair.chosen));
+    if (budget) {
+        EXPECT_NE(Read(Support() + "/BookList").find("\n  " + pair.chosen + "\n"), std::string::npos);
+        EXPECT_TRUE(TestEnv::Exists(BookFile("  " + pair.chosen + "CategoryData")));
     } else {
-        EXPECT_EQ(Script().MessageTexts(), Rows{});
-        EXPECT_TRUE(Contains(shown, name));
-        const bool budget = choice == Choice::NewBudget || choice == Choice::RenamedBudget;
-        if (budget) {
-            EXPECT_NE(Read(Support() + "/BookList").find("\n  " + name + "\n"), std::string::npos);
-        }
+        EXPECT_NE(Read(BookFile("  TripCategoryData")).find("@@@" + pair.chosen + "@@@"), std::string::npos);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Blanks, NameBlanks,
-    ::testing::Combine(::testing::Values(NamePair{"Trailing", "Fair", "Fair ", true},
-                                         NamePair{"Leading", "Fair", " Fair", true},
-                                         NamePair{"NoBreakAndIdeographic", "Fair", "\u00a0Fair\u3000", true},
-                                         NamePair{"OtherName", "Fair", " Garden Plot\u00a0", false}),
+    ::testing::Combine(::testing::Values(NamePair{"Trailing", "Fair", "Fair ", false},
+                                         NamePair{"Leading", "Fair", " Fair", false},
+                                         NamePair{"NoBreakAndIdeographic", "Fair", "\u00a0Fair\u3000", false},
+                                         NamePair{"OtherCaseWithItsBlanks", "Fair ", "fair ", true}),
                        ::testing::Values(Choice::NewBudget, Choice::RenamedBudget, Choice::NewCategory,
                                          Choice::RenamedCategory)),
     [](const auto& info) {

@@ -2,9 +2,14 @@
 #include "WorkspaceFixture.h"
 
 #include "platform/Application.h"
+#include "platform/MenuBar.h"
 #include "platform/Testing.h"
 #include "platform/Timer.h"
+#include "platform/Toolbar.h"
 #include "platform/WidgetTesting.h"
+#include "shell/Toolbar1.h"
+
+#include <functional>
 
 namespace {
 using Rows = std::vector<std::string>;
@@ -66,6 +71,48 @@ TEST_F(NotesSafety, NotesThatCannotBeStoredKeepTheirBudgetOpenWithOneNotice) {
     EXPECT_EQ(main->theBudget, "  Home");
     EXPECT_EQ(Read(NotesFile("  Trip")), "gate code 1234\n");
     EXPECT_EQ(Script().messages.size(), 1u);
+}
+
+// Notes typed, then a command given while the focus is still in them (a toolbar button, the
+// links' "+", a menu item, a shortcut): the command ends the typing as a click elsewhere
+// does, so the notes are on disk before it acts, for a kill at once after it and the next
+// start to find.
+TEST_F(NotesSafety, EveryCommandStoresTheNotesTypedBeforeIt) {
+    OpenTrip();
+    Click(main->categoryBox, 1);
+    main->PagePanel1->SetValue(1);
+    struct Case {
+        const char* what;
+        std::function<void()> command;
+    };
+    const Case cases[] = {
+        {"Summary", [&] { main->Toolbar11->Press(main->Toolbar11->Budget); }},
+        {"links +", [&] { Press(*main->addResButton); }},
+        {"File > Print Categories", [&] { ChooseMenuItem(*main->MenuBar, "FilePirntCategories"); }},
+        {"Ctrl+1", [&] { LayerTesting::SendKeyPress(*main, "Ctrl+1"); }},
+    };
+    std::string notes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        main->Show(); // in front again after the window the last command opened
+        main->notesFld->SetFocus();
+        LayerTesting::ProcessEvents();
+        ASSERT_EQ(main->Focus(), main->notesFld);
+        notes += std::string(c.what) + ";";
+        LayerTesting::TypeText(*main->notesFld, std::string(c.what) + ";");
+        ASSERT_EQ(main->notesFld->Text(), notes);
+        c.command();
+        EXPECT_EQ(Read(NotesFile("  Trip")), notes + "\n");
+        for (const auto& window : OpenWindows())
+            if (window != main) window->Close();
+        LayerTesting::ProcessEvents();
+    }
+    EXPECT_TRUE(Script().messages.empty());
+    Quit();
+    ASSERT_TRUE(main->IsClosed());
+    Start();
+    OpenTrip();
+    EXPECT_EQ(main->notesFld->Text(), notes);
 }
 
 // Closing or quitting with such notes keeps the window open and the text in the field.

@@ -100,38 +100,52 @@ TEST_F(Painting, SelectedLinkIsABarAndRowZeroKeepsItsDarkText) {
 }
 
 // A figure wider than its cell shows that it is cut: "…" stands before the last digits that
-// fit, where the digits before them would otherwise run out of the cell unseen.
+// fit, where the digits before them would otherwise run out of the cell unseen; a figure
+// below zero keeps its minus sign before the "…".
 TEST_F(Painting, AFigureTooWideForItsCellShowsThatItIsCut) {
-    OpenTrip(Line({" ", "Totals", "100000000002317.00", "", "", "", ""}) +
-             Line({" ", "Food", "100000000002317.00", "", "", "", ""}));
-    const auto& list = main->categoryBox;
-    ASSERT_EQ(list->Cell(0, 2), "100000000002317.00");
-    auto shot = LayerTesting::Grab(*list);
-    ASSERT_TRUE(shot);
-    // The ink of the Totals row, the one drawn green, in the allotment column (the list's
-    // frame moves the columns a pixel or two to the right).
-    const int left = list->Column(0).WidthActual + list->Column(1).WidthActual;
-    const int right = left + list->Column(2).WidthActual;
-    auto green = [&](int x, int y) {
-        const Color c = shot->Graphics()->Pixel(x, y);
-        return c.green - c.red > 30;
-    };
-    int inkLeft = -1, inkRight = -1, inkBottom = -1;
-    for (int x = left; x < right + 2; ++x)
+    for (const std::string sign : {"", "-"}) {
+        SCOPED_TRACE(sign.empty() ? "above zero" : "below zero");
+        const std::string figure = sign + "100000000002317.00";
+        OpenTrip(Line({" ", "Totals", figure, "", "", "", ""}) + Line({" ", "Food", figure, "", "", "", ""}));
+        const auto& list = main->categoryBox;
+        ASSERT_EQ(list->Cell(0, 2), figure);
+        auto shot = LayerTesting::Grab(*list);
+        ASSERT_TRUE(shot);
+        // The ink of the Totals row, the one drawn green, in the allotment column (the list's
+        // frame moves the columns a pixel or two to the right).
+        const int left = list->Column(0).WidthActual + list->Column(1).WidthActual;
+        const int right = left + list->Column(2).WidthActual;
+        auto green = [&](int x, int y) {
+            const Color c = shot->Graphics()->Pixel(x, y);
+            return c.green - c.red > 30;
+        };
+        int inkLeft = -1, inkRight = -1, inkBottom = -1;
+        for (int x = left; x < right + 2; ++x)
+            for (int y = 0; y < shot->Height(); ++y)
+                if (green(x, y)) {
+                    if (inkLeft < 0) inkLeft = x;
+                    inkRight = x;
+                    inkBottom = std::max(inkBottom, y);
+                }
+        ASSERT_GE(inkLeft, 0);
+        EXPECT_GE(inkLeft, left + 3) << "nothing runs into the cell's left edge";
+        EXPECT_GE(inkRight, right - 8) << "the last digits are kept";
+        // The first ink is a dot on the baseline, not the side of a digit; or the minus
+        // sign, a dash well above the baseline.
+        int firstTop = inkBottom, firstBottom = -1;
         for (int y = 0; y < shot->Height(); ++y)
-            if (green(x, y)) {
-                if (inkLeft < 0) inkLeft = x;
-                inkRight = x;
-                inkBottom = std::max(inkBottom, y);
+            if (green(inkLeft, y) || green(inkLeft + 1, y)) {
+                firstTop = std::min(firstTop, y);
+                firstBottom = std::max(firstBottom, y);
             }
-    ASSERT_GE(inkLeft, 0);
-    EXPECT_GE(inkLeft, left + 3) << "nothing runs into the cell's left edge";
-    EXPECT_GE(inkRight, right - 8) << "the last digits are kept";
-    // The first ink is a dot on the baseline, not the side of a digit.
-    int dotTop = inkBottom;
-    for (int y = 0; y < shot->Height(); ++y)
-        if (green(inkLeft, y) || green(inkLeft + 1, y)) dotTop = std::min(dotTop, y);
-    EXPECT_LE(inkBottom - dotTop, 3);
+        if (sign.empty()) {
+            EXPECT_LE(inkBottom - firstTop, 3);
+        } else {
+            EXPECT_GE(inkBottom - firstBottom, 2) << "a dash above the baseline";
+            EXPECT_LE(firstBottom - firstTop, 2) << "a dash, not a digit";
+        }
+        main->Close();
+    }
 }
 
 TEST_F(Painting, ShadowStripsStretchWithTheWindow) {
