@@ -184,6 +184,28 @@ std::string OwnFileRefusal(const Budget& renamed, const std::string& formerKey) 
     return "";
 }
 
+// "" when no file lies under a new name of the renamed budget but one that is, as the file
+// it is, a file of its own under its key before (a rename in another case where names
+// fold). Any other is no budget's: the rename would write over it, and deleting what the
+// rename wrote after a failure would take it along.
+std::string LyingFileRefusal(const Budget& renamed, const std::string& formerKey) {
+    std::set<std::string> own;
+    for (const auto& file : FilesOf({formerKey, renamed.categories}))
+        if (auto identity = IdentityOf(file); !identity.empty()) own.insert(std::move(identity));
+    for (const auto& file : FilesOf(renamed)) {
+        const std::string identity = IdentityOf(file);
+        if (identity.empty() || own.contains(identity)) continue;
+        const std::string newName = Mid(renamed.key, 3);
+        return "The budget \"" + Mid(formerKey, 3) + "\" cannot be renamed \"" + newName + "\": the file \"" +
+               Trim(file.name) + "\" already lies in " + FolderOf(file.folder)->NativePath() +
+               ", and no budget names it. Pennyloft does not write over a file it does not know. A new "
+               "budget named \"" +
+               newName + "\" takes such files as its own, so that you can look at them or delete them. "
+               "Please choose another name for the budget.";
+    }
+    return "";
+}
+
 std::string SharedNameMessage(const Owned& mine, const Owned& theirs, bool category) {
     std::string subject = mine.owner;
     subject[0] = 'T';
@@ -264,52 +286,56 @@ bool ReadBudgetList(std::vector<std::string>& keys) {
 
 const char* const kFormerNamesFile = "FormerNames";
 
-std::string FormerNamesText(const Budget& former) {
-    std::string text = former.key + "\n";
-    for (const auto& category : former.categories)
+std::string RenameNoteText(const RenameNote& note) {
+    std::string text = note.former.key + "\n" + note.newKey + "\n";
+    for (const auto& category : note.former.categories)
         text += category + "\n";
     return text;
 }
 
-FormerNamesRead ReadFormerNames(Budget& former) {
+FormerNamesRead ReadRenameNote(RenameNote& note) {
     auto support = ListboxManager::SupportFolder();
-    return ReadFormerNames(former, support ? support->Child(kFormerNamesFile) : nullptr);
+    return ReadRenameNote(note, support ? support->Child(kFormerNamesFile) : nullptr);
 }
 
-FormerNamesRead ReadFormerNames(Budget& former, const Ref<FolderItem>& file) {
-    // A key and more categories than one change can carry, each name at most the 255
-    // bytes of a folder entry: a larger file is no record of ours, and is not read whole.
-    constexpr size_t kLargestRecord = 4097 * 256;
+FormerNamesRead ReadRenameNote(RenameNote& note, const Ref<FolderItem>& file) {
+    // Two keys and more categories than a budget can carry, each name at most the 255
+    // bytes of a folder entry: a larger file is no note of ours, and is not read whole.
+    constexpr size_t kLargestNote = 4098 * 256;
     if (!file || !file->Exists()) return FormerNamesRead::Absent;
-    auto stream = file->OpenAsTextFile(kLargestRecord);
+    auto stream = file->OpenAsTextFile(kLargestNote);
     if (!stream)
         return file->LastErrorCode() == EFBIG ? FormerNamesRead::NotARecord : FormerNamesRead::Unreadable;
-    former = {stream->ReadLine(), {}};
+    note = {{stream->ReadLine(), {}}, stream->ReadLine()};
     while (!stream->EndOfFile())
         if (std::string category = stream->ReadLine(); !category.empty())
-            former.categories.push_back(category);
-    const bool isKey = former.key.compare(0, 2, "  ") == 0 && !Trim(Mid(former.key, 3)).empty();
-    return isKey ? FormerNamesRead::Read : FormerNamesRead::NotARecord;
+            note.former.categories.push_back(category);
+    auto isKey = [](const std::string& key) {
+        return key.compare(0, 2, "  ") == 0 && !Trim(Mid(key, 3)).empty();
+    };
+    return isKey(note.former.key) && isKey(note.newKey) && note.former.key != note.newKey
+               ? FormerNamesRead::Read
+               : FormerNamesRead::NotARecord;
 }
 
 std::set<std::string> BudgetsOfFiles(const std::vector<std::string>& paths) {
     std::vector<std::string> keys;
-    Budget former;
-    if (ReadFormerNames(former) == FormerNamesRead::Read) keys.push_back(former.key);
+    RenameNote note;
+    if (ReadRenameNote(note) == FormerNamesRead::Read) keys.insert(keys.end(), {note.former.key, note.newKey});
     std::vector<std::string> listed;
     ReadBudgetList(listed);
     keys.insert(keys.end(), listed.begin(), listed.end());
     std::set<std::string> budgets;
     for (const std::string& path : paths) {
         const std::string entry = std::filesystem::path(path).filename().string();
-        // A temporary stands for the file it replaces; one of the record of former names
-        // tells the budget its change renames.
+        // A temporary stands for the file it replaces; one of the rename note tells the
+        // budget it renames.
         const bool temporary = FileSystem::IsTemporaryName(entry);
         const std::string name = temporary ? FileSystem::FinalNameOf(entry) : entry;
-        Budget renamed;
+        RenameNote renamed;
         if (name == kFormerNamesFile && temporary &&
-            ReadFormerNames(renamed, New<FolderItem>(path)) == FormerNamesRead::Read)
-            budgets.insert(renamed.key);
+            ReadRenameNote(renamed, New<FolderItem>(path)) == FormerNamesRead::Read)
+            budgets.insert(renamed.former.key);
         for (const std::string_view suffix : {"CategoryData", "Notes", "Resources"})
             if (name.starts_with("  ") && name.ends_with(suffix) && name.size() > suffix.size() + 2)
                 budgets.insert(name.substr(0, name.size() - suffix.size()));
@@ -350,7 +376,9 @@ std::string NameRefusal(const std::string& name, const Naming& naming, const std
         for (const auto& owned : theirs)
             if (auto found = existing.find(IdentityOf(owned.file)); found != existing.end())
                 return SharedNameMessage(*found->second, owned, naming.categoriesOnly);
-    return naming.formerKey.empty() ? "" : OwnFileRefusal(naming.budget, naming.formerKey);
+    if (naming.formerKey.empty()) return "";
+    if (auto refusal = OwnFileRefusal(naming.budget, naming.formerKey); !refusal.empty()) return refusal;
+    return LyingFileRefusal(naming.budget, naming.formerKey);
 }
 
 void DeleteUnlessNamed(const std::set<File>& files, const std::vector<Budget>& others) {

@@ -52,13 +52,12 @@ struct FolderFileText {
     std::string name;
     std::string_view contents;
 };
-// The same for files in several folders (the support folder and those inside it), as one
-// change: Done, NotChanged, or Pending where a rename failed half-way (the change is then
-// finished before its files are saved again, or at the next start, and they read as it
-// leaves them meanwhile). A failure is told as WriteFilesTogether tells it. A change that
-// asks to be undone (see IfRenameFails) is told as one that changed nothing, with the
-// system's reason.
-ChangeOutcome WriteChange(const std::vector<FolderFileText>& files, IfRenameFails ifFails);
+// Writes one file through the same writer, durably, and tells the user nothing: for a
+// caller that tells in its own words what the failure means (a budget's rename). False
+// when the file was not replaced; `error` then holds the system's reason where one is known
+// (0 else).
+bool WriteFileUntold(const Ref<FolderItem>& folder, const std::string& name, std::string_view contents,
+                     int& error);
 // One file with these lines.
 bool WriteTextFile(const Ref<FolderItem>& folder, const std::string& name,
                    const std::vector<std::string>& lines);
