@@ -1,8 +1,9 @@
 // Speed of a budget's rename in place, at a family's size (10 categories of 50 items) and at
-// 50 categories, beside a floor that writes the same files with the same safety: each of the
-// budget's files under its new name, the note of the rename before them and the budget list
-// after them, each to a temporary file that is synced, renamed over its name and its folder
-// synced, as the program's writer does; then the old files and the note removed.
+// 50 categories, beside a floor that writes the same files with the same safety, as the
+// program's writer does: the note of the rename, then the budget's files under the new name,
+// then the budget list, each to a temporary file that is synced and renamed over its name;
+// the note and the budget list each with their folder synced, the budget's files with each
+// of their folders synced once after all are renamed; then the old files and the note go.
 
 #include "bench/BenchProgram.h"
 #include "platform/Text.h"
@@ -100,14 +101,22 @@ void SyncFolder(const std::string& folder) {
     ::close(fd);
 }
 
-// One file as the writer puts it in place: a temporary written and synced, renamed over the
-// file, the folder synced.
-void WriteDurably(const std::string& path, const std::string& bytes) {
-    const std::string temporary = fs::path(path).parent_path() / ("." + fs::path(path).filename().string() + ".tmp");
+std::string TemporaryOf(const std::string& path) {
+    return fs::path(path).parent_path() / ("." + fs::path(path).filename().string() + ".tmp");
+}
+
+// A temporary written and synced, then renamed over the file.
+void WriteAndRename(const std::string& path, const std::string& bytes) {
+    const std::string temporary = TemporaryOf(path);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
         ::fsync(fd) != 0 || ::close(fd) != 0 || std::rename(temporary.c_str(), path.c_str()) != 0)
         std::abort();
+}
+
+// One file as the writer puts it in place: written, renamed, its folder synced.
+void WriteDurably(const std::string& path, const std::string& bytes) {
+    WriteAndRename(path, bytes);
     SyncFolder(fs::path(path).parent_path());
 }
 
@@ -130,7 +139,9 @@ void BM_RenameBudgetFloor(benchmark::State& state) {
         const std::string from = "  " + kNames[turn % 2], to = "  " + kNames[++turn % 2];
         WriteDurably(Support() + "/FormerNames", from + "\n" + to + "\n");
         for (const KeyedFile& file : files)
-            WriteDurably(file.folder + "/" + to + file.rest, ReadAll(file.folder + "/" + from + file.rest));
+            WriteAndRename(file.folder + "/" + to + file.rest, ReadAll(file.folder + "/" + from + file.rest));
+        for (const std::string& folder : {dataFolder, Support() + "/Notes", Support() + "/Resources"})
+            SyncFolder(folder);
         WriteDurably(Support() + "/BookList", to + "\n");
         for (const KeyedFile& file : files)
             if (::unlink((file.folder + "/" + from + file.rest).c_str()) != 0) std::abort();

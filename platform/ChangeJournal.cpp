@@ -713,7 +713,7 @@ bool Plan(const std::vector<std::pair<std::string, std::string>>& temporaryAndFi
 // tried again at once, and else kept pending, to be finished before any later change of its
 // files, or at the next start.
 ChangeOutcome Commit(const std::string& folder, const std::vector<Replacement>& replacements,
-                     std::vector<bool>& renamed, int& error) {
+                     std::vector<bool>& renamed, WholeBy wholeBy, int& error) {
     renamed.assign(replacements.size(), false);
     error = 0;
     OpenFile folderFd = OpenFolder(folder);
@@ -728,8 +728,8 @@ ChangeOutcome Commit(const std::string& folder, const std::vector<Replacement>& 
     // Before the files are described: a pending change finished now changes their stamps.
     if (!Settle(finals)) return ChangeOutcome::NotChanged;
     Folders folders(folderFd.fd);
-    if (!Describe(folders, replacements, change.entries) ||
-        (replacements.size() > 1 && !WriteRecord(folderFd.fd, change))) {
+    const bool recorded = replacements.size() > 1 && wholeBy == WholeBy::Record;
+    if (!Describe(folders, replacements, change.entries) || (recorded && !WriteRecord(folderFd.fd, change))) {
         error = errno;
         return ChangeOutcome::NotChanged;
     }
@@ -738,6 +738,11 @@ ChangeOutcome Commit(const std::string& folder, const std::vector<Replacement>& 
     std::iota(all.begin(), all.end(), size_t{0});
     Result result = RenameInTurn(folders, change, all, renamed);
     const bool begun = std::find(renamed.begin(), renamed.end(), true) != renamed.end();
+    if (wholeBy == WholeBy::CallersNote) {
+        error = change.error;
+        if (result == Result::Finished) return ChangeOutcome::Done;
+        return begun ? ChangeOutcome::Interrupted : ChangeOutcome::NotChanged;
+    }
     // What was not begun is undone whole; a change begun is tried again at once, as the
     // error may pass.
     if (result == Result::Failed && begun) result = Finish(folderFd.fd, change, renamed);

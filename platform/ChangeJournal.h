@@ -54,9 +54,10 @@ bool Plan(const std::vector<std::pair<std::string, std::string>>& temporaryAndFi
 // file was replaced. NotChanged leaves every old file: the temporaries are then the
 // caller's to remove; Pending keeps them for the change. A change begun that cannot be
 // finished at once is kept pending; `error` tells why the change stopped, where the system
-// said.
+// said. A change kept whole by its caller's note (see WholeBy) is not recorded: a rename that
+// fails ends it (Interrupted where it had begun).
 ChangeOutcome Commit(const std::string& folder, const std::vector<Replacement>& replacements,
-                     std::vector<bool>& renamed, int& error);
+                     std::vector<bool>& renamed, WholeBy wholeBy, int& error);
 
 // Finishes every change recorded in `folder`, oldest first, and removes the records. A
 // change is finished only where each of its files is as the record saw it: its temporary

@@ -41,6 +41,14 @@ enum class ChangeOutcome {
     Interrupted,
 };
 
+// What keeps a change of several files whole: its record, written before the first rename
+// (the writer's own), or the caller's note of it, written before any of its files and
+// settled by the caller after (a budget's rename, whose files are all new until the budget
+// list names them). A change of the second kind renames each file by itself, then syncs each
+// folder once; stopped part-way it leaves the files it renamed to the caller's note, and is
+// neither tried again nor kept.
+enum class WholeBy { Record, CallersNote };
+
 class TextOutputStream {
   public:
     // Writes into the temporary file `tempPath`, which Close renames over `finalPath`.
@@ -80,7 +88,8 @@ class TextOutputStream {
     // folder and its Books, Notes and Resources), where the record lies; files anywhere
     // else, or a file of several named like a temporary, are refused whole (NotChanged).
     // Failed then holds for every stream whose file was not replaced.
-    static ChangeOutcome CloseTogether(const std::vector<TextOutputStream*>& streams);
+    static ChangeOutcome CloseTogether(const std::vector<TextOutputStream*>& streams,
+                                       WholeBy wholeBy = WholeBy::Record);
     // Whether a change is pending (see ChangeOutcome).
     static bool AnyChangePending();
 

@@ -513,14 +513,28 @@ bool WriteFilesTogether(const Ref<FolderItem>& folder, const std::vector<FileTex
     return ReplaceFiles(folder, files, replaced) == ChangeOutcome::Done;
 }
 
-bool WriteFileUntold(const Ref<FolderItem>& folder, const std::string& name, std::string_view contents,
-                     int& error) {
-    auto item = folder ? folder->Child(name) : nullptr;
-    auto stream = item ? item->CreateTextFile() : nullptr;
-    if (stream) stream->Write(contents);
-    const bool replaced = stream && stream->Close();
-    error = replaced ? 0 : stream ? stream->Error() : item ? item->LastErrorCode() : 0;
-    return replaced;
+bool WriteFilesUntold(const std::vector<FolderFileText>& files, size_t& failed, int& error) {
+    std::vector<Ref<TextOutputStream>> streams;
+    std::vector<TextOutputStream*> closing;
+    error = 0;
+    for (failed = 0; failed < files.size(); ++failed) {
+        const FolderFileText& file = files[failed];
+        auto item = file.folder ? file.folder->Child(file.name) : nullptr;
+        auto stream = item ? item->CreateTextFile() : nullptr;
+        if (stream) stream->Write(file.contents);
+        // The streams made so far are dropped unclosed, which leaves no file of theirs.
+        if (!stream || !stream->FinishWriting()) {
+            error = stream ? stream->Error() : item ? item->LastErrorCode() : 0;
+            return false;
+        }
+        streams.push_back(stream);
+        closing.push_back(stream.get());
+    }
+    if (TextOutputStream::CloseTogether(closing, WholeBy::CallersNote) == ChangeOutcome::Done) return true;
+    const auto first = std::find_if(streams.begin(), streams.end(), [](const auto& s) { return s->Failed(); });
+    failed = static_cast<size_t>(first - streams.begin());
+    if (first != streams.end()) error = (*first)->Error();
+    return false;
 }
 
 void TellUnfinishedChanges(const std::vector<ChangeJournal::Unfinished>& changes) {

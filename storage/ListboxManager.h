@@ -52,12 +52,12 @@ struct FolderFileText {
     std::string name;
     std::string_view contents;
 };
-// Writes one file through the same writer, durably, and tells the user nothing: for a
-// caller that tells in its own words what the failure means (a budget's rename). False
-// when the file was not replaced; `error` then holds the system's reason where one is known
-// (0 else).
-bool WriteFileUntold(const Ref<FolderItem>& folder, const std::string& name, std::string_view contents,
-                     int& error);
+// Writes the files through the same writer, durably, each put in place by itself (see
+// WholeBy::CallersNote: the caller's note names them), and tells the user nothing: for a
+// caller that tells in its own words what a failure means (a budget's rename). False when
+// a file was not replaced; `failed` is then the first such, and `error` the system's reason
+// where one is known (0 else).
+bool WriteFilesUntold(const std::vector<FolderFileText>& files, size_t& failed, int& error);
 // One file with these lines.
 bool WriteTextFile(const Ref<FolderItem>& folder, const std::string& name,
                    const std::vector<std::string>& lines);

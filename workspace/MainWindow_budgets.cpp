@@ -315,15 +315,18 @@ bool MainWindow::MoveBudgetFiles(int row, const std::string& oldKey, const std::
 
     const std::string note = BudgetFileNames::RenameNoteText({{oldKey, categories}, newKey});
     const std::string books = BookListText(row, newKey);
-    std::vector<ListboxManager::FolderFileText> steps{{support, BudgetFileNames::kFormerNamesFile, note}};
-    steps.insert(steps.end(), carried.files.begin(), carried.files.end());
-    steps.push_back({support, BudgetFileNames::kBudgetListFile, books});
+    // Each step is a write of its own: the note, the budget's files, the budget list.
+    const std::vector<std::vector<ListboxManager::FolderFileText>> steps = {
+        {{support, BudgetFileNames::kFormerNamesFile, note}},
+        carried.files,
+        {{support, BudgetFileNames::kBudgetListFile, books}}};
     for (const auto& step : steps) {
+        size_t failed = 0;
         int error = 0;
-        if (ListboxManager::WriteFileUntold(step.folder, step.name, step.contents, error)) continue;
+        if (step.empty() || ListboxManager::WriteFilesUntold(step, failed, error)) continue;
         // Nothing to settle where the note itself was not written.
         const std::string standing = &step == &steps.front() ? "" : SettleRename();
-        TellRenameFailed(oldKey, newKey, step.folder, step.name, error, standing);
+        TellRenameFailed(oldKey, newKey, step[failed].folder, step[failed].name, error, standing);
         return false;
     }
     budgetList->SetCell(row, 0, newKey);
