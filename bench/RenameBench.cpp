@@ -6,6 +6,7 @@
 // of their folders synced once after all are renamed; then the old files and the note go.
 
 #include "bench/BenchProgram.h"
+#include "bench/FloorFiles.h"
 #include "platform/Text.h"
 #include "workspace/MainWindow.h"
 
@@ -51,8 +52,7 @@ void WriteFamily(int categories) {
             items << "Item " << i << "@@@10.25@@@9.10@@@@@@memo@@@\n";
     }
     std::ofstream(Support() + "/Notes/" + key + "Notes") << "Pack light.\n";
-    std::ofstream(Support() + "/Resources/" + key + "Resources")
-        << "Site@@@https://example.org/@@@web###\n";
+    std::ofstream(Support() + "/Resources/" + key + "Resources") << "Site@@@https://example.org/@@@web###\n";
 }
 
 // The main window with the family's budget of `categories` categories open, as after a
@@ -87,19 +87,6 @@ void BM_RenameBudget(benchmark::State& state) {
         Rename(main, kNames[++turn % 2]);
 }
 BENCHMARK(BM_RenameBudget)->Apply(Categories);
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) std::abort();
-    ::close(fd);
-}
 
 std::string TemporaryOf(const std::string& path) {
     return fs::path(path).parent_path() / ("." + fs::path(path).filename().string() + ".tmp");

@@ -6,10 +6,10 @@
 // start finishes the change from it: so a change is on disk whole or not at all.
 //
 // A rename that fails after others were made leaves the change pending: its record (from
-// then on of the files still to be replaced) and their temporaries stay, and the change is tried again before any later
-// change of the process and at the next start, until it is finished. Meanwhile a later
-// change of a file it has still to replace is refused (it would make the record stale),
-// and a reader of such a file reads what the change puts there.
+// then on of the files still to be replaced) and their temporaries stay, and the change is
+// tried again before any later change of the process and at the next start, until it is
+// finished. Meanwhile a later change of a file it has still to replace is refused (it would
+// make the record stale), and a reader of such a file reads what the change puts there.
 //
 // A record lies in one folder and holds only bare names: of that folder's own entries, or
 // of the entries of one of its direct subfolders (a budget's list in the support folder

@@ -190,7 +190,8 @@ std::string LyingFileMessage(const File& file, const std::string& formerKey, con
            Trim(file.name) + "\" already lies in " + FolderOf(file.folder)->NativePath() +
            ", and no budget names it. Pennyloft does not write over a file it does not know. A new budget "
            "named \"" +
-           newName + "\" takes such files as its own, so that you can look at them or delete them. Please "
+           newName +
+           "\" takes such files as its own, so that you can look at them or delete them. Please "
            "choose another name for the budget.";
 }
 
@@ -199,7 +200,8 @@ std::string LyingFileMessage(const File& file, const std::string& formerKey, con
 // yet but the file itself of its own list (a rename in another case where names fold). Any
 // other file there is no budget's: the rename would write over it, and deleting what the
 // rename wrote after a failure would take it along.
-std::string OwnFileRefusal(const std::vector<Checked>& after, const Budget& renamed, const std::string& formerKey) {
+std::string OwnFileRefusal(const std::vector<Checked>& after, const Budget& renamed,
+                           const std::string& formerKey) {
     const std::vector<Checked> before = CheckedFiles({formerKey, renamed.categories}, false);
     std::map<FoldedKey, const Checked*> held;
     std::map<std::string, const Checked*> heldFiles;
@@ -339,7 +341,8 @@ FormerNamesRead ReadRenameNote(RenameNote& note, const Ref<FolderItem>& file) {
 std::set<std::string> BudgetsOfFiles(const std::vector<std::string>& paths) {
     std::vector<std::string> keys;
     RenameNote note;
-    if (ReadRenameNote(note) == FormerNamesRead::Read) keys.insert(keys.end(), {note.former.key, note.newKey});
+    if (ReadRenameNote(note) == FormerNamesRead::Read)
+        keys.insert(keys.end(), {note.former.key, note.newKey});
     std::vector<std::string> listed;
     ReadBudgetList(listed);
     keys.insert(keys.end(), listed.begin(), listed.end());

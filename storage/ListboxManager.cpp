@@ -531,7 +531,8 @@ bool WriteFilesUntold(const std::vector<FolderFileText>& files, size_t& failed, 
         closing.push_back(stream.get());
     }
     if (TextOutputStream::CloseTogether(closing, WholeBy::CallersNote) == ChangeOutcome::Done) return true;
-    const auto first = std::find_if(streams.begin(), streams.end(), [](const auto& s) { return s->Failed(); });
+    const auto first =
+        std::find_if(streams.begin(), streams.end(), [](const auto& s) { return s->Failed(); });
     failed = static_cast<size_t>(first - streams.begin());
     if (first != streams.end()) error = (*first)->Error();
     return false;

@@ -82,14 +82,15 @@ bool CarryList(Carried& out, const Ref<FolderItem>& data, const std::string& fro
 // written and why, and what became of what the rename had written.
 void TellRenameFailed(const std::string& oldKey, const std::string& newKey, const Ref<FolderItem>& folder,
                       const std::string& name, int error, const std::string& standing) {
-    std::string text = "Pennyloft could not rename the budget \"" + NameOf(oldKey) + "\" \"" + NameOf(newKey) +
-                       "\": it could not save \"" + Trim(name) + "\" in " +
+    std::string text = "Pennyloft could not rename the budget \"" + NameOf(oldKey) + "\" \"" +
+                       NameOf(newKey) + "\": it could not save \"" + Trim(name) + "\" in " +
                        (folder ? folder->NativePath() : std::string("(no folder)")) + ".";
     if (error != 0) text += " The system says: " + std::string(std::strerror(error)) + ".";
     text += " The budget keeps its name and every file";
     MsgBox(text + (standing.empty() ? ": nothing of the new name was left."
-                                    : ". " + standing + " What the rename wrote under the new name goes when "
-                                                        "Pennyloft can remove it, at the latest at a start."));
+                                    : ". " + standing +
+                                          " What the rename wrote under the new name goes when "
+                                          "Pennyloft can remove it, at the latest at a start."));
 }
 
 } // namespace
@@ -269,8 +270,8 @@ MainWindow::RenameResult MainWindow::RenameBudget(int row, const std::string& ty
     // One rename at a time: a note an earlier one left is settled first, for the files it
     // names may be those this one would write.
     if (const std::string standing = SettleRename(); !standing.empty()) {
-        MsgBox("The budget \"" + NameOf(oldBudget) + "\" cannot be renamed now: an earlier rename is not settled. " +
-               standing);
+        MsgBox("The budget \"" + NameOf(oldBudget) +
+               "\" cannot be renamed now: an earlier rename is not settled. " + standing);
         return RenameResult::NotRenamed;
     }
     if (budgetNameInUse(name, row)) {
@@ -380,10 +381,11 @@ std::string MainWindow::SettleRename() {
             const std::vector<BudgetFileNames::Budget> known = knownBudgets();
             for (const auto& budget : known)
                 if (!BudgetFileNames::CategoryNamesKnown(budget.key))
-                    return NoteWhere() + ", waits until the categories of the budget \"" + NameOf(budget.key) +
-                           "\" can be read.";
+                    return NoteWhere() + ", waits until the categories of the budget \"" +
+                           NameOf(budget.key) + "\" can be read.";
             const std::string& gone = hasNew ? note.former.key : note.newKey;
-            BudgetFileNames::DeleteUnlessNamed(BudgetFileNames::FilesOf({gone, note.former.categories}), known);
+            BudgetFileNames::DeleteUnlessNamed(BudgetFileNames::FilesOf({gone, note.former.categories}),
+                                               known);
         }
         break;
     }
@@ -391,8 +393,9 @@ std::string MainWindow::SettleRename() {
     auto file = ListboxManager::SupportFolder()->Child(BudgetFileNames::kFormerNamesFile);
     if (file->Delete() || !file->Exists()) return "";
     return NoteWhere() + ", could not be removed." +
-           (file->LastErrorCode() != 0 ? " The system says: " + std::string(std::strerror(file->LastErrorCode())) + "."
-                                       : std::string());
+           (file->LastErrorCode() != 0
+                ? " The system says: " + std::string(std::strerror(file->LastErrorCode())) + "."
+                : std::string());
 }
 
 // A rename cut short leaves its other side to go, as the budget list tells; a note that

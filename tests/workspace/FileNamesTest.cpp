@@ -726,8 +726,8 @@ TEST_F(FileNames, ANoteThatNamesNoRenameDeletesNothing) {
     TestEnv::WriteFile(BookFile("  ZedXExpenseData"), Item("zed's"));
     TestEnv::WriteFile(Support() + "/FormerNames", "  Zed\nX\n");
     Start();
-    EXPECT_EQ(DataFiles(), (std::set<std::string>{"  AlphaCategoryData", "  AlphaXExpenseData",
-                                                  "  ZedXExpenseData"}));
+    EXPECT_EQ(DataFiles(),
+              (std::set<std::string>{"  AlphaCategoryData", "  AlphaXExpenseData", "  ZedXExpenseData"}));
     EXPECT_FALSE(TestEnv::Exists(Support() + "/FormerNames"));
 }
 
@@ -751,7 +751,8 @@ TEST_F(FileNames, RenameThatCannotBeWrittenChangesNothing) {
     EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Alpha"}));
     ASSERT_EQ(Script().messages.size(), 1u);
     EXPECT_EQ(Script().messages[0].message,
-              "Pennyloft could not rename the budget \"Alpha\" \"Zed\": it could not save \"ZedBXExpenseData\" in " +
+              "Pennyloft could not rename the budget \"Alpha\" \"Zed\": it could not save "
+              "\"ZedBXExpenseData\" in " +
                   Books() + ". The system says: " + std::strerror(EISDIR) +
                   ". The budget keeps its name and every file: nothing of the new name was left.");
     EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
@@ -770,7 +771,8 @@ TEST_F(FileNames, RenameStoppedAtAnyStepLeavesTheBudgetWholeUnderItsOldName) {
         EXPECT_EQ(DataFiles(), (std::set<std::string>{"  AlphaCategoryData", "  AlphaXExpenseData",
                                                       "  AlphaBXExpenseData"}));
         EXPECT_EQ(Read(Support() + "/Notes/  AlphaNotes"), "pack light\n");
-        EXPECT_EQ(std::filesystem::directory_iterator(Support() + "/Notes")->path().filename(), "  AlphaNotes");
+        EXPECT_EQ(std::filesystem::directory_iterator(Support() + "/Notes")->path().filename(),
+                  "  AlphaNotes");
         EXPECT_FALSE(TestEnv::Exists(Support() + "/FormerNames"));
         EXPECT_EQ(Leftovers(), std::vector<std::string>{});
     };
@@ -793,7 +795,8 @@ TEST_F(FileNames, RenameStoppedAtAnyStepLeavesTheBudgetWholeUnderItsOldName) {
                     if (stopHere(path)) throw Killed();
                 });
             else
-                LayerTesting::FailRenamesWith([&](const std::string& path) { return stopHere(path) ? EIO : 0; });
+                LayerTesting::FailRenamesWith(
+                    [&](const std::string& path) { return stopHere(path) ? EIO : 0; });
             RenameBudget("Alpha", "Zed");
             LayerTesting::BeforeEachRename(nullptr);
             LayerTesting::FailRenamesWith(nullptr);
@@ -821,9 +824,9 @@ TEST_F(FileNames, RenameStoppedAtAnyStepLeavesTheBudgetWholeUnderItsOldName) {
             EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
             EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
         }
-        for (const std::string& path : {Support() + "/FormerNames", BookFile("  ZedCategoryData"),
-                                        BookFile("  ZedBXExpenseData"), Support() + "/Notes/  ZedNotes",
-                                        Support() + "/BookList"})
+        for (const std::string& path :
+             {Support() + "/FormerNames", BookFile("  ZedCategoryData"), BookFile("  ZedBXExpenseData"),
+              Support() + "/Notes/  ZedNotes", Support() + "/BookList"})
             EXPECT_TRUE(stopped.contains(path)) << path << " never stopped";
     }
 }
@@ -865,7 +868,8 @@ TEST_P(RenameRefusedAtTheBudgetList, LosesNoEditWhateverTheNextStartFinds) {
     EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Alpha"}));
     std::vector<std::string> told = Told();
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_TRUE(Says(told[0], std::strerror(EROFS)) && Says(told[0], "The budget keeps its name and every file.") &&
+    EXPECT_TRUE(Says(told[0], std::strerror(EROFS)) &&
+                Says(told[0], "The budget keeps its name and every file.") &&
                 Says(told[0], "cannot be read now"))
         << told[0];
     EXPECT_TRUE(TestEnv::Exists(BookFile("  ZedCategoryData")));
@@ -923,11 +927,13 @@ TEST_F(FileNames, RenameOntoFilesThatLieThereIsRefused) {
     RenameBudget("Alpha", "Zed");
     const std::vector<std::string> told = Told();
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0], "The budget \"Alpha\" cannot be renamed \"Zed\": the file \"ZedNotes\" already lies in " +
-                           Support() + "/Notes, and no budget names it. Pennyloft does not write over a file it "
-                                       "does not know. A new budget named \"Zed\" takes such files as its own, so "
-                                       "that you can look at them or delete them. Please choose another name for "
-                                       "the budget.");
+    EXPECT_EQ(told[0],
+              "The budget \"Alpha\" cannot be renamed \"Zed\": the file \"ZedNotes\" already lies in " +
+                  Support() +
+                  "/Notes, and no budget names it. Pennyloft does not write over a file it "
+                  "does not know. A new budget named \"Zed\" takes such files as its own, so "
+                  "that you can look at them or delete them. Please choose another name for "
+                  "the budget.");
     EXPECT_EQ(Read(Support() + "/Notes/  ZedNotes"), "zed's own\n");
     EXPECT_EQ(Read(Support() + "/BookList"), "  Alpha\n");
     EXPECT_FALSE(TestEnv::Exists(Support() + "/FormerNames"));
