@@ -533,7 +533,8 @@ bool WriteFilesUntold(const std::vector<FolderFileText>& files, size_t& failed, 
     if (TextOutputStream::CloseTogether(closing, WholeBy::CallersNote) == ChangeOutcome::Done) return true;
     const auto first =
         std::find_if(streams.begin(), streams.end(), [](const auto& s) { return s->Failed(); });
-    failed = static_cast<size_t>(first - streams.begin());
+    // Where no stream tells which, the change stopped before its first file.
+    failed = first == streams.end() ? 0 : static_cast<size_t>(first - streams.begin());
     if (first != streams.end()) error = (*first)->Error();
     return false;
 }
