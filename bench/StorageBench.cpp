@@ -6,6 +6,7 @@
 // into rows of cells, also for a file damaged by a line of 50 MB.
 
 #include "bench/BenchProgram.h"
+#include "bench/FloorFiles.h"
 #include "bench/LargeBudget.h"
 #include "platform/Interaction.h"
 #include "platform/Testing.h"
@@ -28,13 +29,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 int OpenTemporary(const std::string& path) {
     int fd = ::open((path + ".floor-tmp").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) std::abort();
@@ -44,12 +38,6 @@ int OpenTemporary(const std::string& path) {
 void WriteAndSync(int fd, const std::string& bytes) {
     if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
     if (::fsync(fd) != 0 || ::close(fd) != 0) std::abort();
-}
-
-void SyncFolder(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) std::abort();
-    ::close(fd);
 }
 
 // Both files written and synced before either is renamed; the names of the change written

@@ -165,9 +165,7 @@ void CategoryWindow::AddCategory(const std::string& name, const std::string& amo
                                  const std::string& note) {
     auto main = MainWindow();
     auto list = main->categoryBox;
-    // Items under its name that no budget names (a crash, a failed rename, a deletion left
-    // them) are none of its own: a new category starts empty.
-    if (list->ListCount() > 0) main->removeCategoryFiles(name);
+    // Items that lie under its name are its own: it shows them once opened.
     list->AddRow(std::vector<std::string>{"   ", name, amount, "(0.00)", "", "", note});
     const int row = list->LastIndex();
     if (row == 0)

@@ -114,22 +114,22 @@ void newBudgetWindow::PushButton1_Action() {
         EditField1->SetFocus();
         return;
     }
-    // Files under the new budget's names that no budget names (left by a crash, a failed
-    // rename or a deletion, or put there by hand) are none of its own: they go before it
-    // opens, so that it starts empty. No file another budget names is touched.
-    main->removeFiles(key);
     auto budgets = main->budgetList;
     const int row = budgets->ListCount();
     budgets->InsertRow(row, key, 1);
-    // Selecting saves the lists of the budget that was open, then opens the new one.
+    // Selecting saves the lists of the budget that was open, then opens the new one, with
+    // whatever its names find in the folder: those files are its own (the notes a deleted
+    // budget of this name left, or a budget's whose list lost its line).
     budgets->SetListIndex(row);
     budgets->SetRowPicture(row, chart20());
-    // A new budget starts with its Totals row alone, whatever files its name still finds.
-    main->categoryBox->DeleteAllRows();
-    main->expenseBox->DeleteAllRows();
-    main->categoryBox->AddRow(std::vector<std::string>{"   ", "Totals", "0.00"});
-    main->categoryBox->SetRowPicture(main->categoryBox->LastIndex(), chart20());
-    ListboxManager::saveListBox(main->categoryBox, key + "CategoryData");
+    // Where it has no categories, it starts with its Totals row alone. A category file that
+    // is there but cannot be read is not written over.
+    if (main->categoryBox->ListCount() == 0 && BudgetFileNames::CategoryNamesKnown(key)) {
+        main->expenseBox->DeleteAllRows();
+        main->categoryBox->AddRow(std::vector<std::string>{"   ", "Totals", "0.00"});
+        main->categoryBox->SetRowPicture(main->categoryBox->LastIndex(), chart20());
+        ListboxManager::saveListBox(main->categoryBox, key + "CategoryData");
+    }
     main->saveBooks();
     Close();
 }

@@ -628,30 +628,6 @@ void Shrink(int folderFd, Change& change, const std::vector<bool>& renamed) {
     change = std::move(rest);
 }
 
-// Takes a change begun back: its record goes first, so that a start after a kill meanwhile
-// never finds it with temporaries gone, then each file it put in place (while that is still
-// the file it wrote) and each temporary it has left. False, and the change left as it
-// stands for the next start to finish, where its record cannot be removed.
-bool Undo(int folderFd, const Change& change, std::vector<bool>& renamed) {
-    if (!change.recordName.empty()) {
-        if (::unlinkat(folderFd, change.recordName.c_str(), 0) != 0) return false;
-        ::fsync(folderFd);
-    }
-    Folders folders(folderFd);
-    for (size_t i = 0; i < change.entries.size(); ++i) {
-        const Replacement& names = change.entries[i].names;
-        const int fd = folders.Of(names.subfolder);
-        const std::string& name = renamed[i] ? names.finalName : names.temporaryName;
-        struct stat info {};
-        if (fd >= 0 && ::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode) && IdentityText(info) == names.temporaryIdentity)
-            ::unlinkat(fd, name.c_str(), 0);
-        renamed[i] = false;
-    }
-    folders.SyncAll();
-    return true;
-}
-
 void KeepPending(int folderFd, Change change, const std::vector<bool>& renamed) {
     Shrink(folderFd, change, renamed);
     PendingChanges().push_back(std::move(change));
@@ -734,10 +710,10 @@ bool Plan(const std::vector<std::pair<std::string, std::string>>& temporaryAndFi
 
 // A change of one file needs no record: its one rename is made or not. A change of several
 // is recorded before its first rename; where a later rename fails, nothing of it is lost:
-// tried again at once, and else undone or kept pending, to be finished before any later
-// change of its files, or at the next start.
+// tried again at once, and else kept pending, to be finished before any later change of its
+// files, or at the next start.
 ChangeOutcome Commit(const std::string& folder, const std::vector<Replacement>& replacements,
-                     std::vector<bool>& renamed, IfRenameFails ifFails, int& error) {
+                     std::vector<bool>& renamed, WholeBy wholeBy, int& error) {
     renamed.assign(replacements.size(), false);
     error = 0;
     OpenFile folderFd = OpenFolder(folder);
@@ -752,8 +728,8 @@ ChangeOutcome Commit(const std::string& folder, const std::vector<Replacement>& 
     // Before the files are described: a pending change finished now changes their stamps.
     if (!Settle(finals)) return ChangeOutcome::NotChanged;
     Folders folders(folderFd.fd);
-    if (!Describe(folders, replacements, change.entries) ||
-        (replacements.size() > 1 && !WriteRecord(folderFd.fd, change))) {
+    const bool recorded = replacements.size() > 1 && wholeBy == WholeBy::Record;
+    if (!Describe(folders, replacements, change.entries) || (recorded && !WriteRecord(folderFd.fd, change))) {
         error = errno;
         return ChangeOutcome::NotChanged;
     }
@@ -762,12 +738,15 @@ ChangeOutcome Commit(const std::string& folder, const std::vector<Replacement>& 
     std::iota(all.begin(), all.end(), size_t{0});
     Result result = RenameInTurn(folders, change, all, renamed);
     const bool begun = std::find(renamed.begin(), renamed.end(), true) != renamed.end();
+    if (wholeBy == WholeBy::CallersNote) {
+        error = change.error;
+        if (result == Result::Finished) return ChangeOutcome::Done;
+        return begun ? ChangeOutcome::Interrupted : ChangeOutcome::NotChanged;
+    }
     // What was not begun is undone whole; a change begun is tried again at once, as the
     // error may pass.
     if (result == Result::Failed && begun) result = Finish(folderFd.fd, change, renamed);
     error = change.error;
-    if (result != Result::Finished && begun && ifFails == IfRenameFails::Undo)
-        return Undo(folderFd.fd, change, renamed) ? ChangeOutcome::NotChanged : ChangeOutcome::Pending;
     if (result == Result::Failed && begun) {
         KeepPending(folderFd.fd, std::move(change), renamed);
         return ChangeOutcome::Pending;

@@ -5,12 +5,11 @@
 // rename is made. A process killed between two renames leaves the record, and the next
 // start finishes the change from it: so a change is on disk whole or not at all.
 //
-// A rename that fails after others were made leaves the change pending, unless the change
-// asks to be undone (see IfRenameFails): its record (from then on of the files still to be
-// replaced) and their temporaries stay, and the change is tried again before any later
-// change of the process and at the next start, until it is finished. Meanwhile a later
-// change of a file it has still to replace is refused (it would make the record stale),
-// and a reader of such a file reads what the change puts there.
+// A rename that fails after others were made leaves the change pending: its record (from
+// then on of the files still to be replaced) and their temporaries stay, and the change is
+// tried again before any later change of the process and at the next start, until it is
+// finished. Meanwhile a later change of a file it has still to replace is refused (it would
+// make the record stale), and a reader of such a file reads what the change puts there.
 //
 // A record lies in one folder and holds only bare names: of that folder's own entries, or
 // of the entries of one of its direct subfolders (a budget's list in the support folder
@@ -54,10 +53,11 @@ bool Plan(const std::vector<std::pair<std::string, std::string>>& temporaryAndFi
 // that fails is tried again at once; `renamed` tells, for each replacement, whether its
 // file was replaced. NotChanged leaves every old file: the temporaries are then the
 // caller's to remove; Pending keeps them for the change. A change begun that cannot be
-// finished at once is kept pending or undone, as `ifFails` asks (see IfRenameFails); `error`
-// tells why the change stopped, where the system said.
+// finished at once is kept pending; `error` tells why the change stopped, where the system
+// said. A change kept whole by its caller's note (see WholeBy) is not recorded: a rename that
+// fails ends it (Interrupted where it had begun).
 ChangeOutcome Commit(const std::string& folder, const std::vector<Replacement>& replacements,
-                     std::vector<bool>& renamed, IfRenameFails ifFails, int& error);
+                     std::vector<bool>& renamed, WholeBy wholeBy, int& error);
 
 // Finishes every change recorded in `folder`, oldest first, and removes the records. A
 // change is finished only where each of its files is as the record saw it: its temporary

@@ -185,7 +185,8 @@ Result HoldOne(const Folder& wanted) {
         if (folder.fd < 0 || ::fstat(folder.fd, &folderInfo) != 0)
             return unavailable(Step::OpenFolder, errno);
         if (IsHeld(IdentityOf(folderInfo))) return {};
-        HeldFolder held{.path = wanted.path, .folder = IdentityOf(folderInfo)};
+        // Held in the one spelling every path is compared in.
+        HeldFolder held{.path = FileSystem::NormalPath(wanted.path), .folder = IdentityOf(folderInfo)};
         if (BeforeLock()) BeforeLock()(wanted.path);
         const int folderError = TryLock(folder.fd);
         if (folderError == EWOULDBLOCK) return heldElsewhere;
@@ -305,7 +306,7 @@ void Claim::GiveBack() {
 int OpenHeldFolder(const std::string& path) {
     const std::string wanted = FileSystem::NormalPath(path);
     for (const HeldFolder& held : Held())
-        if (FileSystem::NormalPath(held.path) == wanted) return ::fcntl(held.folderFd, F_DUPFD_CLOEXEC, 0);
+        if (held.path == wanted) return ::fcntl(held.folderFd, F_DUPFD_CLOEXEC, 0);
     return -1;
 }
 
@@ -322,7 +323,7 @@ bool WithinHeldFolder(const std::string& path) {
 }
 
 bool MayWriteIn(const std::string& folder) {
-    const HeldFolder* nearest = NearestHeld(folder);
+    const HeldFolder* nearest = NearestHeld(FileSystem::NormalPath(folder));
     if (!nearest || StillOurs(*nearest)) return true;
     LastRefused() = nearest->path;
     return false;

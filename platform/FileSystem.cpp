@@ -71,10 +71,19 @@ std::string FolderOf(const std::string& path) {
 }
 
 std::string NormalPath(const std::string& path) {
-    std::string normal = std::filesystem::path(path).lexically_normal().string();
-    while (normal.size() > 1 && normal.back() == '/')
-        normal.pop_back();
-    return normal;
+    const bool absolute = !path.empty() && path.front() == '/';
+    std::string normal = absolute ? "/" : "";
+    normal.reserve(path.size());
+    for (size_t begin = 0; begin < path.size();) {
+        const size_t end = std::min(path.find('/', begin), path.size());
+        const std::string_view part(path.data() + begin, end - begin);
+        if (!part.empty() && part != ".") {
+            if (normal.size() > (absolute ? 1u : 0u)) normal += '/';
+            normal += part;
+        }
+        begin = end + 1;
+    }
+    return normal.empty() ? "." : normal;
 }
 
 bool IsBareName(std::string_view name) {

@@ -14,7 +14,9 @@ namespace FileSystem {
 std::string JoinPath(const std::string& folder, const std::string& name);
 // The folder that holds `path`; "." for a bare name.
 std::string FolderOf(const std::string& path);
-// One spelling per path: "a/b/", "a//b" and "a/./b" give "a/b", so that paths compare.
+// One spelling per path: "a/b/", "a//b" and "a/./b" give "a/b", so that paths compare. A
+// ".." stays: the folder it leads to depends on the links before it, which only the disk
+// knows, so the path keeps reaching what it reached.
 std::string NormalPath(const std::string& path);
 // The name of one entry of a folder: not "", "." or "..", and neither "/" nor NUL in it.
 bool IsBareName(std::string_view name);

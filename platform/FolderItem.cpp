@@ -381,7 +381,9 @@ Ref<FolderItem> UserLibrary() {
         if (!home || home[0] != '/') return nullptr;
         base = JoinPath(home, ".local/share");
     }
-    return New<FolderItem>(JoinPath(WithoutTrailingSlashes(base), "pennyloft"));
+    // In the one spelling the lock holds its folders by, so that every path made from it
+    // compares with theirs.
+    return New<FolderItem>(JoinPath(FileSystem::NormalPath(base), "pennyloft"));
 }
 
 Ref<FolderItem> Preferences() {

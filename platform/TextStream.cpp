@@ -157,7 +157,7 @@ bool PlanChange(const std::vector<std::pair<std::string, std::string>>& paths, s
 } // namespace
 
 ChangeOutcome TextOutputStream::CloseTogether(const std::vector<TextOutputStream*>& streams,
-                                              IfRenameFails ifFails) {
+                                              WholeBy wholeBy) {
     // Nothing is written into a data folder this copy no longer holds.
     bool written = DataFolderLock::MayReplace(streams);
     std::vector<TextOutputStream*> open;
@@ -184,7 +184,7 @@ ChangeOutcome TextOutputStream::CloseTogether(const std::vector<TextOutputStream
     std::vector<bool> renamed(open.size(), false);
     int error = 0;
     const ChangeOutcome outcome = written
-                                      ? ChangeJournal::Commit(folder, replacements, renamed, ifFails, error)
+                                      ? ChangeJournal::Commit(folder, replacements, renamed, wholeBy, error)
                                       : ChangeOutcome::NotChanged;
     // The renames are made in turn: the first file not replaced is the one that failed.
     const auto failing = std::find(renamed.begin(), renamed.end(), false);

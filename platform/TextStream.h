@@ -41,14 +41,13 @@ enum class ChangeOutcome {
     Interrupted,
 };
 
-// What becomes of a change of several files begun that cannot be finished at once (a rename
-// fails, or a file of it was changed from outside meanwhile): kept pending (Pending), or
-// undone. An undone change removes its record, then the files it put in place and its
-// temporaries, and ends NotChanged: only a change whose files held nothing before it, but
-// the one it renames last, may ask for that. Where even its record cannot be removed, it
-// is left as it stands for the next start to finish (Pending), and is not tried again
-// meanwhile.
-enum class IfRenameFails { KeepPending, Undo };
+// What keeps a change of several files whole: its record, written before the first rename
+// (the writer's own), or the caller's note of it, written before any of its files and
+// settled by the caller after (a budget's rename, whose files are all new until the budget
+// list names them). A change of the second kind renames each file by itself, then syncs each
+// folder once; stopped part-way it leaves the files it renamed to the caller's note, and is
+// neither tried again nor kept.
+enum class WholeBy { Record, CallersNote };
 
 class TextOutputStream {
   public:
@@ -88,10 +87,9 @@ class TextOutputStream {
     // The files of one change lie in one folder or in its direct subfolders (the support
     // folder and its Books, Notes and Resources), where the record lies; files anywhere
     // else, or a file of several named like a temporary, are refused whole (NotChanged).
-    // Failed then holds for every stream whose file was not replaced. `ifFails` tells what
-    // becomes of a change begun that cannot be finished at once.
+    // Failed then holds for every stream whose file was not replaced.
     static ChangeOutcome CloseTogether(const std::vector<TextOutputStream*>& streams,
-                                       IfRenameFails ifFails = IfRenameFails::KeepPending);
+                                       WholeBy wholeBy = WholeBy::Record);
     // Whether a change is pending (see ChangeOutcome).
     static bool AnyChangePending();
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Kills the program's saves of a recalculation (10,000 items, two files per change) and
-# renames of the budget between two names (the budget list and every
-# file of the budget in one change) with SIGKILL at random instants, each kill followed by
+# renames of the budget between two names (a note, every file of the budget, then the budget
+# list that commits it) with SIGKILL at random instants, each kill followed by
 # one start of the program, and counts what the starts find: category and expense files
 # from different changes, a category holding another's items, torn files, and files left
 # over (temporaries, change records, files of the budget's other name).

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace BudgetFileNames {
@@ -114,24 +115,47 @@ std::string WhyOneName(const Owned& mine, const Owned& theirs) {
     return "";
 }
 
-// Each file of a budget with the list it keeps, numbered alike for any key: the same number
-// under the old key and the new one is the same list, under its full or its older name.
-std::vector<std::pair<Owned, int>> ByList(const Budget& budget) {
-    std::vector<std::pair<Owned, int>> files;
+// A file of a budget as a check sees it: whose it is, which of the budget's lists keeps it
+// (numbered alike for any key: the same number under the old key and the new one is the
+// same list, under its full or its older name), and the forms its name takes and the file
+// it is ("" where there is none), each worked out once however often the check asks.
+struct Checked {
+    Owned owned;
+    int list;
+    std::array<FoldedKey, 2> keys;
+    std::string identity;
+};
+
+std::vector<Checked> CheckedFiles(const Budget& budget, bool categoriesOnly) {
+    std::vector<Checked> files;
     int list = 0;
     auto add = [&](const std::set<File>& listFiles, const std::string& joined, const std::string& owner,
                    bool category) {
         for (const auto& file : listFiles)
-            files.push_back({{file, joined, owner, category}, list});
+            files.push_back({{file, joined, owner, category}, list, FoldedKeys(file), IdentityOf(file)});
         ++list;
     };
-    const std::string key = budget.key;
+    const std::string& key = budget.key;
     for (const OwnList& own : OwnListsOf(key))
-        add(own.files, key, own.holds, false);
+        if (categoriesOnly)
+            ++list;
+        else
+            add(own.files, key, BudgetName(key), false);
     for (const auto& category : budget.categories)
-        add(CategoryFiles(key, category), key + category, "the items of its category \"" + category + "\"",
-            true);
+        add(CategoryFiles(key, category), key + category,
+            "the category \"" + category + "\" of " + BudgetName(key), true);
     return files;
+}
+
+// The file as the budget's own (its categories, its notes ...), for a message about two of
+// its lists.
+Owned AsItsOwn(const Checked& checked, const std::string& key) {
+    Owned own = checked.owned;
+    const std::vector<OwnList> lists = OwnListsOf(key);
+    own.owner = checked.list < static_cast<int>(lists.size())
+                    ? lists[static_cast<size_t>(checked.list)].holds
+                    : "the items of its category \"" + Mid(own.joined, key.size() + 1) + "\"";
+    return own;
 }
 
 // A renamed budget's list `taker` would be stored under the name of its list `taken` now.
@@ -159,27 +183,45 @@ std::string OwnSharedNameMessage(const Owned& taker, const Owned& taken, const s
            "\" first, or choose another name for the budget.";
 }
 
-// "" when no file of the budget under its new key is, by name or as the file it is, the
-// file that another of its lists keeps under its key before.
-std::string OwnFileRefusal(const Budget& renamed, const std::string& formerKey) {
-    const auto before = ByList({formerKey, renamed.categories});
-    const auto after = ByList(renamed);
-    std::map<FoldedKey, const std::pair<Owned, int>*> held;
-    std::map<std::string, const std::pair<Owned, int>*> heldFiles;
-    for (const auto& owned : before) {
-        for (auto& key : FoldedKeys(owned.first.file))
-            held.emplace(std::move(key), &owned);
-        if (auto identity = IdentityOf(owned.first.file); !identity.empty())
-            heldFiles.emplace(identity, &owned);
+// A file already lies under a new name of the renamed budget and is not its own.
+std::string LyingFileMessage(const File& file, const std::string& formerKey, const std::string& newKey) {
+    const std::string newName = Mid(newKey, 3);
+    return "The budget \"" + Mid(formerKey, 3) + "\" cannot be renamed \"" + newName + "\": the file \"" +
+           Trim(file.name) + "\" already lies in " + FolderOf(file.folder)->NativePath() +
+           ", and no budget names it. Pennyloft does not write over a file it does not know. A new budget "
+           "named \"" +
+           newName +
+           "\" takes such files as its own, so that you can look at them or delete them. Please "
+           "choose another name for the budget.";
+}
+
+// "" when no file of the budget under its new key (`after`) is, by name or as the file it
+// is, the file that another of its lists keeps under its key before, and none lies there
+// yet but the file itself of its own list (a rename in another case where names fold). Any
+// other file there is no budget's: the rename would write over it, and deleting what the
+// rename wrote after a failure would take it along.
+std::string OwnFileRefusal(const std::vector<Checked>& after, const Budget& renamed,
+                           const std::string& formerKey) {
+    const std::vector<Checked> before = CheckedFiles({formerKey, renamed.categories}, false);
+    std::map<FoldedKey, const Checked*> held;
+    std::map<std::string, const Checked*> heldFiles;
+    for (const auto& checked : before) {
+        for (const auto& key : checked.keys)
+            held.emplace(key, &checked);
+        if (!checked.identity.empty()) heldFiles.emplace(checked.identity, &checked);
     }
-    for (const auto& owned : after) {
-        for (const auto& key : FoldedKeys(owned.first.file))
-            if (auto found = held.find(key); found != held.end() && found->second->second != owned.second)
-                return OwnSharedNameMessage(owned.first, found->second->first, formerKey, renamed.key);
-        if (auto identity = IdentityOf(owned.first.file); !identity.empty())
-            if (auto found = heldFiles.find(identity);
-                found != heldFiles.end() && found->second->second != owned.second)
-                return OwnSharedNameMessage(owned.first, found->second->first, formerKey, renamed.key);
+    auto refusal = [&](const Checked& taker, const Checked& taken) {
+        return OwnSharedNameMessage(AsItsOwn(taker, renamed.key), AsItsOwn(taken, formerKey), formerKey,
+                                    renamed.key);
+    };
+    for (const auto& checked : after) {
+        for (const auto& key : checked.keys)
+            if (auto found = held.find(key); found != held.end() && found->second->list != checked.list)
+                return refusal(checked, *found->second);
+        if (checked.identity.empty()) continue;
+        const auto found = heldFiles.find(checked.identity);
+        if (found == heldFiles.end()) return LyingFileMessage(checked.owned.file, formerKey, renamed.key);
+        if (found->second->list != checked.list) return refusal(checked, *found->second);
     }
     return "";
 }
@@ -271,52 +313,57 @@ std::string ReadBudgetList(std::vector<std::string>& keys) {
 
 const char* const kFormerNamesFile = "FormerNames";
 
-std::string FormerNamesText(const Budget& former) {
-    std::string text = former.key + "\n";
-    for (const auto& category : former.categories)
+std::string RenameNoteText(const RenameNote& note) {
+    std::string text = note.former.key + "\n" + note.newKey + "\n";
+    for (const auto& category : note.former.categories)
         text += category + "\n";
     return text;
 }
 
-FormerNamesRead ReadFormerNames(Budget& former) {
+FormerNamesRead ReadRenameNote(RenameNote& note) {
     auto support = ListboxManager::SupportFolder();
-    return ReadFormerNames(former, support ? support->Child(kFormerNamesFile) : nullptr);
+    return ReadRenameNote(note, support ? support->Child(kFormerNamesFile) : nullptr);
 }
 
-FormerNamesRead ReadFormerNames(Budget& former, const Ref<FolderItem>& file) {
-    // A key and more categories than one change can carry, each name at most the 255
-    // bytes of a folder entry: a larger file is no record of ours, and is not read whole.
-    constexpr size_t kLargestRecord = 4097 * 256;
+FormerNamesRead ReadRenameNote(RenameNote& note, const Ref<FolderItem>& file) {
+    // Two keys and more categories than a budget can carry, each name at most the 255
+    // bytes of a folder entry: a larger file is no note of ours, and is not read whole.
+    constexpr size_t kLargestNote = 4098 * 256;
     if (!file || !file->Exists()) return FormerNamesRead::Absent;
-    auto stream = file->OpenAsTextFile(kLargestRecord);
+    auto stream = file->OpenAsTextFile(kLargestNote);
     if (!stream)
         return file->LastErrorCode() == EFBIG ? FormerNamesRead::NotARecord : FormerNamesRead::Unreadable;
-    former = {stream->ReadLine(), {}};
+    note = {{stream->ReadLine(), {}}, stream->ReadLine()};
     while (!stream->EndOfFile())
         if (std::string category = stream->ReadLine(); !category.empty())
-            former.categories.push_back(category);
-    const bool isKey = former.key.compare(0, 2, "  ") == 0 && !Trim(Mid(former.key, 3)).empty();
-    return isKey ? FormerNamesRead::Read : FormerNamesRead::NotARecord;
+            note.former.categories.push_back(category);
+    auto isKey = [](const std::string& key) {
+        return key.compare(0, 2, "  ") == 0 && !Trim(Mid(key, 3)).empty();
+    };
+    return isKey(note.former.key) && isKey(note.newKey) && note.former.key != note.newKey
+               ? FormerNamesRead::Read
+               : FormerNamesRead::NotARecord;
 }
 
 std::set<std::string> BudgetsOfFiles(const std::vector<std::string>& paths) {
     std::vector<std::string> keys;
-    Budget former;
-    if (ReadFormerNames(former) == FormerNamesRead::Read) keys.push_back(former.key);
+    RenameNote note;
+    if (ReadRenameNote(note) == FormerNamesRead::Read)
+        keys.insert(keys.end(), {note.former.key, note.newKey});
     std::vector<std::string> listed;
     ReadBudgetList(listed);
     keys.insert(keys.end(), listed.begin(), listed.end());
     std::set<std::string> budgets;
     for (const std::string& path : paths) {
         const std::string entry = std::filesystem::path(path).filename().string();
-        // A temporary stands for the file it replaces; one of the record of former names
-        // tells the budget its change renames.
+        // A temporary stands for the file it replaces; one of the rename note tells the
+        // budget it renames.
         const bool temporary = FileSystem::IsTemporaryName(entry);
         const std::string name = temporary ? FileSystem::FinalNameOf(entry) : entry;
-        Budget renamed;
+        RenameNote renamed;
         if (name == kFormerNamesFile && temporary &&
-            ReadFormerNames(renamed, New<FolderItem>(path)) == FormerNamesRead::Read)
-            budgets.insert(renamed.key);
+            ReadRenameNote(renamed, New<FolderItem>(path)) == FormerNamesRead::Read)
+            budgets.insert(renamed.former.key);
         for (const std::string_view suffix : {"CategoryData", "Notes", "Resources"})
             if (name.starts_with("  ") && name.ends_with(suffix) && name.size() > suffix.size() + 2)
                 budgets.insert(name.substr(0, name.size() - suffix.size()));
@@ -330,16 +377,21 @@ std::set<std::string> BudgetsOfFiles(const std::vector<std::string>& paths) {
 }
 
 std::string NameRefusal(const std::string& name, const Naming& naming, const std::vector<Budget>& others) {
-    std::vector<Owned> mine, theirs;
-    AddOwnedFiles(mine, naming.budget, naming.categoriesOnly);
     std::vector<std::string> fileNames;
-    for (const auto& owned : mine)
-        fileNames.push_back(owned.file.name);
+    auto addNames = [&](const std::set<File>& files) {
+        for (const auto& file : files)
+            fileNames.push_back(file.name);
+    };
+    if (!naming.categoriesOnly) addNames(OwnFilesOf(naming.budget.key));
+    for (const auto& category : naming.budget.categories)
+        addNames(CategoryFiles(naming.budget.key, category));
     if (auto refusal = StoredNameRefusal(name, fileNames); !refusal.empty()) return refusal;
     // A clash with files that cannot be read is a clash no one can see.
     if (auto unknown = UnknownCategoriesWhy(others); !unknown.empty())
         return "Pennyloft cannot tell whether that name is free: " + unknown +
                ". Please try again once it can be read.";
+    const std::vector<Checked> mine = CheckedFiles(naming.budget, naming.categoriesOnly);
+    std::vector<Owned> theirs;
     for (const auto& other : others)
         AddOwnedFiles(theirs, other, false);
 
@@ -347,21 +399,21 @@ std::string NameRefusal(const std::string& name, const Naming& naming, const std
     for (const auto& owned : theirs)
         for (auto& key : FoldedKeys(owned.file))
             taken.emplace(std::move(key), &owned);
-    for (const auto& owned : mine)
-        for (const auto& key : FoldedKeys(owned.file))
+    for (const auto& checked : mine)
+        for (const auto& key : checked.keys)
             if (auto found = taken.find(key); found != taken.end())
-                return SharedNameMessage(owned, *found->second, naming.categoriesOnly);
+                return SharedNameMessage(checked.owned, *found->second, naming.categoriesOnly);
 
     // A new name that already reaches a file of another's, though the names differ: a file
     // system that folds names its own way, or a link.
     std::map<std::string, const Owned*> existing;
-    for (const auto& owned : mine)
-        if (auto identity = IdentityOf(owned.file); !identity.empty()) existing.emplace(identity, &owned);
+    for (const auto& checked : mine)
+        if (!checked.identity.empty()) existing.emplace(checked.identity, &checked.owned);
     if (!existing.empty())
         for (const auto& owned : theirs)
             if (auto found = existing.find(IdentityOf(owned.file)); found != existing.end())
                 return SharedNameMessage(*found->second, owned, naming.categoriesOnly);
-    return naming.formerKey.empty() ? "" : OwnFileRefusal(naming.budget, naming.formerKey);
+    return naming.formerKey.empty() ? "" : OwnFileRefusal(mine, naming.budget, naming.formerKey);
 }
 
 void DeleteUnlessNamed(const std::set<File>& files, const std::vector<Budget>& others) {

@@ -70,24 +70,30 @@ extern const char* const kBudgetListFile;
 // why it cannot (ListboxManager::UnreadableWhy), else "".
 std::string ReadBudgetList(std::vector<std::string>& keys);
 
-// The support folder's record of the names of a budget before its last rename: its old key
-// on the first line, then the name of each of its categories, a line each. It goes with
-// the rename's change, so that a start after an interruption deletes the old files that
-// the session did not come to.
+// The support folder's note of a budget's rename: its old key on the first line, its new
+// key on the second, then the name of each of its categories, a line each. It is written
+// before any file of the new name, so that whatever stops the rename, the note names what
+// it wrote; the budget list, written after every file, then tells which side is the
+// budget's and which goes (see MainWindow::SettleRename).
 extern const char* const kFormerNamesFile;
-std::string FormerNamesText(const Budget& former);
-// How reading the record went.
+struct RenameNote {
+    Budget former;
+    std::string newKey;
+};
+std::string RenameNoteText(const RenameNote& note);
+// How reading the note went.
 enum class FormerNamesRead {
     Absent,
     Read,
     // It is there but cannot be read now: it stays for a later start.
     Unreadable,
-    // Not a record the program writes (larger than any, or without a key): it names nothing.
+    // Not a note the program writes (larger than any, or without its two keys): it names
+    // nothing.
     NotARecord,
 };
-FormerNamesRead ReadFormerNames(Budget& former);
-// The same of the record `file` (a temporary of it that a change wrote).
-FormerNamesRead ReadFormerNames(Budget& former, const Ref<FolderItem>& file);
+FormerNamesRead ReadRenameNote(RenameNote& note);
+// The same of the file `file` (a temporary of the note that the writer left).
+FormerNamesRead ReadRenameNote(RenameNote& note, const Ref<FolderItem>& file);
 
 // What a name being chosen would make: the files of `budget` under its key (a new or
 // renamed budget), or only those of its categories (a category being named). A renamed
@@ -107,14 +113,15 @@ struct Naming {
 // strictest file system a home folder may lie on would compare them, whatever lies on disk
 // yet, and a file that already lies under a new name is also compared as the file it is: a
 // new name that is its own list's old file (a budget renamed in another case where names
-// fold) takes nothing.
+// fold) takes nothing. A renamed budget is refused, too, where a file already lies under
+// one of its new names (not the file itself of its own list): such a file is no budget's
+// yet, and a rename never writes over what it does not know.
 std::string NameRefusal(const std::string& name, const Naming& naming, const std::vector<Budget>& others);
 
 // The keys of the budgets that the files at `paths` (or the writer's temporaries of them)
 // belong to, as far as their names tell: a category file, notes or links name their
-// budget, an expense file the longest key of the budget list or of the record of former
-// names that it begins with, and a temporary of the record of former names the budget its
-// change renames. A file may lie under the key a change gives it.
+// budget, an expense file the longest key of the budget list or of the rename note that it
+// begins with, and a temporary of the rename note the budget it renames.
 std::set<std::string> BudgetsOfFiles(const std::vector<std::string>& paths);
 
 // Deletes those of `files` that exist, but none while the categories of a budget of

@@ -163,11 +163,9 @@ std::optional<ChangeJournal::Unfinished> HoldingChange(const std::vector<FolderF
 // them and says what became of them: none replaced, the rest to be finished (a rename that
 // failed half-way), or some replaced and the rest not (files changed from outside
 // meanwhile). A save refused because a change kept unfinished has still to replace one of
-// its files says why that change stands and what to do. A change that is undone rather
-// than kept says that nothing changed, and why.
+// its files says why that change stands and what to do.
 void ReportSaveFailure(const std::vector<FolderFileText>& files, const std::vector<bool>& replaced,
-                       ChangeOutcome outcome, IfRenameFails ifFails = IfRenameFails::KeepPending,
-                       int error = 0) {
+                       ChangeOutcome outcome) {
     std::vector<FolderFileText> saved, unsaved;
     for (size_t i = 0; i < files.size(); ++i)
         (replaced[i] ? saved : unsaved).push_back(files[i]);
@@ -184,14 +182,7 @@ void ReportSaveFailure(const std::vector<FolderFileText>& files, const std::vect
     const bool one = unsaved.size() == 1;
     const std::string notOnDisk =
         " Your latest changes to " + std::string(files.size() == 1 ? "it" : "them") + " are not on disk.";
-    if (ifFails == IfRenameFails::Undo) {
-        MsgBox(where +
-               (outcome == ChangeOutcome::Pending
-                    ? " Nor could it take back what it had begun: the change is kept as it stands, and "
-                      "Pennyloft finishes it when it next starts."
-                    : " Nothing was changed: every file is as it was.") +
-               SystemSays(error));
-    } else if (outcome == ChangeOutcome::Pending) {
+    if (outcome == ChangeOutcome::Pending) {
         MsgBox("Pennyloft could not finish saving " + Quoted(files) + " in " + PlaceOf(files) + ": " +
                Quoted(unsaved) + (one ? " is" : " are") +
                " still to be replaced. The change is kept whole and is finished before these files are "
@@ -443,8 +434,7 @@ const std::string& StoredTextOf(const Ref<Listbox>& list) {
 // Writes the files as one change; gives for each whether it was replaced, and how the
 // change ended. Each temporary is closed once written, so a change of any number of files
 // holds at most one of them open.
-ChangeOutcome ReplaceFiles(const std::vector<FolderFileText>& files, std::vector<bool>& replaced,
-                           IfRenameFails ifFails = IfRenameFails::KeepPending) {
+ChangeOutcome ReplaceFiles(const std::vector<FolderFileText>& files, std::vector<bool>& replaced) {
     replaced.assign(files.size(), false);
     std::vector<Ref<TextOutputStream>> streams;
     std::vector<TextOutputStream*> closing;
@@ -454,23 +444,19 @@ ChangeOutcome ReplaceFiles(const std::vector<FolderFileText>& files, std::vector
         if (stream) stream->Write(file.contents);
         // The streams made so far are dropped unclosed, which leaves their old files.
         if (!stream || !stream->FinishWriting()) {
-            const int error = stream ? stream->Error() : item ? item->LastErrorCode() : 0;
-            ReportSaveFailure(files, replaced, ChangeOutcome::NotChanged, ifFails, error);
+            ReportSaveFailure(files, replaced, ChangeOutcome::NotChanged);
             return ChangeOutcome::NotChanged;
         }
         streams.push_back(stream);
         closing.push_back(stream.get());
     }
-    const ChangeOutcome outcome = TextOutputStream::CloseTogether(closing, ifFails);
-    int error = 0;
-    for (size_t i = 0; i < streams.size(); ++i) {
+    const ChangeOutcome outcome = TextOutputStream::CloseTogether(closing);
+    for (size_t i = 0; i < streams.size(); ++i)
         replaced[i] = !streams[i]->Failed();
-        if (error == 0) error = streams[i]->Error();
-    }
     if (outcome == ChangeOutcome::Done)
         ForgetSaveFailure(files);
     else
-        ReportSaveFailure(files, replaced, outcome, ifFails, error);
+        ReportSaveFailure(files, replaced, outcome);
     return outcome;
 }
 
@@ -535,9 +521,30 @@ bool WriteFilesTogether(const Ref<FolderItem>& folder, const std::vector<FileTex
     return ReplaceFiles(folder, files, replaced) == ChangeOutcome::Done;
 }
 
-ChangeOutcome WriteChange(const std::vector<FolderFileText>& files, IfRenameFails ifFails) {
-    std::vector<bool> replaced;
-    return ReplaceFiles(files, replaced, ifFails);
+bool WriteFilesUntold(const std::vector<FolderFileText>& files, size_t& failed, int& error) {
+    std::vector<Ref<TextOutputStream>> streams;
+    std::vector<TextOutputStream*> closing;
+    error = 0;
+    for (failed = 0; failed < files.size(); ++failed) {
+        const FolderFileText& file = files[failed];
+        auto item = file.folder ? file.folder->Child(file.name) : nullptr;
+        auto stream = item ? item->CreateTextFile() : nullptr;
+        if (stream) stream->Write(file.contents);
+        // The streams made so far are dropped unclosed, which leaves no file of theirs.
+        if (!stream || !stream->FinishWriting()) {
+            error = stream ? stream->Error() : item ? item->LastErrorCode() : 0;
+            return false;
+        }
+        streams.push_back(stream);
+        closing.push_back(stream.get());
+    }
+    if (TextOutputStream::CloseTogether(closing, WholeBy::CallersNote) == ChangeOutcome::Done) return true;
+    const auto first =
+        std::find_if(streams.begin(), streams.end(), [](const auto& s) { return s->Failed(); });
+    // Where no stream tells which, the change stopped before its first file.
+    failed = first == streams.end() ? 0 : static_cast<size_t>(first - streams.begin());
+    if (first != streams.end()) error = (*first)->Error();
+    return false;
 }
 
 void TellUnfinishedChanges(const std::vector<ChangeJournal::Unfinished>& changes) {

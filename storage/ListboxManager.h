@@ -67,13 +67,12 @@ struct FolderFileText {
     std::string name;
     std::string_view contents;
 };
-// The same for files in several folders (the support folder and those inside it), as one
-// change: Done, NotChanged, or Pending where a rename failed half-way (the change is then
-// finished before its files are saved again, or at the next start, and they read as it
-// leaves them meanwhile). A failure is told as WriteFilesTogether tells it. A change that
-// asks to be undone (see IfRenameFails) is told as one that changed nothing, with the
-// system's reason.
-ChangeOutcome WriteChange(const std::vector<FolderFileText>& files, IfRenameFails ifFails);
+// Writes the files through the same writer, durably, each put in place by itself (see
+// WholeBy::CallersNote: the caller's note names them), and tells the user nothing: for a
+// caller that tells in its own words what a failure means (a budget's rename). False when
+// a file was not replaced; `failed` is then the first such, and `error` the system's reason
+// where one is known (0 else).
+bool WriteFilesUntold(const std::vector<FolderFileText>& files, size_t& failed, int& error);
 // One file with these lines.
 bool WriteTextFile(const Ref<FolderItem>& folder, const std::string& name,
                    const std::vector<std::string>& lines);

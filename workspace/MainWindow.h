@@ -327,13 +327,16 @@ class MainWindow : public smartWindow {
     // How a name typed into the budget list ended.
     enum class RenameResult { Renamed, Refused, NotRenamed };
     RenameResult RenameBudget(int row, const std::string& typed);
-    // Writes the open budget's files under `newKey`, with the budget list in which its row
-    // `row` then holds that key, as one change, then
-    // deletes the old ones that no budget names; nothing changes when one of the new files
-    // cannot be written.
+    // Writes the open budget's files under `newKey`, then the budget list in which its row
+    // `row` holds that key, then deletes the old ones that no budget names; false, the
+    // budget whole under its old name, where it stopped before the budget list (the user is
+    // told).
     bool MoveBudgetFiles(int row, const std::string& oldKey, const std::string& newKey);
-    // Deletes the files left under the names a budget had before its last rename.
-    void DropFormerFiles();
+    // Deletes the other side of a rename, as its note and the budget list tell, then the
+    // note; "" once no note stands, else why one does.
+    std::string SettleRename();
+    // Settles a rename's note at start, and tells why where one must stay.
+    void TellStandingRename();
     // The budget list file's text: each budget's key on a line; the row `renamedRow` with
     // `newKey` instead of its own.
     std::string BookListText(int renamedRow = -1, const std::string& newKey = "") const;

@@ -7,6 +7,7 @@
 #include "workspace/MainWindow.h"
 
 #include "dialogs/newBudgetWindow.h"
+#include "platform/FolderItem.h"
 #include "platform/Interaction.h"
 #include "platform/MessageDialog.h"
 #include "platform/Text.h"
@@ -15,6 +16,8 @@
 #include "storage/ListboxManager.h"
 #include "storage/StoredText.h"
 
+#include <algorithm>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -70,20 +73,24 @@ bool Carry(Carried& out, const Ref<FolderItem>& folder, const std::string& from,
     return true;
 }
 
-// A list file of the data folder, from where the reader finds it. A list the budget keeps
-// no file of is written empty where a file lies under its new name (or the older one): the
-// reader would otherwise take that file, perhaps one of the budget's own under another
-// role, for this list.
+// A list file of the data folder, from where the reader finds it.
 bool CarryList(Carried& out, const Ref<FolderItem>& data, const std::string& from, const std::string& to) {
-    const std::string found = BudgetFileNames::FoundName(from);
-    if (auto source = data ? data->Child(found) : nullptr; !source || source->Exists())
-        return Carry(out, data, found, to);
-    for (const auto& name : {to, BudgetFileNames::OlderName(to)})
-        if (auto stale = data->Child(name); stale && stale->Exists()) {
-            out.Add(data, to, "");
-            break;
-        }
-    return true;
+    return Carry(out, data, BudgetFileNames::FoundName(from), to);
+}
+
+// What the user is told of a rename that did not reach its commit: which file could not be
+// written and why, and what became of what the rename had written.
+void TellRenameFailed(const std::string& oldKey, const std::string& newKey, const Ref<FolderItem>& folder,
+                      const std::string& name, int error, const std::string& standing) {
+    std::string text = "Pennyloft could not rename the budget \"" + NameOf(oldKey) + "\" \"" +
+                       NameOf(newKey) + "\": it could not save \"" + Trim(name) + "\" in " +
+                       (folder ? folder->NativePath() : std::string("(no folder)")) + ".";
+    if (error != 0) text += " The system says: " + std::string(std::strerror(error)) + ".";
+    text += " The budget keeps its name and every file";
+    MsgBox(text + (standing.empty() ? ": nothing of the new name was left."
+                                    : ". " + standing +
+                                          " What the rename wrote under the new name goes when "
+                                          "Pennyloft can remove it, at the latest at a start."));
 }
 
 } // namespace
@@ -100,8 +107,8 @@ void MainWindow::budgetList_Open() {
         return;
     }
     FillBudgetList(keys);
-    // A rename interrupted after its change was on disk leaves the old files to go.
-    DropFormerFiles();
+    // A rename cut short leaves a note of the files one side of it is to lose.
+    TellStandingRename();
 }
 
 void MainWindow::FillBudgetList(const std::vector<std::string>& keys) {
@@ -280,6 +287,13 @@ MainWindow::RenameResult MainWindow::RenameBudget(int row, const std::string& ty
     if (Trim(name).empty()) return RenameResult::NotRenamed;
     // Only the open budget's files are known here (its categories on show).
     if (oldBudget != theBudget) return RenameResult::NotRenamed;
+    // One rename at a time: a note an earlier one left is settled first, for the files it
+    // names may be those this one would write.
+    if (const std::string standing = SettleRename(); !standing.empty()) {
+        MsgBox("The budget \"" + NameOf(oldBudget) +
+               "\" cannot be renamed now: an earlier rename is not settled. " + standing);
+        return RenameResult::NotRenamed;
+    }
     if (budgetNameInUse(name, row)) {
         TellRefusedName(kNameInUse, oldBudget);
         return RenameResult::Refused;
@@ -297,13 +311,11 @@ MainWindow::RenameResult MainWindow::RenameBudget(int row, const std::string& ty
     return RenameResult::Renamed;
 }
 
-// Every file goes under its new name, which no file of a budget holds, then the record of
-// the former names, and the budget list with the new key last, as one change: cut short at
-// any instant, and whatever became of its record, the change leaves the budget whole under
-// its old name (with files of the new one that no budget names) or under its new one (with
-// the old files, which the record of former names deletes). A change that cannot be
-// finished at once is undone: the budget keeps its name and every file. Only then do the
-// old files go that no budget names, nor that are one file with a kept one.
+// The note of the rename first, then every file under its new name (which no file holds:
+// see NameRefusal), each durably through the writer, then the budget list with the new key:
+// its one atomic rename is the commit. Cut short before it, the budget is whole under its
+// old name; after it, under its new one; and the note names the other side, which goes
+// then, or at the next start (SettleRename).
 bool MainWindow::MoveBudgetFiles(int row, const std::string& oldKey, const std::string& newKey) {
     // The lists on show go to the old files first, so that what is read is current.
     SaveOpenLists();
@@ -322,44 +334,94 @@ bool MainWindow::MoveBudgetFiles(int row, const std::string& oldKey, const std::
            Carry(carried, ListboxManager::LinksFolder(), oldKey + "Resources", newKey + "Resources");
     if (!read) return false;
 
-    carried.Add(support, BudgetFileNames::kFormerNamesFile,
-                BudgetFileNames::FormerNamesText({oldKey, categories}));
+    const std::string note = BudgetFileNames::RenameNoteText({{oldKey, categories}, newKey});
     const std::string books = BookListText(row, newKey);
-    carried.Add(support, BudgetFileNames::kBudgetListFile, books);
-    if (ListboxManager::WriteChange(carried.files, IfRenameFails::Undo) != ChangeOutcome::Done) return false;
+    // Each step is a write of its own: the note, the budget's files, the budget list.
+    const std::vector<std::vector<ListboxManager::FolderFileText>> steps = {
+        {{support, BudgetFileNames::kFormerNamesFile, note}},
+        carried.files,
+        {{support, BudgetFileNames::kBudgetListFile, books}}};
+    for (const auto& step : steps) {
+        size_t failed = 0;
+        int error = 0;
+        if (step.empty() || ListboxManager::WriteFilesUntold(step, failed, error)) continue;
+        // Nothing to settle where the note itself was not written.
+        const std::string standing = &step == &steps.front() ? "" : SettleRename();
+        TellRenameFailed(oldKey, newKey, step[failed].folder, step[failed].name, error, standing);
+        return false;
+    }
     budgetList->SetCell(row, 0, newKey);
     booksStored = books;
     // The lists on show were saved before they were carried: their new files hold them.
     ListboxManager::MarkSaved(categoryBox, newKey + "CategoryData");
     if (!theCategory.empty()) ListboxManager::MarkSaved(expenseBox, newKey + theCategory + "ExpenseData");
     theBudget = newKey;
-    DropFormerFiles();
+    // The rename is made: old files that stay for now go at a later settling.
+    SettleRename();
     return true;
 }
 
-// The files of the names in the record that no budget names, nor that are one file with a
-// kept one, then the record. Only names a budget's files are made of are deleted, and only
-// in the program's own folders. Nothing goes while a save is pending (an old file may be
-// one it has still to replace), nor while a budget's categories cannot be read (its files
-// are not known): the record then waits for a later start.
-void MainWindow::DropFormerFiles() {
-    if (TextOutputStream::AnyChangePending()) return;
-    BudgetFileNames::Budget former;
-    switch (BudgetFileNames::ReadFormerNames(former)) {
+namespace {
+std::string NoteWhere() {
+    return "The note of that rename, \"" + std::string(BudgetFileNames::kFormerNamesFile) + "\" in " +
+           ListboxManager::SupportFolder()->NativePath();
+}
+} // namespace
+
+// The note of a rename names both sides of it; the budget list says which is the budget's:
+// the files of the other side go (but none that a budget names, nor that is one file with a
+// kept one), then the note. Nothing goes while the list names neither key or cannot be read,
+// while a save is pending (an old file may be one it has still to replace), nor while a
+// budget's categories cannot be read (its files are not known): the note then stays. Where
+// the list names both (a new budget took the name a failed rename had written), both are
+// budgets and nothing is the other side. "" once no note stands, else why one does.
+std::string MainWindow::SettleRename() {
+    BudgetFileNames::RenameNote note;
+    switch (BudgetFileNames::ReadRenameNote(note)) {
     case BudgetFileNames::FormerNamesRead::Absent:
+        return "";
     case BudgetFileNames::FormerNamesRead::Unreadable:
-        return;
-    case BudgetFileNames::FormerNamesRead::Read: {
-        const std::vector<BudgetFileNames::Budget> known = knownBudgets();
-        for (const auto& budget : known)
-            if (!BudgetFileNames::CategoryNamesKnown(budget.key)) return;
-        BudgetFileNames::DeleteUnlessNamed(BudgetFileNames::FilesOf(former), known);
-        break;
-    }
+        return NoteWhere() + ", cannot be read now; Pennyloft deletes nothing by it until it can.";
     case BudgetFileNames::FormerNamesRead::NotARecord:
         break;
+    case BudgetFileNames::FormerNamesRead::Read: {
+        if (TextOutputStream::AnyChangePending())
+            return NoteWhere() + ", waits for an earlier change of your budgets to be finished.";
+        std::vector<std::string> keys;
+        const bool listed = BudgetFileNames::ReadBudgetList(keys).empty();
+        const bool hasOld = std::find(keys.begin(), keys.end(), note.former.key) != keys.end();
+        const bool hasNew = std::find(keys.begin(), keys.end(), note.newKey) != keys.end();
+        if (!listed || (!hasOld && !hasNew))
+            return NoteWhere() + ", names the budgets \"" + NameOf(note.former.key) + "\" and \"" +
+                   NameOf(note.newKey) + "\", and the budget list " +
+                   (listed ? "names neither" : "cannot be read") +
+                   ": Pennyloft cannot tell which files are the budget's, and deletes none. Check both "
+                   "names' files (by a new budget of that name), then delete the note.";
+        if (hasOld != hasNew) {
+            const std::vector<BudgetFileNames::Budget> known = knownBudgets();
+            for (const auto& budget : known)
+                if (!BudgetFileNames::CategoryNamesKnown(budget.key))
+                    return NoteWhere() + ", waits until the categories of the budget \"" +
+                           NameOf(budget.key) + "\" can be read.";
+            const std::string& gone = hasNew ? note.former.key : note.newKey;
+            BudgetFileNames::DeleteUnlessNamed(BudgetFileNames::FilesOf({gone, note.former.categories}),
+                                               known);
+        }
+        break;
     }
-    ListboxManager::SupportFolder()->Child(BudgetFileNames::kFormerNamesFile)->Delete();
+    }
+    auto file = ListboxManager::SupportFolder()->Child(BudgetFileNames::kFormerNamesFile);
+    if (file->Delete() || !file->Exists()) return "";
+    return NoteWhere() + ", could not be removed." +
+           (file->LastErrorCode() != 0
+                ? " The system says: " + std::string(std::strerror(file->LastErrorCode())) + "."
+                : std::string());
+}
+
+// A rename cut short leaves its other side to go, as the budget list tells; a note that
+// must stay is told at every start.
+void MainWindow::TellStandingRename() {
+    if (const std::string standing = SettleRename(); !standing.empty()) MsgBox(standing);
 }
 
 // --- reordering --------------------------------------------------------------------------------

@@ -391,11 +391,9 @@ class PendingChange : public TextFileTest {
     std::string OnDisk(const std::string& name) const { return Contents(folder_->Child(name)); }
     std::vector<std::string> OnlyTheFiles() const { return kNames; }
 
-    // Writes "new <name>" to each of `names` as one change; `failed` gets each stream's Failed,
-    // `errors` its Error.
+    // Writes "new <name>" to each of `names` as one change; `failed` gets each stream's Failed.
     ChangeOutcome Save(const std::vector<std::string>& names, std::vector<bool>* failed = nullptr,
-                       const std::string& text = "new ", IfRenameFails ifFails = IfRenameFails::KeepPending,
-                       std::vector<int>* errors = nullptr) const {
+                       const std::string& text = "new ") const {
         std::vector<Ref<TextOutputStream>> streams;
         std::vector<TextOutputStream*> closing;
         for (const auto& name : names) {
@@ -404,11 +402,10 @@ class PendingChange : public TextFileTest {
             streams.back()->Write(text + name + "\n");
             closing.push_back(streams.back().get());
         }
-        const ChangeOutcome outcome = TextOutputStream::CloseTogether(closing, ifFails);
-        for (const auto& stream : streams) {
-            if (failed) failed->push_back(stream->Failed());
-            if (errors) errors->push_back(stream->Error());
-        }
+        const ChangeOutcome outcome = TextOutputStream::CloseTogether(closing);
+        if (failed)
+            for (const auto& stream : streams)
+                failed->push_back(stream->Failed());
         return outcome;
     }
     // Every rename over the file `name` fails with an I/O error while `failing` holds.
@@ -441,27 +438,6 @@ TEST_F(PendingChange, NotBegunIsUndoneAndAPassingErrorIsRetriedAtOnce) {
     for (const auto& name : kNames)
         EXPECT_EQ(OnDisk(name), "new " + name + "\n");
     EXPECT_EQ(Entries(), OnlyTheFiles());
-}
-
-// A change that asks to be undone where it cannot be finished at once (new files, then one
-// replaced last), failing at a new file or at the last: its record goes, then each file it
-// put in place and each temporary. The old file stays, nothing is kept pending, and the
-// streams tell the system's reason.
-TEST_F(PendingChange, ThatAsksToBeUndoneLeavesEveryFileAsItWas) {
-    for (const std::string failingName : {"y", "c"}) {
-        SCOPED_TRACE("failing at " + failingName);
-        bool failing = true;
-        FailRenamesOf(failingName, failing);
-        std::vector<bool> failed;
-        std::vector<int> errors;
-        EXPECT_EQ(Save({"x", "y", "c"}, &failed, "new ", IfRenameFails::Undo, &errors),
-                  ChangeOutcome::NotChanged);
-        EXPECT_EQ(failed, (std::vector<bool>{true, true, true}));
-        EXPECT_NE(std::find(errors.begin(), errors.end(), EIO), errors.end());
-        EXPECT_EQ(OnDisk("c"), "old c\n");
-        EXPECT_EQ(Entries(), OnlyTheFiles()) << "no new file, no temporary, no record";
-        EXPECT_FALSE(TextOutputStream::AnyChangePending());
-    }
 }
 
 // A rename that keeps failing after one was made: the change is kept, its files read as it

@@ -633,7 +633,7 @@ TEST(InterruptedSave, SeveralRecordsSetAsideAreToldInOneNoticeNamingTheirBudgets
 }
 
 // Under a temporary's name may lie what no writer made: a pipe beside a record set aside,
-// named as a temporary of the record of former names whose budget the notice looks up, is
+// named as a temporary of the rename note whose budget the notice looks up, is
 // refused at once (the start goes on) and named; a link there is not followed out.
 TEST(InterruptedSave, PipeOrLinkUnderATemporarysNameHoldsUpNoStartAndIsNamed) {
     const std::string outside = TestEnv::Root() + "/outside";

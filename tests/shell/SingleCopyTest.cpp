@@ -12,6 +12,8 @@
 
 #include "platform/Application.h"
 #include "platform/Canvas.h"
+#include "platform/DataFolderLock.h"
+#include "platform/FolderItem.h"
 #include "platform/Interaction.h"
 #include "platform/Testing.h"
 #include "platform/Window.h"
@@ -499,4 +501,28 @@ TEST(SingleCopy, LockFileMadeInAFolderReplacedWhileItWasLockedIsRemoved) {
         }
         NextCase();
     }
+}
+
+// A data home spelled with "//" and "/./" is held as the one folder it is: within it no link
+// is followed by a read, whichever way the path read is spelled, and a file there is this
+// copy's to write.
+TEST(SingleCopy, DataHomeSpelledOddlyIsHeldAsTheFolderItIs) {
+    const std::string outside = TestEnv::Root() + "/outside";
+    TestEnv::WriteFile(outside, "  Elsewhere\n");
+    const std::string home = TestEnv::DataHome();
+    const std::string spelled =
+        TestEnv::Root() + "//" + fs::path(home).lexically_relative(TestEnv::Root()).string() + "/./";
+    ::setenv("XDG_DATA_HOME", spelled.c_str(), 1);
+    fs::create_directories(Books());
+    fs::create_symlink(outside, Books() + "/  LinkCategoryData");
+    StartUp();
+    ASSERT_TRUE(MainWindow()->Visible());
+    for (const std::string& books : {Books(), Books(spelled)}) {
+        SCOPED_TRACE(books);
+        auto link = New<FolderItem>(books + "/  LinkCategoryData");
+        EXPECT_FALSE(link->OpenAsTextFile());
+        EXPECT_EQ(link->LastErrorCode(), ELOOP);
+        EXPECT_TRUE(DataFolderLock::WithinHeldFolder(books + "/  LinkCategoryData"));
+    }
+    NextCase();
 }

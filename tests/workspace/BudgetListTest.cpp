@@ -232,6 +232,8 @@ TEST_F(BudgetList, CaseOnlyRenameMovesTheFiles) {
     fs::rename(BookFile("  TripCategoryData"), BookFile("  tripCategoryData"));
     fs::rename(BookFile("  TripFoodExpenseData"), BookFile("  tripFoodExpenseData"));
     fs::remove(BookFile("  TripRentExpenseData"));
+    fs::rename(Support() + "/Notes/  TripNotes", Support() + "/Notes/  tripNotes");
+    fs::rename(Support() + "/Resources/  TripResources", Support() + "/Resources/  tripResources");
     Start();
     Click(main->budgetList, 1);
     Rename("trip", "Trip");
@@ -240,6 +242,8 @@ TEST_F(BudgetList, CaseOnlyRenameMovesTheFiles) {
     EXPECT_EQ(Read(BookFile("  TripFoodExpenseData")), tripFood);
     EXPECT_FALSE(TestEnv::Exists(BookFile("  tripCategoryData")));
     EXPECT_FALSE(TestEnv::Exists(BookFile("  tripFoodExpenseData")));
+    EXPECT_EQ(Read(Support() + "/Notes/  TripNotes"), "pack light\n");
+    EXPECT_FALSE(TestEnv::Exists(Support() + "/Notes/  tripNotes"));
 }
 
 // A refused name stays in the edit, open for correction, while the budget list and every

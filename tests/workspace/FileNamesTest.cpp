@@ -692,266 +692,278 @@ TEST_F(FileNames, CategoryRenamedToItsNameInOtherCapitalsTakesItsItemsAlong) {
     EXPECT_EQ(ItemsOf("Food"), Rows{"Cake"});
 }
 
-// A rename whose change reached the disk but whose old files were not yet deleted (the
-// program was killed): the next start deletes them, but none that a budget names.
-TEST_F(FileNames, StartDeletesTheOldFilesARenameLeft) {
-    WriteBudget("AlphaB", {{"X", Item("xitem")}, {"BX", Item("bxitem")}});
-    TestEnv::WriteFile(BookFile("  AlphaCategoryData"), Categories({{"X", "10.00"}, {"BX", "10.00"}}));
-    TestEnv::WriteFile(BookFile("  AlphaXExpenseData"), Item("old xitem"));
-    TestEnv::WriteFile(Support() + "/Notes/  AlphaNotes", "old notes\n");
-    TestEnv::WriteFile(Support() + "/FormerNames", "  Alpha\nX\nBX\n");
-    Start();
-    EXPECT_EQ(DataFiles(), (std::set<std::string>{"  AlphaBCategoryData", "  AlphaBXExpenseData",
-                                                  "  AlphaBBXExpenseData"}));
-    EXPECT_FALSE(TestEnv::Exists(Support() + "/Notes/  AlphaNotes"));
-    EXPECT_FALSE(TestEnv::Exists(Support() + "/FormerNames"));
-    Open("AlphaB");
-    EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
-    EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
+// A start that finds the note of a rename goes by the budget list: the side it names is the
+// budget's and the other side goes, but nothing that a budget names; where the list names
+// neither key or is missing, nothing goes, and the note stays and is told of.
+TEST_F(FileNames, StartSettlesARenameByWhatTheBudgetListSays) {
+    struct Case {
+        std::string list;
+        std::string kept, gone; // "" for none
+    } cases[] = {
+        {"  Zed\n", "Zed", "Alpha"},
+        {"  Alpha\n", "Alpha", "Zed"},
+        {"  Other\n", "", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("budget list \"" + c.list + "\"");
+        std::filesystem::remove_all(TestEnv::DataHome());
+        for (const std::string key : {"  Alpha", "  Zed"}) {
+            TestEnv::WriteFile(BookFile(key + "CategoryData"), Categories({{"X", "10.00"}, {"BX", "10.00"}}));
+            TestEnv::WriteFile(BookFile(key + "XExpenseData"), Item(key + " xitem"));
+            TestEnv::WriteFile(BookFile(key + "BXExpenseData"), Item(key + " bxitem"));
+            TestEnv::WriteFile(Support() + "/Notes/" + key + "Notes", key + " notes\n");
+        }
+        if (!c.list.empty()) TestEnv::WriteFile(Support() + "/BookList", c.list);
+        TestEnv::WriteFile(Support() + "/FormerNames", "  Alpha\n  Zed\nX\nBX\n");
+        StartAgain();
+        const std::vector<std::string> told = Told();
+        std::set<std::string> expected;
+        for (const std::string key : {"Alpha", "Zed"})
+            if (key != c.gone)
+                for (const std::string list : {"CategoryData", "XExpenseData", "BXExpenseData"})
+                    expected.insert("  " + key + list);
+        EXPECT_EQ(DataFiles(), expected);
+        if (!c.gone.empty()) {
+            EXPECT_TRUE(told.empty()) << told[0];
+            EXPECT_FALSE(TestEnv::Exists(Support() + "/FormerNames"));
+            EXPECT_FALSE(TestEnv::Exists(Support() + "/Notes/  " + c.gone + "Notes"));
+            EXPECT_EQ(Read(Support() + "/Notes/  " + c.kept + "Notes"), "  " + c.kept + " notes\n");
+            Open(c.kept);
+            EXPECT_EQ(ItemsOf("BX"), Rows{"  " + c.kept + " bxitem"});
+        } else {
+            EXPECT_TRUE(TestEnv::Exists(Support() + "/FormerNames"));
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_TRUE(Says(told[0], "deletes none") && Says(told[0], Support())) << told[0];
+        }
+    }
 }
 
-// A rename whose change cannot be written changes no file: the budget keeps its name, and
-// the user is told once which files could not be saved where, that nothing changed, and why.
+// The note of a rename without its two keys, or with a third, tells nothing: it is no note
+// of ours and goes. A budget left under its old name and files under the new one's are kept.
+TEST_F(FileNames, ANoteThatNamesNoRenameDeletesNothing) {
+    WriteBudget("Alpha", {{"X", Item("xitem")}});
+    TestEnv::WriteFile(BookFile("  ZedXExpenseData"), Item("zed's"));
+    TestEnv::WriteFile(Support() + "/FormerNames", "  Zed\nX\n");
+    Start();
+    EXPECT_EQ(DataFiles(),
+              (std::set<std::string>{"  AlphaCategoryData", "  AlphaXExpenseData", "  ZedXExpenseData"}));
+    EXPECT_FALSE(TestEnv::Exists(Support() + "/FormerNames"));
+}
+
+// A rename whose new file cannot be written (a folder stands in its place) changes nothing:
+// the budget keeps its name, what the rename had written goes, and the user is told once
+// which file could not be saved where, and why.
 TEST_F(FileNames, RenameThatCannotBeWrittenChangesNothing) {
     WriteBudget("Alpha", {{"X", Item("xitem")}, {"BX", Item("bxitem")}});
     Start();
     const auto before = AllFiles();
     LayerTesting::BeforeEachRename([&](const std::string& finalPath) {
-        if (finalPath == BookFile("  ZedCategoryData")) TestEnv::WriteFile(finalPath + "/in the way", "");
+        if (finalPath == BookFile("  ZedBXExpenseData")) TestEnv::WriteFile(finalPath + "/in the way", "");
     });
     RenameBudget("Alpha", "Zed");
     LayerTesting::BeforeEachRename(nullptr);
-    std::filesystem::remove_all(BookFile("  ZedCategoryData"));
+    std::filesystem::remove_all(BookFile("  ZedBXExpenseData"));
     auto after = AllFiles();
     after.erase("/Notes/  AlphaNotes"); // the notes on show, saved under the old name first
     EXPECT_EQ(after, before);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
     EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Alpha"}));
     ASSERT_EQ(Script().messages.size(), 1u);
-    const std::string& told = Script().messages[0].message;
-    EXPECT_EQ(told.rfind("Pennyloft could not save \"ZedCategoryData\"", 0), 0u) << told;
-    EXPECT_NE(told.find(" in " + Support() +
-                        ". Nothing was changed: every file is as it was. The system says: " +
-                        std::strerror(EISDIR) + "."),
-              std::string::npos)
-        << told;
+    EXPECT_EQ(Script().messages[0].message,
+              "Pennyloft could not rename the budget \"Alpha\" \"Zed\": it could not save "
+              "\"ZedBXExpenseData\" in " +
+                  Books() + ". The system says: " + std::strerror(EISDIR) +
+                  ". The budget keeps its name and every file: nothing of the new name was left.");
     EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
     EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
 }
 
-// "Alpha" renamed "Zed", each rename of its change (each file of the budget, the record of
-// its former names, and the budget list last) made to fail with an I/O error in turn, once
-// or for the rest of the run. Failing once, a change begun is made again at once and the
-// budget is renamed; failing for good, the rename is undone: the window and the disk keep
-// Alpha with every item, the user is told that nothing changed and why, and nothing of the
-// new name is left, then or after the next start on a working disk.
-TEST_F(FileNames, RenameThatCannotBeFinishedIsUndone) {
-    for (const bool once : {true, false}) {
-        std::set<std::string> failed;
-        for (int failing = 0;; ++failing) {
-            SCOPED_TRACE("rename " + std::to_string(failing) + (once ? " fails once" : " keeps failing"));
+// "Alpha" renamed "Zed", stopped at each step in turn (the note, each file of the budget, and
+// the budget list last): refused with an I/O error, or killed before that step's file goes in
+// place. Refused, the window and the disk keep Alpha with every item, the user is told why
+// and that nothing of the new name was left; killed, the next start finds Alpha whole, with
+// nothing of the new name and nothing said. Either way the start after is as quiet.
+TEST_F(FileNames, RenameStoppedAtAnyStepLeavesTheBudgetWholeUnderItsOldName) {
+    struct Killed {};
+    auto expectAllUnderAlpha = [&] {
+        EXPECT_EQ(Read(Support() + "/BookList"), "  Alpha\n");
+        EXPECT_EQ(DataFiles(), (std::set<std::string>{"  AlphaCategoryData", "  AlphaXExpenseData",
+                                                      "  AlphaBXExpenseData"}));
+        EXPECT_EQ(Read(Support() + "/Notes/  AlphaNotes"), "pack light\n");
+        EXPECT_EQ(std::filesystem::directory_iterator(Support() + "/Notes")->path().filename(),
+                  "  AlphaNotes");
+        EXPECT_FALSE(TestEnv::Exists(Support() + "/FormerNames"));
+        EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    };
+    for (const bool killed : {false, true}) {
+        std::set<std::string> stopped;
+        for (int step = 0;; ++step) {
+            SCOPED_TRACE((killed ? "killed at step " : "refused at step ") + std::to_string(step));
             StartOverAlpha();
-            FailRenameNumber(failing, once);
-            RenameBudget("Alpha", "Zed");
-            if (failingPath.empty()) break;
-            failed.insert(failingPath);
-            const std::string name = once && failing > 0 ? "Zed" : "Alpha";
-            EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  " + name}));
-            EXPECT_EQ(main->StaticText2->Text(), name + " Categories");
-            const std::vector<std::string> told = Told();
-            if (name == "Zed") {
-                EXPECT_TRUE(told.empty()) << told[0];
-            } else {
-                ASSERT_EQ(told.size(), 1u);
-                EXPECT_TRUE(Says(told[0], "Nothing was changed: every file is as it was.") &&
-                            Says(told[0], std::strerror(EIO)))
-                    << told[0];
-            }
-            auto expectAllUnder = [&](const std::string& key) {
-                EXPECT_EQ(Read(Support() + "/BookList"), "  " + key + "\n");
-                EXPECT_EQ(DataFiles(),
-                          (std::set<std::string>{"  " + key + "CategoryData", "  " + key + "XExpenseData",
-                                                 "  " + key + "BXExpenseData"}));
-                EXPECT_EQ(Read(Support() + "/Notes/  " + key + "Notes"), "pack light\n");
-                EXPECT_EQ(std::filesystem::directory_iterator(Support() + "/Notes")->path().filename(),
-                          "  " + key + "Notes");
-                EXPECT_FALSE(TestEnv::Exists(Support() + "/FormerNames"));
-                EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+            std::string stoppedAt;
+            int renames = 0;
+            auto stopHere = [&](const std::string& path) {
+                if (renames++ != step) return false;
+                stoppedAt = path;
+                return true;
             };
-            expectAllUnder(name);
-            EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
-            EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
-
+            // The layer reports the kill as an error of the action, which the next start forgets.
+            responder->errorReportsExpected = killed;
+            if (killed)
+                LayerTesting::BeforeEachRename([&](const std::string& path) {
+                    if (stopHere(path)) throw Killed();
+                });
+            else
+                LayerTesting::FailRenamesWith(
+                    [&](const std::string& path) { return stopHere(path) ? EIO : 0; });
+            RenameBudget("Alpha", "Zed");
+            LayerTesting::BeforeEachRename(nullptr);
+            LayerTesting::FailRenamesWith(nullptr);
+            if (stoppedAt.empty()) {
+                EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Zed"}));
+                break;
+            }
+            stopped.insert(stoppedAt);
+            if (!killed) {
+                EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Alpha"}));
+                EXPECT_EQ(main->StaticText2->Text(), "Alpha Categories");
+                const std::vector<std::string> told = Told();
+                ASSERT_EQ(told.size(), 1u);
+                EXPECT_TRUE(Says(told[0], std::strerror(EIO)) &&
+                            Says(told[0], "The budget keeps its name and every file: nothing of the new name "
+                                          "was left."))
+                    << told[0];
+                expectAllUnderAlpha();
+                EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
+            }
             StartAgain();
-            EXPECT_TRUE(Told().empty());
-            expectAllUnder(name);
-            Open(name);
+            EXPECT_TRUE(Told().empty()) << Told()[0];
+            expectAllUnderAlpha();
+            Open("Alpha");
             EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
             EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
         }
         for (const std::string& path :
-             {BookFile("  ZedCategoryData"), BookFile("  ZedBXExpenseData"), Support() + "/Notes/  ZedNotes",
-              Support() + "/FormerNames", Support() + "/BookList"})
-            EXPECT_TRUE(failed.contains(path)) << path << " never failed";
+             {Support() + "/FormerNames", BookFile("  ZedCategoryData"), BookFile("  ZedBXExpenseData"),
+              Support() + "/Notes/  ZedNotes", Support() + "/BookList"})
+            EXPECT_TRUE(stopped.contains(path)) << path << " never stopped";
     }
 }
 
-// The rename fails at the budget list, its last file, and its record cannot be removed to
-// undo it (a folder stands in its place until the rename has returned, as where the disk
-// turned read-only): the user is told so, the window keeps Alpha, and the next start, as
-// the record asks, finishes the rename whole with nothing left over.
-TEST_F(FileNames, RenameWhoseUndoCannotRemoveItsRecordIsFinishedAtTheNextStart) {
+namespace {
+// What the user does after a rename was refused at the budget list and its note could not be
+// removed either: edits on, opens another budget and back, makes a new budget of the name
+// refused, quits, or the program is killed.
+enum class NextMove { Edit, Switch, NewBudgetOfTheNewName, Quit, Kill };
+
+void PrintTo(NextMove move, std::ostream* out) {
+    const char* names[] = {"Edit", "Switch", "NewBudgetOfTheNewName", "Quit", "Kill"};
+    *out << names[static_cast<int>(move)];
+}
+
+class RenameRefusedAtTheBudgetList : public FileNames, public ::testing::WithParamInterface<NextMove> {};
+} // namespace
+
+// The budget list refuses its rename for a moment, and the note, which a folder stands in
+// for until then, can be neither read nor removed (a disk or a server that refuses, then
+// recovers): the user is told that the budget keeps its name and what stays of the new one;
+// whatever the user does next, the next start on a working disk deletes nothing of Alpha's,
+// every edit made meanwhile included, and the files of the new name go with the note, unless
+// a budget of that name took them.
+TEST_P(RenameRefusedAtTheBudgetList, LosesNoEditWhateverTheNextStartFinds) {
     StartOverAlpha();
-    std::string record;
-    const std::string aside = TestEnv::Root() + "/record";
+    const std::string note = Support() + "/FormerNames", aside = TestEnv::Root() + "/note";
     LayerTesting::FailRenamesWith([&](const std::string& path) {
         if (path != Support() + "/BookList") return 0;
-        for (const auto& entry : std::filesystem::directory_iterator(Support()))
-            if (record.empty() && Says(entry.path().filename().string(), ".pennyloft-change-")) {
-                record = entry.path().string();
-                std::filesystem::rename(record, aside);
-                TestEnv::WriteFile(record + "/in the way", "");
-            }
+        if (!TestEnv::Exists(aside)) {
+            std::filesystem::rename(note, aside);
+            TestEnv::WriteFile(note + "/in the way", "");
+        }
         return EROFS;
     });
     RenameBudget("Alpha", "Zed");
     LayerTesting::FailRenamesWith(nullptr);
-    ASSERT_FALSE(record.empty());
-    std::filesystem::remove_all(record);
-    std::filesystem::rename(aside, record);
+    ASSERT_TRUE(TestEnv::Exists(aside));
     EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Alpha"}));
-    ASSERT_EQ(Told().size(), 1u);
-    EXPECT_TRUE(Says(Told()[0], "Nor could it take back what it had begun") &&
-                Says(Told()[0], "finishes it when it next starts") && Says(Told()[0], std::strerror(EROFS)))
-        << Told()[0];
+    std::vector<std::string> told = Told();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(Says(told[0], std::strerror(EROFS)) &&
+                Says(told[0], "The budget keeps its name and every file.") &&
+                Says(told[0], "cannot be read now"))
+        << told[0];
+    EXPECT_TRUE(TestEnv::Exists(BookFile("  ZedCategoryData")));
 
-    StartAgain();
-    EXPECT_TRUE(Told().empty());
-    EXPECT_EQ(Read(Support() + "/BookList"), "  Zed\n");
-    EXPECT_EQ(DataFiles(),
-              (std::set<std::string>{"  ZedCategoryData", "  ZedXExpenseData", "  ZedBXExpenseData"}));
-    Open("Zed");
-    EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
-    EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
-    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
-}
-
-// Alpha (X, BX) renamed, killed before each rename of its change; before the next start its
-// change record is left as it is, deleted or damaged. Whatever became of it, each
-// category's items are in its own file under the old name or the new one, as the budget
-// list names it; with the record whole the start finishes the rename, and nothing is left
-// over. "AlphaB", whose category "X" would take the file of "BX", writes nothing.
-TEST_F(FileNames, RenameCutShortLeavesEachCategoryItsOwnItemsWhateverBecameOfItsRecord) {
-    struct Killed {};
-    enum class Record { Whole, Deleted, Damaged };
-    for (const std::string to : {"AlphaB", "Zed"})
-        for (const Record record : {Record::Whole, Record::Deleted, Record::Damaged})
-            for (int killedBefore = 0;; ++killedBefore) {
-                SCOPED_TRACE("renamed " + to + ", record " + std::to_string(static_cast<int>(record)) +
-                             ", killed before rename " + std::to_string(killedBefore));
-                StartOverAlpha();
-                int renames = 0;
-                // The kill stops the rename where it stands: nothing after it runs.
-                responder->errorReportsExpected = true;
-                LayerTesting::BeforeEachRename([&](const std::string&) {
-                    if (renames++ == killedBefore) throw Killed();
-                });
-                RenameBudget("Alpha", to);
-                if (renames <= killedBefore) {
-                    EXPECT_TRUE(to != "Zed" || killedBefore > 4) << "every rename of the change was cut";
-                    break;
-                }
-                std::string recordPath;
-                for (const auto& entry : std::filesystem::directory_iterator(Support()))
-                    if (Says(entry.path().filename().string(), ".pennyloft-change-"))
-                        recordPath = entry.path();
-                ASSERT_FALSE(recordPath.empty());
-                if (record == Record::Deleted) std::filesystem::remove(recordPath);
-                if (record == Record::Damaged) {
-                    std::string text = Read(recordPath);
-                    text[text.size() / 2] ^= 1;
-                    TestEnv::WriteFile(recordPath, text);
-                }
-
-                StartAgain();
-                const std::string list = Read(Support() + "/BookList");
-                ASSERT_TRUE(list == "  Alpha\n" || list == "  " + to + "\n") << list;
-                const std::string name = list.substr(2, list.size() - 3);
-                EXPECT_EQ(Read(BookFile("  " + name + "XExpenseData")), Item("xitem"));
-                EXPECT_EQ(Read(BookFile("  " + name + "BXExpenseData")), Item("bxitem"));
-                Open(name);
-                EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
-                EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
-                if (record == Record::Whole) {
-                    EXPECT_EQ(name, to);
-                    EXPECT_EQ(DataFiles(),
-                              (std::set<std::string>{"  " + to + "CategoryData", "  " + to + "XExpenseData",
-                                                     "  " + to + "BXExpenseData"}));
-                    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
-                    EXPECT_TRUE(Told().empty());
-                }
-            }
-}
-
-namespace {
-// The open-file limit of the process lowered for a while, as many systems set it.
-class OpenFileLimit {
-  public:
-    explicit OpenFileLimit(rlim_t limit) {
-        ::getrlimit(RLIMIT_NOFILE, &saved_);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = std::min(limit, saved_.rlim_max);
-        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    std::vector<std::string> alphaItems = {"xitem"};
+    switch (GetParam()) {
+    case NextMove::Edit: {
+        std::string name = "late";
+        AddItem("X", name);
+        alphaItems.push_back(name);
+        break;
     }
-    ~OpenFileLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
-
-  private:
-    rlimit saved_{};
-};
-} // namespace
-
-// A budget of 1,100 categories, each with items, is renamed under the usual limit of 1,024
-// open files. A rename that cannot be made tells of a few of its files and how many more,
-// and leaves the budget its name in the list, in the heading and on disk.
-TEST_F(FileNames, BudgetOfMoreCategoriesThanOpenFilesIsRenamed) {
-    std::vector<Category> categories;
-    for (int i = 0; i < 1100; ++i)
-        categories.push_back({"Cat" + std::to_string(i), Item("item" + std::to_string(i))});
-    WriteBudget("Big", categories);
-    Start();
-    OpenFileLimit limit(1024);
-
-    LayerTesting::FailRenamesWith([](const std::string&) { return EIO; });
-    RenameBudget("Big", "Bigger");
-    LayerTesting::FailRenamesWith(nullptr);
-    EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Big"}));
-    EXPECT_EQ(main->StaticText2->Text(), "Big Categories");
-    EXPECT_EQ(Read(Support() + "/BookList"), "  Big\n");
-    ASSERT_EQ(Script().messages.size(), 1u);
-    const std::string& told = Script().messages[0].message;
-    EXPECT_EQ(told.rfind("Pennyloft could not save \"BiggerCategoryData\", \"BiggerCat0ExpenseData\", "
-                         "\"BiggerCat1ExpenseData\" and 1100 more files in " +
-                             Support() + ". Nothing was changed: every file is as it was. The system says: " +
-                             std::strerror(EIO) + ".",
-                         0),
-              0u)
-        << told;
-    EXPECT_LT(told.size(), 400u);
-
-    Script().messages.clear();
-    RenameBudget("Big", "Bigger");
-    EXPECT_TRUE(Script().messages.empty()) << Script().messages[0].message;
-    EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Bigger"}));
-    EXPECT_EQ(Read(Support() + "/BookList"), "  Bigger\n");
-    EXPECT_EQ(DataFiles().size(), 1101u);
-    EXPECT_EQ(Read(BookFile("  BiggerCat1099ExpenseData")), Item("item1099"));
-    EXPECT_EQ(ItemsOf("Cat1099"), Rows{"item1099"});
+    case NextMove::Switch:
+        Click(main->budgetList, 0);
+        Open("Alpha");
+        break;
+    case NextMove::NewBudgetOfTheNewName:
+        NewBudget("Zed");
+        ASSERT_EQ(main->theBudget, "  Zed");
+        EXPECT_EQ(Column(main->categoryBox, 1), (Rows{"Totals", "X", "BX"}));
+        break;
+    case NextMove::Quit:
+        Quit();
+        break;
+    case NextMove::Kill:
+        break;
+    }
+    StartAgain([&] {
+        std::filesystem::remove_all(note);
+        std::filesystem::rename(aside, note);
+    });
+    told = Told();
+    EXPECT_TRUE(told.empty()) << told[0];
+    EXPECT_FALSE(TestEnv::Exists(note));
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    const bool zedKept = GetParam() == NextMove::NewBudgetOfTheNewName;
+    EXPECT_EQ(TestEnv::Exists(BookFile("  ZedBXExpenseData")), zedKept);
+    EXPECT_EQ(TestEnv::Exists(Support() + "/Notes/  ZedNotes"), zedKept);
+    Open("Alpha");
+    EXPECT_EQ(ItemsOf("X"), alphaItems);
+    EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
+    EXPECT_EQ(Read(Support() + "/Notes/  AlphaNotes"), "pack light\n");
 }
 
-// The record of former names deletes nothing that may be a kept budget's file: not while a
+INSTANTIATE_TEST_SUITE_P(NextMoves, RenameRefusedAtTheBudgetList,
+                         ::testing::Values(NextMove::Edit, NextMove::Switch, NextMove::NewBudgetOfTheNewName,
+                                           NextMove::Quit, NextMove::Kill));
+
+// A rename whose new names already reach files that no budget names (the files of a budget
+// whose list lost its line) is refused in the user's words, and writes over none of them.
+TEST_F(FileNames, RenameOntoFilesThatLieThereIsRefused) {
+    WriteBudget("Alpha", {{"X", Item("xitem")}});
+    TestEnv::WriteFile(Support() + "/Notes/  ZedNotes", "zed's own\n");
+    Start();
+    RenameBudget("Alpha", "Zed");
+    const std::vector<std::string> told = Told();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0],
+              "The budget \"Alpha\" cannot be renamed \"Zed\": the file \"ZedNotes\" already lies in " +
+                  Support() +
+                  "/Notes, and no budget names it. Pennyloft does not write over a file it "
+                  "does not know. A new budget named \"Zed\" takes such files as its own, so "
+                  "that you can look at them or delete them. Please choose another name for "
+                  "the budget.");
+    EXPECT_EQ(Read(Support() + "/Notes/  ZedNotes"), "zed's own\n");
+    EXPECT_EQ(Read(Support() + "/BookList"), "  Alpha\n");
+    EXPECT_FALSE(TestEnv::Exists(Support() + "/FormerNames"));
+}
+
+// The note of a rename deletes nothing that may be a kept budget's file: not while a
 // budget's categories cannot be read (a folder stands here in place of the category file,
-// which no one can read as a file), when the record stays for a later start; nor when a
-// file of its name is larger than any the program writes, which is not read whole and
-// names nothing.
+// which no one can read as a file), when the note stays for a later start; nor when a file
+// of its name is larger than any the program writes, which is not read whole and names
+// nothing.
 TEST_F(FileNames, FormerNamesDeleteNothingOfABudgetWhoseFilesAreNotKnown) {
     struct Case {
         std::string what;
@@ -960,7 +972,7 @@ TEST_F(FileNames, FormerNamesDeleteNothingOfABudgetWhoseFilesAreNotKnown) {
         std::string kept;
         bool recordStays;
     } cases[] = {
-        {"unreadable categories", true, "  Tri\npFood\n", "  TripFoodExpenseData", true},
+        {"unreadable categories", true, "  Tri\n  Trip\npFood\n", "  TripFoodExpenseData", true},
         {"oversized record", false, "  Gone\nFood\n", "  GoneFoodExpenseData", false},
     };
     for (const Case& c : cases) {
@@ -1191,37 +1203,55 @@ TEST_F(FileNames, EveryCommandSettlesANameStillTyped) {
     }
 }
 
-// Files under a new budget's or category's names that no budget names (left by a crash, a
-// failed rename or a deletion, or put there by hand) are none of its own: it starts empty.
-// A file that another budget names is never touched.
-TEST_F(FileNames, ANewBudgetOrCategoryStartsEmptyWhateverFilesItsNamesFind) {
+// Files that lie under a new budget's or category's names are its own: a budget whose list
+// lost its line comes back whole as a new budget of its name, and a new category shows the
+// items under its name. Nothing is deleted, and a file that another budget names is never
+// touched.
+TEST_F(FileNames, ANewBudgetOrCategoryTakesWhatItsNamesFind) {
     WriteBudget("Home", {{"Rent", Item("rent")}});
     // Budget "Gh" with a category "ostY" names the file "  GhostYExpenseData".
     WriteBudget("Gh", {{"ostY", Item("ghost's own")}});
     TestEnv::WriteFile(BookFile("  GhostCategoryData"), Categories({{"X", "10.00"}}));
-    TestEnv::WriteFile(BookFile("  GhostXExpenseData"), Item("stale"));
-    TestEnv::WriteFile(BookFile("  GhostZExpenseData"), Item("stale too"));
-    TestEnv::WriteFile(Support() + "/Notes/  GhostNotes", "stale notes\n");
+    TestEnv::WriteFile(BookFile("  GhostXExpenseData"), Item("kept"));
+    TestEnv::WriteFile(BookFile("  GhostZExpenseData"), Item("kept too"));
+    TestEnv::WriteFile(Support() + "/Notes/  GhostNotes", "ghost notes\n");
     TestEnv::WriteFile(Support() + "/Resources/  GhostResources", "Site@@@https://example.org/@@@web###\n");
     Start();
     NewBudget("Ghost");
     ASSERT_EQ(main->theBudget, "  Ghost");
-    EXPECT_EQ(Column(main->categoryBox, 1), Rows{"Totals"});
-    EXPECT_EQ(main->notesFld->Text(), "");
-    EXPECT_EQ(main->resourceList->ListCount(), 0);
-    for (const std::string category : {"X", "Z"}) {
-        AddCategory(category);
-        EXPECT_EQ(ItemsOf(category), Rows{}) << category;
-    }
+    EXPECT_EQ(Column(main->categoryBox, 1), (Rows{"Totals", "X"}));
+    EXPECT_EQ(main->notesFld->Text(), "ghost notes");
+    EXPECT_GT(main->resourceList->ListCount(), 0);
+    EXPECT_EQ(ItemsOf("X"), Rows{"kept"});
+    AddCategory("Z");
+    EXPECT_EQ(ItemsOf("Z"), Rows{"kept too"});
     EXPECT_TRUE(Told().empty()) << ::testing::PrintToString(Told());
     EXPECT_EQ(Read(BookFile("  GhostYExpenseData")), Item("ghost's own"));
     StartAgain();
     Open("Ghost");
     EXPECT_EQ(Column(main->categoryBox, 1), (Rows{"Totals", "X", "Z"}));
-    EXPECT_EQ(ItemsOf("X"), Rows{});
-    EXPECT_EQ(main->notesFld->Text(), "");
+    EXPECT_EQ(ItemsOf("X"), Rows{"kept"});
     Open("Gh");
     EXPECT_EQ(ItemsOf("ostY"), Rows{"ghost's own"});
+}
+
+// A new budget "AB" beside a budget "A" whose category list cannot be read (a folder stands
+// in its place): A's category "B" keeps its items, whose file has AB's names. The name is
+// refused, for the clash cannot be seen, and nothing is deleted on its account.
+TEST_F(FileNames, ANewBudgetDeletesNoFileOfABudgetWhoseCategoriesCannotBeRead) {
+    WriteBudget("A", {{"B", Item("a's b")}});
+    std::filesystem::remove(BookFile("  ACategoryData"));
+    std::filesystem::create_directory(BookFile("  ACategoryData"));
+    Start();
+    NewBudget("AB");
+    EXPECT_NE(main->theBudget, "  AB");
+    const std::vector<std::string> told = Told();
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(Says(told.back(), "ACategoryData")) << told.back();
+    CloseDialogs();
+    EXPECT_EQ(Read(BookFile("  ABExpenseData")), Item("a's b"));
+    StartAgain();
+    EXPECT_EQ(Read(BookFile("  ABExpenseData")), Item("a's b"));
 }
 
 // Quitting while a refused name waits in Alpha's row says what the quit does with it: the
@@ -1401,9 +1431,10 @@ TEST_F(FileNames, SaveThatTurnsVoidIsSetAsideWithEveryFileItWrote) {
 // "Application Support", the support folder "Pennyloft" itself, or "Books" alone is a link
 // to a folder elsewhere, as a user may keep the budgets on another disk. A rename of Alpha
 // (X, BX) to Zed is made there as in a folder of its own; one killed before any one of its
-// renames is finished by the next start there, and the start after finds each category
-// with its own items and nothing left over, in the folders or behind the link.
-TEST_F(FileNames, RenameUnderALinkedFolderWorksAndOneCutShortIsFinishedAtTheNextStart) {
+// renames leaves Alpha whole (the budget list, renamed last, is its commit), and the next
+// start there finds each category with its own items and nothing left over, in the folders
+// or behind the link.
+TEST_F(FileNames, RenameUnderALinkedFolderWorksAndOneCutShortLeavesTheBudgetWhole) {
     struct Killed {};
     const std::string elsewhere = TestEnv::Root() + "/elsewhere";
     for (const std::string linked :
@@ -1419,16 +1450,16 @@ TEST_F(FileNames, RenameUnderALinkedFolderWorksAndOneCutShortIsFinishedAtTheNext
                                                                        : elsewhere;
             std::filesystem::create_directory_symlink(target, path);
         };
-        auto expectZed = [&] {
-            EXPECT_EQ(Read(Support() + "/BookList"), "  Zed\n");
-            Open("Zed");
+        auto expectWhole = [&](const std::string& kept, const std::string& gone) {
+            EXPECT_EQ(Read(Support() + "/BookList"), "  " + kept + "\n");
+            Open(kept);
             EXPECT_EQ(ItemsOf("X"), Rows{"xitem"});
             EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
-            EXPECT_EQ(Read(Support() + "/Notes/  ZedNotes"), "pack light\n");
+            EXPECT_EQ(Read(Support() + "/Notes/  " + kept + "Notes"), "pack light\n");
             std::vector<std::string> left = Leftovers();
             for (const auto& entry : std::filesystem::recursive_directory_iterator(elsewhere))
                 if (const std::string name = entry.path().filename();
-                    name.starts_with("  Alpha") || (name.starts_with(".") && name != ".pennyloft.lock"))
+                    name.starts_with("  " + gone) || (name.starts_with(".") && name != ".pennyloft.lock"))
                     left.push_back(name);
             EXPECT_EQ(left, std::vector<std::string>{});
             EXPECT_TRUE(Told().empty()) << ::testing::PrintToString(Told());
@@ -1436,7 +1467,7 @@ TEST_F(FileNames, RenameUnderALinkedFolderWorksAndOneCutShortIsFinishedAtTheNext
         SCOPED_TRACE(linked + " linked");
         StartOverAlpha(link);
         RenameBudget("Alpha", "Zed");
-        expectZed();
+        expectWhole("Zed", "Alpha");
         for (int killedBefore = 0;; ++killedBefore) {
             SCOPED_TRACE("killed before rename " + std::to_string(killedBefore));
             StartOverAlpha(link);
@@ -1453,7 +1484,7 @@ TEST_F(FileNames, RenameUnderALinkedFolderWorksAndOneCutShortIsFinishedAtTheNext
 
             StartAgain();
             StartAgain();
-            expectZed();
+            expectWhole("Alpha", "Zed");
         }
     }
 }
