@@ -55,21 +55,22 @@ struct Carried {
 
 // Reads the file `from` of `folder`, when there is one, to go under the name `to`; a file
 // that the new name already reaches (a rename in another case where names fold) stays as it
-// is. False when it is there but cannot be read (the user is told).
+// is. False when it is there but cannot be read (the user is told): the budget keeps its
+// name, for its new side would lack that file.
 bool Carry(Carried& out, const Ref<FolderItem>& folder, const std::string& from, const std::string& to) {
     auto source = folder ? folder->Child(from) : nullptr;
-    if (!source || !source->Exists()) return true;
-    if (auto target = folder->Child(to);
-        target && target->Exists() && target->FileIdentity() == source->FileIdentity())
+    if (!source) return true;
+    if (auto target = folder->Child(to); target && target->Exists() && source->Exists() &&
+                                         target->FileIdentity() == source->FileIdentity())
         return true;
-    auto stream = source->OpenAsTextFile();
-    if (!stream) {
-        MsgBox("Pennyloft could not read \"" + Trim(from) + "\" in " + folder->NativePath() +
-               ", so the budget keeps its name.");
+    const FolderItem::TextRead read = source->ReadTextFile();
+    if (read.state == FolderItem::TextRead::State::Absent) return true;
+    if (read.state == FolderItem::TextRead::State::Failed) {
+        MsgBox(ListboxManager::UnreadChangeRefusal(ListboxManager::UnreadableWhy(source, read.error)));
         return false;
     }
-    out.Add(folder, to, stream->ReadAll());
-    stream->Close();
+    out.Add(folder, to, read.stream->ReadAll());
+    read.stream->Close();
     return true;
 }
 

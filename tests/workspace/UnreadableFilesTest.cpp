@@ -313,3 +313,26 @@ TEST_F(UnreadableFiles, CategoryListThatCannotBeReadOnceTakesNoCategoryUntilRead
     EXPECT_EQ(Column(main->categoryBox, 1), (std::vector<std::string>{"Totals", "Food", "Fuel"}));
 }
 } // namespace
+
+// A rename that cannot read a file of the budget it would carry to the new name is refused
+// with the reason: the new name would lack that file, and the old one would go with the
+// commit. Read again, the rename is made with every file.
+TEST_F(UnreadableFiles, RenameThatCannotReadAFileOfTheBudgetIsRefused) {
+    StartAgain();
+    Click(main->budgetList, 1);
+    responder->messages.clear();
+    FailReads(Support() + "/Notes/  TripNotes", EIO);
+    RenameBudgetInPlace(1, "Voyage");
+    EXPECT_TRUE(Told("TripNotes", kIOError));
+    EXPECT_EQ(Column(main->budgetList), (std::vector<std::string>{"BUDGETS", "  Trip", "  Alpha"}));
+    EXPECT_FALSE(TestEnv::Exists(Support() + "/Notes/  VoyageNotes"));
+    EXPECT_FALSE(TestEnv::Exists(BookFile("  VoyageCategoryData")));
+    ExpectFilesKept();
+    CloseDialogs();
+
+    RenameBudgetInPlace(1, "Voyage");
+    EXPECT_EQ(Column(main->budgetList), (std::vector<std::string>{"BUDGETS", "  Voyage", "  Alpha"}));
+    EXPECT_EQ(Read(Support() + "/Notes/  VoyageNotes"), notes);
+    EXPECT_EQ(Read(BookFile("  VoyageFoodExpenseData")), items);
+    EXPECT_FALSE(TestEnv::Exists(Support() + "/Notes/  TripNotes"));
+}
