@@ -1,5 +1,6 @@
 #include "platform/Interaction.h"
 
+#include "platform/Application.h"
 #include "platform/FolderItem.h"
 #include "platform/MenuItem.h"
 #include "platform/Printing.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -194,7 +196,8 @@ class QtResponder : public Responder {
     void Beep() override { QApplication::beep(); }
     void RunModal(Window& window) override {
         QEventLoop loop;
-        while (!window.IsClosed() && window.Visible())
+        // The end of the program ends the wait too, as it ends Qt's own loops.
+        while (!window.IsClosed() && window.Visible() && !QuitRequested())
             loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
     Ref<FolderItem> ChooseFile(const FileDialogRequest& request) override {
@@ -276,6 +279,23 @@ class QtResponder : public Responder {
     std::unique_ptr<QProgressDialog> progress_;
 };
 
+// Once the program ends nobody is there to answer, and nothing may wait for an answer (a
+// logout ends it within seconds): every question is taken as cancelled, every notice as
+// read, at once.
+class NobodyAnswers : public Responder {
+  public:
+    int Message(const MessageRequest& request) override { return std::max(request.cancelIndex, 0); }
+    bool OpenURL(const std::string&) override { return false; }
+    bool LaunchFile(const std::string&) override { return false; }
+    void Beep() override {}
+    void RunModal(Window&) override {}
+    Ref<FolderItem> ChooseFile(const FileDialogRequest&) override { return nullptr; }
+    Ref<MenuItem> PopUp(const PopUpRequest&) override { return nullptr; }
+    bool PageSetup(PageLayout&) override { return false; }
+    std::optional<PrintDestination> Print(const PageLayout&, const std::string&) override { return std::nullopt; }
+    bool PrintProgress(const std::string&, int) override { return false; }
+};
+
 std::shared_ptr<Responder>& Installed() {
     static std::shared_ptr<Responder> responder;
     return responder;
@@ -283,6 +303,10 @@ std::shared_ptr<Responder>& Installed() {
 } // namespace
 
 Responder& CurrentResponder() {
+    if (QuitRequested()) {
+        static NobodyAnswers nobody;
+        return nobody;
+    }
     auto& r = Installed();
     if (!r) r = std::make_shared<QtResponder>();
     return *r;

@@ -30,6 +30,9 @@ TEST_P(QuitOnSignal, TheProgramQuitsWithItsOpenEditSavedAndGivesBackTheLock) {
     main->expenseBox->UserEditText("Hostel");
 
     const int signal = GetParam();
+    // What is to be painted is painted here: the child has none of this process's threads,
+    // which Qt's painting of large areas waits on.
+    LayerTesting::ProcessEvents();
     EXPECT_EXIT(
         {
             if (!App::OpenDataFolder()) std::_Exit(2);
