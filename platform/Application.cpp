@@ -5,7 +5,6 @@
 #include "platform/Window.h"
 
 #include <QApplication>
-#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -98,6 +97,18 @@ void QuitOnEndSignal() {
     EndSession();
 }
 
+class EndOnQuitEvent : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (object != qApp || event->type() != QEvent::Quit) return false;
+        EndSession();
+        return true;
+    }
+};
+
 // Closes the open windows, front first, each as Quit closes it. With `refusable`, a window
 // that refuses (or fails to decide) stops the closing: false then. A window whose Close
 // handler fails is closed all the same, so the program still ends.
@@ -184,9 +195,10 @@ void InitFramework(int& argc, char** argv) {
     StartWindowSystem(argc, argv);
     auto* app = qApp;
     app->setQuitOnLastWindowClosed(false);
-    // The desktop's session manager asks the program to keep its data before the session
-    // ends: the program ends as it does on a logout's signal.
-    QObject::connect(app, &QGuiApplication::commitDataRequest, app, [](QSessionManager&) { EndSession(); });
+    // The window system's own request to end (the session manager's end of the session):
+    // the program ends as on a logout's signal, never through Qt's closing of the windows,
+    // which a window could refuse.
+    app->installEventFilter(new EndOnQuitEvent(app));
     QObject::connect(app, &QGuiApplication::applicationStateChanged, app, [](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) RaiseApplicationActivate();
     });
