@@ -29,6 +29,9 @@
 #include <string>
 #include <unistd.h>
 
+// Under LeakSanitizer: memory fontconfig keeps for the life of the process is no leak.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 namespace {
 bool signalled = false;
 bool shownAfterSignal = false;
