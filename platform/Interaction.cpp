@@ -279,30 +279,19 @@ class QtResponder : public Responder {
     std::unique_ptr<QProgressDialog> progress_;
 };
 
-// Once the program ends nobody is there to answer, and nothing may wait for an answer (a
-// logout ends it within seconds): every question is taken as cancelled, every notice as
-// read, at once.
-class NobodyAnswers : public Responder {
-  public:
-    int Message(const MessageRequest& request) override { return std::max(request.cancelIndex, 0); }
-    bool OpenURL(const std::string&) override { return false; }
-    bool LaunchFile(const std::string&) override { return false; }
-    void Beep() override {}
-    void RunModal(Window&) override {}
-    Ref<FolderItem> ChooseFile(const FileDialogRequest&) override { return nullptr; }
-    Ref<MenuItem> PopUp(const PopUpRequest&) override { return nullptr; }
-    bool PageSetup(PageLayout&) override { return false; }
-    std::optional<PrintDestination> Print(const PageLayout&, const std::string&) override { return std::nullopt; }
-    bool PrintProgress(const std::string&, int) override { return false; }
-};
-
 std::shared_ptr<Responder>& Installed() {
     static std::shared_ptr<Responder> responder;
     return responder;
 }
 } // namespace
 
+int NobodyAnswers::Message(const MessageRequest& request) {
+    return std::max(request.cancelIndex, 0);
+}
+
 Responder& CurrentResponder() {
+    // Once the program ends nobody is there to answer, and nothing may wait for an answer (a
+    // logout ends it within seconds).
     if (QuitRequested()) {
         static NobodyAnswers nobody;
         return nobody;
