@@ -2,6 +2,7 @@
 // end the program as Quit does: the edit still open is ended and saved with all that Quit
 // saves, and the data folder's lock is given back. Each signal goes to a copy of this process
 // (a death test) that holds the lock and runs the program's own event loop.
+#include "LoopbackServer.h"
 #include "ScriptedResponder.h"
 #include "WorkspaceFixture.h"
 
@@ -147,6 +148,18 @@ TEST_F(SessionEnd, EndsUnderTheStartsNoticeWithoutGoingOn) {
     const Ended ended = RunDriver("start-notice");
     EXPECT_TRUE(ended.exited) << "signal " << ended.status;
     EXPECT_EQ(ended.status, 0);
+}
+
+// The offer of a newer version waits in a loop of its own (ShowModal) over the splash.
+TEST_F(SessionEnd, EndsUnderTheOfferOfANewerVersion) {
+    LoopbackServer server;
+    server.Answer(200, "Pennyloft\n99.0\n");
+    const Ended ended =
+        RunDriver("version-notice", {"PENNYLOFT_TEST_VERSION_URL=" + server.URL("/VersionInfo/Pennyloft.txt")});
+    EXPECT_TRUE(ended.exited) << "signal " << ended.status;
+    EXPECT_EQ(ended.status, 0);
+    EXPECT_EQ(server.Requests().size(), 1u);
+    ExpectCleanNextStart();
 }
 
 // The X server gone while a budget's new name is typed in its row: the name is saved, and

@@ -1,6 +1,7 @@
 // The program as it runs for a person, in a process of its own (its data folder is the
 // XDG_DATA_HOME it is given), brought to one moment of a session and then ended there as a
-// session ends: SIGTERM while a notice or a dialog is open or a refused text is in its
+// session ends: SIGTERM while a notice, the offer of a newer version or a dialog is open, or
+// a refused text is in its
 // editor, or (scenario "display") nothing: the caller takes the display away once the
 // driver has written "ready" on its standard output. Qt's own message boxes and loops run:
 // nothing answers them but the end of the session.
@@ -15,7 +16,9 @@
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "dialogs/CategoryWindow.h"
+#include "shell/Settings.h"
 #include "shell/SplashWindow.h"
+#include "shell/newVersionWindow.h"
 #include "shell/Startup.h"
 #include "workspace/MainWindow.h"
 
@@ -25,6 +28,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -80,6 +84,15 @@ struct Scenario {
 
 bool Known(const std::string& name, Scenario& scenario) {
     if (name == "start-notice") return true;
+    if (name == "version-notice") {
+        // The offer of a newer version, shown with ShowModal over the splash (the version
+        // file's address is PENNYLOFT_TEST_VERSION_URL).
+        scenario.endsNow = [](class MainWindow*) {
+            auto offer = ExistingImplicitInstance(typeid(class newVersionWindow));
+            return offer && offer->Visible();
+        };
+        return true;
+    }
     if (name == "refused-notice") {
         // Another row clicked: the notice that the previous amount was kept.
         scenario.act = [](class MainWindow& main) {
@@ -134,6 +147,7 @@ int main(int argc, char** argv) {
     Scenario scenario;
     if (argc < 2 || !Known(argv[1], scenario)) return 5;
     alarm(20);
+    if (const char* url = std::getenv("PENNYLOFT_TEST_VERSION_URL")) Settings::VersionURL() = url;
     // The splash's three seconds pass at once.
     LayerClock::UseVirtualTime();
     ShowWatch watch;
