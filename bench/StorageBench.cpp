@@ -175,22 +175,6 @@ void BM_ReadAndSplit(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAndSplit)->Apply(RowCounts);
 
-// Answers the notice that a line is shown shortened, as a person would, without waiting.
-class NoticeResponder : public Responder {
-  public:
-    int Message(const MessageRequest&) override { return 0; }
-    bool OpenURL(const std::string&) override { return false; }
-    bool LaunchFile(const std::string&) override { return false; }
-    void Beep() override {}
-    void RunModal(Window&) override {}
-    Ref<FolderItem> ChooseFile(const FileDialogRequest&) override { return nullptr; }
-    Ref<MenuItem> PopUp(const PopUpRequest&) override { return nullptr; }
-    bool PageSetup(PageLayout&) override { return false; }
-    std::optional<PrintDestination> Print(const PageLayout&, const std::string&) override {
-        return std::nullopt;
-    }
-};
-
 // A damaged expense file: one line of 50 MB among ordinary ones. The program reads it,
 // shows the line shortened and paints the list; the floor reads the file and splits it.
 const std::string kDamagedFile = "  DamagedExpenseData";
@@ -204,7 +188,8 @@ void WriteDamagedExpenseFile() {
 
 void BM_LoadDamagedLineAndPaint(benchmark::State& state) {
     SetUpProgram();
-    InstallResponder(std::make_shared<NoticeResponder>());
+    // The notice that a line is shown shortened is taken as read, without waiting.
+    InstallResponder(std::make_shared<NobodyAnswers>());
     WriteDamagedExpenseFile();
     auto main = MainWindow();
     for (auto _ : state) {

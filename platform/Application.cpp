@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include "platform/Dispatch.h"
+#include "platform/Interaction.h"
 #include "platform/Window.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@ std::shared_ptr<Application>& appObject() {
     return app;
 }
 bool quitting = false;
+// The program ends: its loop was told to end, and from here on no window opens and nobody is
+// asked anything.
 bool quitRequested = false;
 
 std::vector<std::function<void()>>& releasers() {
@@ -91,7 +94,65 @@ void QuitOnEndSignal() {
     char bytes[64];
     while (::read(endSignalPipe[0], bytes, sizeof bytes) > 0) {
     }
-    Dispatch(Quit);
+    EndSession();
+}
+
+class EndOnQuitEvent : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (object != qApp || event->type() != QEvent::Quit) return false;
+        EndSession();
+        return true;
+    }
+};
+
+// Closes the open windows, front first, each as Quit closes it. With `refusable`, a window
+// that refuses (or fails to decide) stops the closing: false then. A window whose Close
+// handler fails is closed all the same, so the program still ends.
+bool CloseOpenWindows(bool refusable) {
+    for (auto& w : OpenWindows()) {
+        bool agreed = false;
+        Dispatch([&] { agreed = w->CloseForQuit(refusable); });
+        if (!agreed && !w->IsClosed()) return false;
+    }
+    return true;
+}
+
+// The window system's connection lost (the X server or the compositor gone): Qt says so in a
+// warning and ends the process right after it (exit or _exit, from inside its event
+// handling), with no Quit and no way to keep it going. Before that, the windows close as at
+// the end of a session, so that the edits being typed are settled and saved; then the
+// process ends at once, before anything would be destroyed over the dead connection.
+QtMessageHandler qtMessages = nullptr;
+
+bool DisplayLost(const QString& text) {
+    return text.startsWith(QLatin1String("The X11 connection broke")) ||
+           text.startsWith(QLatin1String("The Wayland connection broke")) ||
+           text.startsWith(QLatin1String("The Wayland connection experienced a fatal error"));
+}
+
+void EndOnDisplayLoss(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    qtMessages(type, context, text);
+    static bool ending = false;
+    if (ending || !DisplayLost(text)) return;
+    ending = true;
+    quitRequested = true;
+    CloseOpenWindows(false);
+    std::_Exit(1);
+}
+
+// After the loop: what a session's end left open is closed as Quit closes it, unrefused, and
+// nothing of ours is left for the process's own end, which comes after Qt's.
+void EndRun() {
+    quitRequested = true;
+    CloseOpenWindows(false);
+    DiscardAllWindows();
+    ReleaseModuleState();
+    RegisterApplicationObject(nullptr);
+    InstallResponder(nullptr);
 }
 } // namespace
 
@@ -134,6 +195,10 @@ void InitFramework(int& argc, char** argv) {
     StartWindowSystem(argc, argv);
     auto* app = qApp;
     app->setQuitOnLastWindowClosed(false);
+    // The window system's own request to end (the session manager's end of the session):
+    // the program ends as on a logout's signal, never through Qt's closing of the windows,
+    // which a window could refuse.
+    app->installEventFilter(new EndOnQuitEvent(app));
     QObject::connect(app, &QGuiApplication::applicationStateChanged, app, [](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) RaiseApplicationActivate();
     });
@@ -169,9 +234,10 @@ int RunApplication(int argc, char** argv, const std::function<void()>& startup) 
     QuitOnEndSignals();
     Dispatch(startup);
     QTimer::singleShot(0, [] { RaiseApplicationOpen(); });
+    qtMessages = qInstallMessageHandler(EndOnDisplayLoss);
     int code = QApplication::exec();
-    ReleaseModuleState();
-    RegisterApplicationObject(nullptr);
+    qInstallMessageHandler(qtMessages);
+    EndRun();
     return code;
 }
 
@@ -182,15 +248,17 @@ void Quit() {
     struct Reset {
         ~Reset() { quitting = false; }
     } reset;
-    for (auto& w : OpenWindows()) {
-        // An error in a window's handlers is reported like any other. A window that
-        // refuses (or fails to decide) stops the quit; one whose Close handler fails is
-        // closed all the same, so the program still ends.
-        bool agreed = false;
-        Dispatch([&] { agreed = w->CloseForQuit(); });
-        if (!agreed && !w->IsClosed()) return;
-    }
+    if (!CloseOpenWindows(true)) return;
     quitRequested = true;
+    QCoreApplication::exit(0);
+}
+
+void EndSession() {
+    if (quitRequested) return;
+    quitRequested = true;
+    // Every loop ends, the nested ones of message boxes and modal windows included, and a
+    // loop begun later returns at once: the handlers that waited go on to their end, and
+    // then RunApplication closes the windows.
     QCoreApplication::exit(0);
 }
 

@@ -57,6 +57,14 @@ void RaiseApplicationActivate();
 // Closes the open windows (each may refuse through CancelClose, which stops the quit),
 // then ends the event loop. A second Quit while quitting does nothing.
 void Quit();
+// The end of a session (an ending signal, the session manager): Quit from anywhere, that
+// nothing refuses and nobody is asked about. Every loop ends at once, a message box or a
+// modal window open in a handler included; once the handlers have returned, RunApplication
+// closes the open windows as Quit does, their edits settled (a text that cannot be stored is
+// given up) and their refusals not heard.
+void EndSession();
+// True once the program ends (a Quit that every window agreed to, or the end of a session):
+// no window is shown any more and nobody is asked anything.
 bool QuitRequested();
 
 // Module state that lives for the run and is released when the loop returns (and

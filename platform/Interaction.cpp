@@ -1,5 +1,6 @@
 #include "platform/Interaction.h"
 
+#include "platform/Application.h"
 #include "platform/FolderItem.h"
 #include "platform/MenuItem.h"
 #include "platform/Printing.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -194,7 +196,8 @@ class QtResponder : public Responder {
     void Beep() override { QApplication::beep(); }
     void RunModal(Window& window) override {
         QEventLoop loop;
-        while (!window.IsClosed() && window.Visible())
+        // The end of the program ends the wait too, as it ends Qt's own loops.
+        while (!window.IsClosed() && window.Visible() && !QuitRequested())
             loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
     Ref<FolderItem> ChooseFile(const FileDialogRequest& request) override {
@@ -282,7 +285,17 @@ std::shared_ptr<Responder>& Installed() {
 }
 } // namespace
 
+int NobodyAnswers::Message(const MessageRequest& request) {
+    return std::max(request.cancelIndex, 0);
+}
+
 Responder& CurrentResponder() {
+    // Once the program ends nobody is there to answer, and nothing may wait for an answer (a
+    // logout ends it within seconds).
+    if (QuitRequested()) {
+        static NobodyAnswers nobody;
+        return nobody;
+    }
     auto& r = Installed();
     if (!r) r = std::make_shared<QtResponder>();
     return *r;

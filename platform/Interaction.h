@@ -84,6 +84,22 @@ class Responder {
     virtual void EndPrintProgress() {}
 };
 
+// Answers at once as though nobody were there: every question as cancelled, every notice as
+// read, nothing chosen, opened or printed. The responder once the program ends.
+class NobodyAnswers : public Responder {
+  public:
+    int Message(const MessageRequest& request) override;
+    bool OpenURL(const std::string&) override { return false; }
+    bool LaunchFile(const std::string&) override { return false; }
+    void Beep() override {}
+    void RunModal(Window&) override {}
+    Ref<FolderItem> ChooseFile(const FileDialogRequest&) override { return nullptr; }
+    Ref<MenuItem> PopUp(const PopUpRequest&) override { return nullptr; }
+    bool PageSetup(PageLayout&) override { return false; }
+    std::optional<PrintDestination> Print(const PageLayout&, const std::string&) override { return std::nullopt; }
+    bool PrintProgress(const std::string&, int) override { return false; }
+};
+
 // The responder in use; the Qt one until another is installed.
 Responder& CurrentResponder();
 // Installs a responder (nullptr goes back to the Qt one).

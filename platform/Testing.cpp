@@ -3,14 +3,13 @@
 #include "platform/Application.h"
 #include "platform/Interaction.h"
 #include "platform/Timer.h"
+#include "platform/Window.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
-
-void DiscardAllWindows();
 
 namespace LayerTesting {
 void Init(int& argc, char** argv) {

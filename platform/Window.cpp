@@ -1,5 +1,6 @@
 #include "platform/Window.h"
 
+#include "platform/Application.h"
 #include "platform/ControlHelpers.h"
 #include "platform/Dispatch.h"
 #include "platform/Interaction.h"
@@ -160,7 +161,9 @@ void Window::SetVisible(bool visible) {
 }
 
 void Window::Show() {
-    if (closed_ || !impl_->top) return;
+    // Once the program ends, nothing more is shown: a handler that waited on a message box
+    // when the session ended goes on to its end without opening a window.
+    if (closed_ || !impl_->top || QuitRequested()) return;
     if (IsModalFrame()) BecomeModalOverOpener();
     impl_->top->show();
     impl_->top->raise();
@@ -182,10 +185,10 @@ void Window::Close() {
     FinishClose();
 }
 
-bool Window::CloseForQuit() {
+bool Window::CloseForQuit(bool refusable) {
     if (closed_ || closing_) return true;
     SettleEdits();
-    if (Event_CancelClose(true)) return false;
+    if (Event_CancelClose(true) && refusable) return false;
     FinishClose();
     return true;
 }

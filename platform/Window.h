@@ -131,8 +131,9 @@ public:
     // handles them and raises them on to its subclass overrides these.
     virtual void HandleOpen() { Event_Open(); }
     virtual void HandleClose() { Event_Close(); }
-    // Asked by Quit: CancelClose with appQuitting, then Close. False when refused.
-    bool CloseForQuit();
+    // Asked by Quit: CancelClose with appQuitting, then Close. False when refused; a window
+    // closed at the end of a session (not `refusable`) is asked, and closes all the same.
+    bool CloseForQuit(bool refusable = true);
     QWidget* content() const;
     QWidget* topLevel() const;
     // The toolbar area above the content, for the window's toolbar control.
@@ -189,6 +190,9 @@ Ref<Window> FrontWindow();
 Ref<Window> ExistingImplicitInstance(std::type_index type);
 void RegisterImplicitInstance(std::type_index type, const Ref<Window>& window);
 void ForgetImplicitInstance(const Window* window);
+// Hides every window and lets go of the lists of open windows and implicit instances (the
+// end of a run, between tests).
+void DiscardAllWindows();
 
 template <class W> Ref<W> ImplicitInstance() {
     if (auto existing = ExistingImplicitInstance(typeid(W))) return existing.template As<W>();

@@ -169,6 +169,8 @@ void App::Event_Open() {
         Quit();
         return;
     }
+    // The session may have ended while a notice of the start was open: the start stops there.
+    if (QuitRequested()) return;
     InstallUserGuide();
     smartWindowsGlobals::getWindowSpecs();
     ShowSplash();

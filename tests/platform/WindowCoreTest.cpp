@@ -14,6 +14,7 @@
 #include <gtest/gtest-spi.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -219,6 +220,30 @@ TEST(WindowCore, CancelCloseKeepsTheWindowAndStopsAQuit) {
     trail.clear();
     Quit();  // a second Quit does nothing
     EXPECT_TRUE(trail.empty());
+}
+
+// The window system's request to end (a session manager's) ends the session: it ends the
+// loop that waits (a message box's), a window's refusal does not stop it, and from then on
+// nobody is asked anything and no window is shown.
+TEST(WindowCore, TheWindowSystemsQuitEndsTheSessionFromAnyLoop) {
+    auto refusing = ImplicitInstance<OrderWindow>();
+    refusing->refuseClose = true;
+    QEventLoop notice;
+    QTimer::singleShot(0, [] {
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
+    });
+    // Only were the loop not ended.
+    QTimer::singleShot(10000, &notice, [&notice] { notice.exit(1); });
+    EXPECT_EQ(notice.exec(), 0);
+    EXPECT_TRUE(QuitRequested());
+
+    Script().messages.clear();
+    MsgBox("Nobody reads this.");
+    EXPECT_TRUE(Script().messages.empty());
+    auto later = New<OrderWindow>();
+    later->Construct();
+    EXPECT_FALSE(later->Visible());
 }
 
 TEST(WindowCore, ErrorsInHandlersAreReportedAndTheProgramGoesOn) {
