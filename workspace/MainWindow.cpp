@@ -49,7 +49,8 @@ void MainWindow::Event_EnableMenuItems() {
 // Closing and quitting keep the user's last edit: the window settled its edits before it
 // was asked (Window::SettleEdits), so that each handler stored its cell (a budget renamed in
 // place takes its new name) while the window is whole. The window stays while its notes
-// cannot be stored (the user is told), so that they are not lost.
+// cannot be stored (the user is told), so that they are not lost; only the end of a session
+// closes it all the same, the notes given up unwritten.
 bool MainWindow::Event_CancelClose(bool) {
     return !OpenBudgetNotesCanBeStored();
 }
