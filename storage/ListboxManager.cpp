@@ -607,6 +607,10 @@ void MarkSaved(const Ref<Listbox>& list, const std::string& fileName) {
     if (ProgramDataFolder) MarkClean(list, fileName, StampOf(fileName));
 }
 
+bool IsSaved(const Ref<Listbox>& list, const std::string& fileName) {
+    return Unchanged(list, fileName);
+}
+
 void loadListBox(const Ref<Listbox>& list, const std::string& fileName) {
     list->DeleteAllRows();
     auto main = ExistingMainWindow();

@@ -28,6 +28,9 @@ void saveListBoxes(const std::vector<std::pair<Ref<Listbox>, std::string>>& list
 // The list holds what the file of that name holds now, written by other means (a budget's
 // files carried to its new name): saving it again would write nothing new.
 void MarkSaved(const Ref<Listbox>& list, const std::string& fileName);
+// Whether the file of that name holds what the list holds now: nothing of it waits to be
+// saved there.
+bool IsSaved(const Ref<Listbox>& list, const std::string& fileName);
 // Empties the list and, for the main window's category or expense list, fills it from the
 // file of that name in the data folder (or from the name without its first two
 // characters, where older files lie). A file that is there but cannot be read leaves the

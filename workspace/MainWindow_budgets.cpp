@@ -206,10 +206,12 @@ bool MainWindow::budgetList_KeyDown(const std::string& key) {
     return true;
 }
 
+// One change: the category totals and the items they sum are on disk together or not at all.
 void MainWindow::SaveOpenLists() {
-    if (expenseBox->ListCount() > 0)
-        ListboxManager::saveListBox(expenseBox, theBudget + theCategory + "ExpenseData");
-    if (categoryBox->ListCount() > 0) ListboxManager::saveListBox(categoryBox, theBudget + "CategoryData");
+    std::vector<std::pair<Ref<Listbox>, std::string>> lists;
+    if (expenseBox->ListCount() > 0) lists.emplace_back(expenseBox, theBudget + theCategory + "ExpenseData");
+    if (categoryBox->ListCount() > 0) lists.emplace_back(categoryBox, theBudget + "CategoryData");
+    if (!lists.empty()) ListboxManager::saveListBoxes(lists);
 }
 
 // The notes field keeps its text, already saved under the budget it was loaded for, and
@@ -318,8 +320,16 @@ MainWindow::RenameResult MainWindow::RenameBudget(int row, const std::string& ty
 // old name; after it, under its new one; and the note names the other side, which goes
 // then, or at the next start (SettleRename).
 bool MainWindow::MoveBudgetFiles(int row, const std::string& oldKey, const std::string& newKey) {
-    // The lists on show go to the old files first, so that what is read is current.
+    // The lists on show go to the old files first, so that what is read is current. Edits
+    // that could not be saved there (the user was told) would be left behind by the new name,
+    // and the lists counted as saved under it: the budget keeps its name instead.
     SaveOpenLists();
+    if (!ListboxManager::IsSaved(categoryBox, oldKey + "CategoryData") ||
+        (categoryOnShow() && !ListboxManager::IsSaved(expenseBox, oldKey + theCategory + "ExpenseData"))) {
+        MsgBox("The budget \"" + NameOf(oldKey) + "\" keeps its name: your latest changes to it are not on "
+               "disk yet, and the new name would leave them behind. Rename it once they are saved.");
+        return false;
+    }
     saveNotes(oldKey);
     auto data = ListboxManager::ProgramDataFolder;
     auto support = ListboxManager::SupportFolder();

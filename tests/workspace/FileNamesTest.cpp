@@ -779,6 +779,36 @@ TEST_F(FileNames, RenameThatCannotBeWrittenChangesNothing) {
     EXPECT_EQ(ItemsOf("BX"), Rows{"bxitem"});
 }
 
+// Items whose save was refused (the disk would not sync their file) are not on Alpha's
+// files: a rename then, which carries those files, is refused, so that the new name neither
+// lacks the items nor counts them as saved. Once they are saved, the rename takes them along.
+TEST_F(FileNames, RenameWaitsForTheEditsThatCouldNotBeSaved) {
+    WriteBudget("Alpha", {{"X", Item("xitem")}, {"Y", Item("yitem")}});
+    Start();
+    Open("Alpha");
+    LayerTesting::FailSyncsWith([&](const std::string& path) {
+        return path == BookFile("  AlphaXExpenseData") ? EIO : 0;
+    });
+    AddItem("X", "new");
+    ASSERT_FALSE(Told().empty());
+    const auto before = AllFiles();
+    Script().messages.clear();
+    RenameBudgetInPlace(Row("Alpha"), "Zed");
+    LayerTesting::FailSyncsWith(nullptr);
+    EXPECT_EQ(AllFiles(), before);
+    EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Alpha"}));
+    ASSERT_FALSE(Told().empty());
+    EXPECT_TRUE(Says(Told().back(), "keeps its name: your latest changes")) << Told().back();
+    CloseDialogs();
+
+    EXPECT_EQ(ItemsOf("Y"), Rows{"yitem"}); // leaving X saves its items
+    RenameBudgetInPlace(Row("Alpha"), "Zed");
+    EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Zed"}));
+    StartAgain();
+    Open("Zed");
+    EXPECT_EQ(ItemsOf("X"), (Rows{"xitem", "new"}));
+}
+
 // "Alpha" renamed "Zed", stopped at each step in turn (the note, each file of the budget, and
 // the budget list last): refused with an I/O error, or killed before that step's file goes in
 // place. Refused, the window and the disk keep Alpha with every item, the user is told why
