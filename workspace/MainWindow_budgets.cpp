@@ -83,7 +83,7 @@ bool CarryList(Carried& out, const Ref<FolderItem>& data, const std::string& fro
 // written and why, and what became of what the rename had written.
 void TellRenameFailed(const std::string& oldKey, const std::string& newKey, const Ref<FolderItem>& folder,
                       const std::string& name, int error, const std::string& standing) {
-    std::string text = "Pennyloft could not rename the budget \"" + NameOf(oldKey) + "\" \"" +
+    std::string text = "Pennyloft could not rename the budget \"" + NameOf(oldKey) + "\" to \"" +
                        NameOf(newKey) + "\": it could not save \"" + Trim(name) + "\" in " +
                        (folder ? folder->NativePath() : std::string("(no folder)")) + ".";
     if (error != 0) text += " The system says: " + std::string(std::strerror(error)) + ".";

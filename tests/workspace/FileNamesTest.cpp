@@ -771,7 +771,7 @@ TEST_F(FileNames, RenameThatCannotBeWrittenChangesNothing) {
     EXPECT_EQ(Column(main->budgetList), (Rows{"BUDGETS", "  Alpha"}));
     ASSERT_EQ(Script().messages.size(), 1u);
     EXPECT_EQ(Script().messages[0].message,
-              "Pennyloft could not rename the budget \"Alpha\" \"Zed\": it could not save "
+              "Pennyloft could not rename the budget \"Alpha\" to \"Zed\": it could not save "
               "\"ZedBXExpenseData\" in " +
                   Books() + ". The system says: " + std::strerror(EISDIR) +
                   ". The budget keeps its name and every file: nothing of the new name was left.");
