@@ -124,7 +124,7 @@ void newBudgetWindow::PushButton1_Action() {
     budgets->SetRowPicture(row, chart20());
     // Where it has no categories, it starts with its Totals row alone. A category file that
     // is there but cannot be read is not written over.
-    if (main->categoryBox->ListCount() == 0 && BudgetFileNames::CategoryNamesKnown(key)) {
+    if (main->categoryBox->ListCount() == 0 && ListboxManager::UnreadWhy(main->categoryBox).empty()) {
         main->expenseBox->DeleteAllRows();
         main->categoryBox->AddRow(std::vector<std::string>{"   ", "Totals", "0.00"});
         main->categoryBox->SetRowPicture(main->categoryBox->LastIndex(), chart20());

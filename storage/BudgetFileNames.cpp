@@ -282,12 +282,6 @@ std::vector<std::string> StoredCategoryNames(const std::string& key, std::string
     return names;
 }
 
-bool CategoryNamesKnown(const std::string& key) {
-    std::string unknownWhy;
-    StoredCategoryNames(key, &unknownWhy);
-    return unknownWhy.empty();
-}
-
 std::string UnknownCategoriesWhy(const std::vector<Budget>& budgets) {
     for (const auto& budget : budgets)
         if (!budget.unknownWhy.empty()) return budget.unknownWhy;
@@ -329,10 +323,11 @@ FormerNamesRead ReadRenameNote(RenameNote& note, const Ref<FolderItem>& file) {
     // Two keys and more categories than a budget can carry, each name at most the 255
     // bytes of a folder entry: a larger file is no note of ours, and is not read whole.
     constexpr size_t kLargestNote = 4098 * 256;
-    if (!file || !file->Exists()) return FormerNamesRead::Absent;
-    auto stream = file->OpenAsTextFile(kLargestNote);
-    if (!stream)
-        return file->LastErrorCode() == EFBIG ? FormerNamesRead::NotARecord : FormerNamesRead::Unreadable;
+    const FolderItem::TextRead read = file ? file->ReadTextFile(kLargestNote) : FolderItem::TextRead{};
+    if (read.state == FolderItem::TextRead::State::Absent) return FormerNamesRead::Absent;
+    if (read.state == FolderItem::TextRead::State::Failed)
+        return read.error == EFBIG ? FormerNamesRead::NotARecord : FormerNamesRead::Unreadable;
+    TextInputStream* stream = read.stream.get();
     note = {{stream->ReadLine(), {}}, stream->ReadLine()};
     while (!stream->EndOfFile())
         if (std::string category = stream->ReadLine(); !category.empty())
@@ -377,20 +372,15 @@ std::set<std::string> BudgetsOfFiles(const std::vector<std::string>& paths) {
 }
 
 std::string NameRefusal(const std::string& name, const Naming& naming, const std::vector<Budget>& others) {
+    const std::vector<Checked> mine = CheckedFiles(naming.budget, naming.categoriesOnly);
     std::vector<std::string> fileNames;
-    auto addNames = [&](const std::set<File>& files) {
-        for (const auto& file : files)
-            fileNames.push_back(file.name);
-    };
-    if (!naming.categoriesOnly) addNames(OwnFilesOf(naming.budget.key));
-    for (const auto& category : naming.budget.categories)
-        addNames(CategoryFiles(naming.budget.key, category));
+    for (const auto& checked : mine)
+        fileNames.push_back(checked.owned.file.name);
     if (auto refusal = StoredNameRefusal(name, fileNames); !refusal.empty()) return refusal;
     // A clash with files that cannot be read is a clash no one can see.
     if (auto unknown = UnknownCategoriesWhy(others); !unknown.empty())
         return "Pennyloft cannot tell whether that name is free: " + unknown +
                ". Please try again once it can be read.";
-    const std::vector<Checked> mine = CheckedFiles(naming.budget, naming.categoriesOnly);
     std::vector<Owned> theirs;
     for (const auto& other : others)
         AddOwnedFiles(theirs, other, false);

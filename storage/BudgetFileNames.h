@@ -58,10 +58,6 @@ std::vector<std::string> CategoryNamesOf(const Listbox& categories, int exceptRo
 // there but cannot be read, none either, and `unknownWhy` (when given) says why.
 std::vector<std::string> StoredCategoryNames(const std::string& key, std::string* unknownWhy = nullptr);
 
-// Whether the budget's category file, where the reader finds it, is missing or can be read:
-// the names of its categories, and so its files, are known.
-bool CategoryNamesKnown(const std::string& key);
-
 // The support folder's list of the budgets, one key a line.
 extern const char* const kBudgetListFile;
 // The keys of the budget list, in its order, read by the one rule for it: a line that lost

@@ -60,8 +60,8 @@ struct Carried {
 bool Carry(Carried& out, const Ref<FolderItem>& folder, const std::string& from, const std::string& to) {
     auto source = folder ? folder->Child(from) : nullptr;
     if (!source) return true;
-    if (auto target = folder->Child(to); target && target->Exists() && source->Exists() &&
-                                         target->FileIdentity() == source->FileIdentity())
+    if (auto target = folder->Child(to);
+        target && target->Exists() && source->Exists() && target->FileIdentity() == source->FileIdentity())
         return true;
     const FolderItem::TextRead read = source->ReadTextFile();
     if (read.state == FolderItem::TextRead::State::Absent) return true;
@@ -244,8 +244,7 @@ void MainWindow::EnableBudgetButtons(bool enabled) {
     }
 }
 
-// A budget kept with blanks at the ends of its name (by an older version, or by hand) looks
-// like the name without them.
+// Names are compared whole, blanks included: a name is kept as typed.
 bool MainWindow::budgetNameInUse(const std::string& name, int exceptRow) const {
     for (int row = 1; row < budgetList->ListCount(); ++row)
         if (row != exceptRow && SameText(budgetList->Cell(row, 0), "  " + name)) return true;
@@ -326,7 +325,8 @@ bool MainWindow::MoveBudgetFiles(int row, const std::string& oldKey, const std::
     SaveOpenLists();
     if (!ListboxManager::IsSaved(categoryBox, oldKey + "CategoryData") ||
         (categoryOnShow() && !ListboxManager::IsSaved(expenseBox, oldKey + theCategory + "ExpenseData"))) {
-        MsgBox("The budget \"" + NameOf(oldKey) + "\" keeps its name: your latest changes to it are not on "
+        MsgBox("The budget \"" + NameOf(oldKey) +
+               "\" keeps its name: your latest changes to it are not on "
                "disk yet, and the new name would leave them behind. Rename it once they are saved.");
         return false;
     }
@@ -410,10 +410,8 @@ std::string MainWindow::SettleRename() {
                    "names' files (by a new budget of that name), then delete the note.";
         if (hasOld != hasNew) {
             const std::vector<BudgetFileNames::Budget> known = knownBudgets();
-            for (const auto& budget : known)
-                if (!BudgetFileNames::CategoryNamesKnown(budget.key))
-                    return NoteWhere() + ", waits until the categories of the budget \"" +
-                           NameOf(budget.key) + "\" can be read.";
+            if (const std::string why = BudgetFileNames::UnknownCategoriesWhy(known); !why.empty())
+                return NoteWhere() + ", waits until it can tell every budget's files: " + why + ".";
             const std::string& gone = hasNew ? note.former.key : note.newKey;
             BudgetFileNames::DeleteUnlessNamed(BudgetFileNames::FilesOf({gone, note.former.categories}),
                                                known);

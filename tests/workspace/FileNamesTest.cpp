@@ -16,6 +16,7 @@
 #include "platform/WidgetTesting.h"
 #include "shell/App.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -739,6 +740,30 @@ TEST_F(FileNames, StartSettlesARenameByWhatTheBudgetListSays) {
     }
 }
 
+// A note whose side to go is known waits while another budget's category list cannot be
+// read (its files, which the old names may reach, are not known): nothing goes, the note
+// stays and is told; once the list can be read, the next start settles it.
+TEST_F(FileNames, StartSettlesNoRenameWhileABudgetsCategoriesCannotBeRead) {
+    WriteBudget("Zed", {{"X", Item("zed's")}});
+    TestEnv::WriteFile(BookFile("  AlphaXExpenseData"), Item("old"));
+    std::filesystem::create_directory(BookFile("  OtherCategoryData"));
+    TestEnv::WriteFile(Support() + "/BookList", "  Zed\n  Other\n");
+    TestEnv::WriteFile(Support() + "/FormerNames", "  Alpha\n  Zed\nX\n");
+    Start();
+    EXPECT_TRUE(TestEnv::Exists(BookFile("  AlphaXExpenseData")));
+    EXPECT_TRUE(TestEnv::Exists(Support() + "/FormerNames"));
+    const std::vector<std::string> told = Told();
+    EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const std::string& t) {
+        return Says(t, "waits") && Says(t, "OtherCategoryData");
+    })) << ::testing::PrintToString(told);
+
+    std::filesystem::remove(BookFile("  OtherCategoryData"));
+    StartAgain();
+    EXPECT_FALSE(TestEnv::Exists(BookFile("  AlphaXExpenseData")));
+    EXPECT_FALSE(TestEnv::Exists(Support() + "/FormerNames"));
+    EXPECT_EQ(Read(BookFile("  ZedXExpenseData")), Item("zed's"));
+}
+
 // The note of a rename without its two keys, or with a third, tells nothing: it is no note
 // of ours and goes. A budget left under its old name and files under the new one's are kept.
 TEST_F(FileNames, ANoteThatNamesNoRenameDeletesNothing) {
@@ -786,9 +811,8 @@ TEST_F(FileNames, RenameWaitsForTheEditsThatCouldNotBeSaved) {
     WriteBudget("Alpha", {{"X", Item("xitem")}, {"Y", Item("yitem")}});
     Start();
     Open("Alpha");
-    LayerTesting::FailSyncsWith([&](const std::string& path) {
-        return path == BookFile("  AlphaXExpenseData") ? EIO : 0;
-    });
+    LayerTesting::FailSyncsWith(
+        [&](const std::string& path) { return path == BookFile("  AlphaXExpenseData") ? EIO : 0; });
     AddItem("X", "new");
     ASSERT_FALSE(Told().empty());
     const auto before = AllFiles();
