@@ -434,21 +434,39 @@ const std::string& StoredTextOf(const Ref<Listbox>& list) {
 // Writes the files as one change; gives for each whether it was replaced, and how the
 // change ended. Each temporary is closed once written, so a change of any number of files
 // holds at most one of them open.
+// Writes and syncs a temporary for each file in turn, to be put in place together; false at
+// the first that cannot be written, `failed` being its index and `error` the system's reason
+// (0 where none is known). The streams made so far are then dropped unclosed, which leaves
+// their old files.
+bool WriteTemporaries(const std::vector<FolderFileText>& files, std::vector<Ref<TextOutputStream>>& streams,
+                      std::vector<TextOutputStream*>& closing, size_t& failed, int& error) {
+    error = 0;
+    for (failed = 0; failed < files.size(); ++failed) {
+        const FolderFileText& file = files[failed];
+        auto item = file.folder ? file.folder->Child(file.name) : nullptr;
+        auto stream = item ? item->CreateTextFile() : nullptr;
+        if (stream) stream->Write(file.contents);
+        if (!stream || !stream->FinishWriting()) {
+            error = stream ? stream->Error() : item ? item->LastErrorCode() : 0;
+            streams.clear();
+            closing.clear();
+            return false;
+        }
+        streams.push_back(stream);
+        closing.push_back(stream.get());
+    }
+    return true;
+}
+
 ChangeOutcome ReplaceFiles(const std::vector<FolderFileText>& files, std::vector<bool>& replaced) {
     replaced.assign(files.size(), false);
     std::vector<Ref<TextOutputStream>> streams;
     std::vector<TextOutputStream*> closing;
-    for (const auto& file : files) {
-        auto item = file.folder ? file.folder->Child(file.name) : nullptr;
-        auto stream = item ? item->CreateTextFile() : nullptr;
-        if (stream) stream->Write(file.contents);
-        // The streams made so far are dropped unclosed, which leaves their old files.
-        if (!stream || !stream->FinishWriting()) {
-            ReportSaveFailure(files, replaced, ChangeOutcome::NotChanged);
-            return ChangeOutcome::NotChanged;
-        }
-        streams.push_back(stream);
-        closing.push_back(stream.get());
+    size_t failed = 0;
+    int error = 0;
+    if (!WriteTemporaries(files, streams, closing, failed, error)) {
+        ReportSaveFailure(files, replaced, ChangeOutcome::NotChanged);
+        return ChangeOutcome::NotChanged;
     }
     const ChangeOutcome outcome = TextOutputStream::CloseTogether(closing);
     for (size_t i = 0; i < streams.size(); ++i)
@@ -524,20 +542,7 @@ bool WriteFilesTogether(const Ref<FolderItem>& folder, const std::vector<FileTex
 bool WriteFilesUntold(const std::vector<FolderFileText>& files, size_t& failed, int& error) {
     std::vector<Ref<TextOutputStream>> streams;
     std::vector<TextOutputStream*> closing;
-    error = 0;
-    for (failed = 0; failed < files.size(); ++failed) {
-        const FolderFileText& file = files[failed];
-        auto item = file.folder ? file.folder->Child(file.name) : nullptr;
-        auto stream = item ? item->CreateTextFile() : nullptr;
-        if (stream) stream->Write(file.contents);
-        // The streams made so far are dropped unclosed, which leaves no file of theirs.
-        if (!stream || !stream->FinishWriting()) {
-            error = stream ? stream->Error() : item ? item->LastErrorCode() : 0;
-            return false;
-        }
-        streams.push_back(stream);
-        closing.push_back(stream.get());
-    }
+    if (!WriteTemporaries(files, streams, closing, failed, error)) return false;
     if (TextOutputStream::CloseTogether(closing, WholeBy::CallersNote) == ChangeOutcome::Done) return true;
     const auto first =
         std::find_if(streams.begin(), streams.end(), [](const auto& s) { return s->Failed(); });
